@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide connection objects. Each is created, unconnected, on its first use
+// and can be released; the next use after a release creates a new instance.
+// The connection object itself consults gDB() in a few places (administrator test,
+// failure texts, the error collection after a statement), so they live here.
+#include "data/DB_Dll.h"
+
+DB_Dll& gDB();               // the main connection, through which nearly all work goes
+DB_Dll& gDB2();
+DB_Dll& gDB3();
+DB_Dll& gDB5();
+DB_Dll& gDBEstadisticas();   // the statistics database ZB_ESTADISTICAS
+
+void ReleaseGDB();
+void ReleaseGDB2();
+void ReleaseGDB3();
+void ReleaseGDB5();
+void ReleaseGDBEstadisticas();
+
+// True when the instance exists (without creating it).
+bool GDBExists();
+
+// The confidentiality switch (configuration key SS_CONFIDENCIALIDAD): while it is off,
+// statements naming MV_ASIENTOS are not redirected to the restricted views.
+extern bool gConfidencialidad;
