@@ -1,0 +1,223 @@
+#pragma once
+// A small stand-in for the database objects the program was written against: a
+// Connection, client-side buffered Recordsets with Fields, and the Errors
+// collection. It speaks to the embedded SQLite store (the default) and to SQL
+// Server or Oracle through ODBC. The program keeps writing SQL Server's dialect;
+// on the embedded store a copy of each statement is rewritten before it runs.
+#include "platform/AppError.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+using plat::AppError;
+
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
+enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+enum DataTypeEnum {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
+    adDate = 7, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16, adBigInt = 20,
+    adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133, adDBTime = 134,
+    adDBTimeStamp = 135, adVarChar = 200, adLongVarChar = 201, adVarWChar = 202,
+    adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205
+};
+
+// Which database a connection reaches and which dialect its statements need.
+enum class Backend { None, Sqlite, SqlServer, Oracle, Jet };
+
+struct ErrorInfo {
+    long Number = 0;        // the provider's code (HRESULT form)
+    QString Description;
+    QString Source;
+    QString SQLState;
+    long NativeError = 0;   // SQL Server's own number (2627, 547, 8152 ...)
+};
+
+// The errors of the latest call on a connection: every Execute and Open starts it empty.
+class ErrorList {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    const ErrorInfo& Item(int index) const;   // throws 3265 out of range
+    const ErrorInfo& operator[](int index) const { return Item(index); }
+    void Clear() { items_.clear(); }
+    void Add(ErrorInfo e) { items_.push_back(std::move(e)); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<ErrorInfo> items_;
+};
+
+class Field {
+public:
+    QString Name;
+    QVariant Value;          // a null QVariant is Null; an empty QString is empty text
+    int Type = adVarChar;    // DataTypeEnum derived from the declared column type
+    long DefinedSize = 0;    // declared length of text columns, size in bytes otherwise
+    int Precision = 0;
+    int NumericScale = 0;
+    QString BaseTable;       // the table the column comes from, when known
+    QString BaseColumn;
+    bool isNull() const { return Value.isNull(); }
+};
+
+class Connection;
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens on a statement and reads every row at once (client-side). Throws on error
+    // (and leaves the errors in the connection's Errors). 3705 when already open.
+    void Open(const QString& source, Connection* activeConnection, int cursorType = adOpenForwardOnly,
+              int lockType = adLockReadOnly, long options = -1);
+    void Close();                    // 3704 when already closed, 3219 with an edit pending
+    int State() const { return open_ ? adStateOpen : adStateClosed; }
+
+    bool BOF() const;
+    bool EOF_() const;               // EOF is a C macro
+    long RecordCount() const;        // -1 when closed
+    long AbsolutePosition() const;   // 1-based; -1 (adPosUnknown) past the ends
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+
+    int FieldCount() const;
+    Field& Fields(int index);                  // 3265 out of range
+    Field& Fields(const QString& name);        // without regard to case; 3265 when unknown
+    QVariant Value(const QString& name) { return Fields(name).Value; }
+    bool HasField(const QString& name) const;
+
+    // Updatable use: AddNew, set Fields(...).Value, Update runs an INSERT into the
+    // statement's table; editing the current row then Update runs a keyed UPDATE.
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    int EditMode() const;
+
+    const QString& Source() const { return source_; }
+    Connection* ActiveConnection() const { return conn_; }
+
+    // Used by the connection to hand a result over.
+    void Load(const QString& source, Connection* conn, std::vector<Field> columns,
+              std::vector<QVariantList> rows, int cursorType, int lockType);
+
+private:
+    void requireOpen() const;
+    void requireCurrent() const;
+    void syncFields();
+
+    bool open_ = false;
+    QString source_;
+    Connection* conn_ = nullptr;
+    int cursorType_ = adOpenForwardOnly;
+    int lockType_ = adLockReadOnly;
+    std::vector<Field> fields_;
+    std::vector<QVariantList> rows_;
+    long pos_ = 0;            // 0-based; -1 = BOF, rows_.size() = EOF
+    int editMode_ = adEditNone;
+    QVariantList original_;   // the current row as read, for a keyed UPDATE
+};
+
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens from a connection text in the program's form ("Provider=...;Server=...;
+    // Database =...;UId=...;Pwd=...;"). A server "file:<folder>" selects the embedded
+    // store <folder>/<database>.sqlite; a Jet provider fails with a clear error.
+    // user and password, when given, take the place of the text's own.
+    void Open(const QString& connectionString = {}, const QString& user = {},
+              const QString& password = {}, long options = -1);
+    void Close();                                    // 3704 when closed
+    int State() const;
+
+    // Runs one statement or a batch (statements on separate lines, transaction words
+    // included), each in order on this connection; the errors of every failing
+    // statement are collected. Throws the first error after running the batch.
+    // Returns the rows of the last statement that produced any.
+    RecordsetPtr Execute(const QString& commandText, long* recordsAffected = nullptr, long options = -1);
+
+    ErrorList& Errors() { return errors_; }
+    const ErrorList& Errors() const { return errors_; }
+
+    int CommandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds);
+    int CursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(int location) { cursorLocation_ = location; }
+    int IsolationLevel() const { return isolationLevel_; }
+    void setIsolationLevel(int level);
+    QString DefaultDatabase() const { return defaultDatabase_; }
+    void setDefaultDatabase(const QString& name);
+    // The connection text as the program gave it (before Open: as set).
+    QString ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& text) { connectionString_ = text; }
+    QString Provider() const { return provider_; }
+    void setProvider(const QString& provider) { provider_ = provider; }
+
+    // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE;
+    // adSchemaColumns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,
+    // ORDINAL_POSITION, IS_NULLABLE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH.
+    // criteria: catalog, schema, table name, (column name / table type); empty = any.
+    RecordsetPtr OpenSchema(int schema, const QVariantList& criteria = {});
+
+    // Ours: what the connection reaches, and a way in for the layer's own parts.
+    Backend backend() const { return backend_; }
+    QString connectionName() const { return qtName_; }   // the QSqlDatabase name
+    QString databaseFile() const { return databaseFile_; }
+    // Declared type of a table's column on the embedded store ("" when unknown).
+    QString declaredType(const QString& table, const QString& column) const;
+
+    // Runs one statement and fills the recordset; used by Recordset::Open.
+    void openInto(Recordset& rs, const QString& source, int cursorType, int lockType);
+
+    struct Impl;
+private:
+    friend class Recordset;
+    void requireOpen() const;
+
+    std::unique_ptr<Impl> d;
+    ErrorList errors_;
+    Backend backend_ = Backend::None;
+    QString qtName_;
+    QString databaseFile_;
+    QString connectionString_;
+    QString provider_;
+    QString defaultDatabase_;
+    int commandTimeout_ = 30;
+    int cursorLocation_ = adUseServer;
+    int isolationLevel_ = 4096;   // adXactReadCommitted
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// The connection values of a program connection text, keys without regard to case
+// and trimmed ("Database =" finds "database").
+struct ConnectionValues {
+    QString provider, server, database, user, password, dataSource, rest;
+    static ConnectionValues parse(const QString& text);
+};
+
+// Quotes a value for an ODBC connection text so that ";", "=" or "}" in it cannot
+// add keys ({...} with "}" doubled).
+QString odbcQuote(const QString& value);
+
+} // namespace ado

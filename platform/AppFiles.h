@@ -1,0 +1,30 @@
+#pragma once
+// Where the program keeps the files it writes "next to the program" (ZBERR.LOG,
+// BASES.TXT, consultas.zbw, CONSULTASLEN.ZBW): the program folder when it is
+// writable, else the user's data folder. Files are opened without following links.
+#include <QByteArray>
+#include <QString>
+
+namespace plat {
+
+class AppFiles {
+public:
+    // The program folder (App.Path), without a trailing separator.
+    static QString ProgramFolder();
+    // The folder the program's own files go to (see above), without a trailing separator.
+    static QString DataFolder();
+    // DataFolder() + "/" + name.
+    static QString PathFor(const QString& name);
+    // The program's file name without extension (App.EXEName).
+    static QString ExeName();
+    // Tests point the program folder somewhere else (empty restores the real one).
+    static void SetProgramFolder(const QString& folder);
+    static void SetExeName(const QString& name);
+
+    // File access that refuses to follow a symbolic link at the final component.
+    static bool AppendText(const QString& path, const QByteArray& bytes);
+    static bool WriteWhole(const QString& path, const QByteArray& bytes, bool ownerOnly = false); // atomic replace
+    static bool ReadWhole(const QString& path, QByteArray* bytes);
+};
+
+} // namespace plat

@@ -1,0 +1,185 @@
+#include "platform/Prompter.h"
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+QtPrompter gQtPrompter;
+Prompter* gPrompter = nullptr;
+std::function<void(int)> gEndHandler;
+int gEndCalls = 0;
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+} // namespace
+
+Prompter& Prompts() { return gPrompter ? *gPrompter : gQtPrompter; }
+void SetPrompter(Prompter* prompter) { gPrompter = prompter; }
+int MsgBox(const QString& prompt, int buttons, const QString& title) { return Prompts().MsgBox(prompt, buttons, title); }
+
+int QtPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    QMessageBox box;
+    box.setWindowTitle(titleOr(title));
+    box.setText(prompt);
+    switch (buttons & 0x70) {
+    case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case mb::Question: box.setIcon(QMessageBox::Question); break;
+    case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QString text; int code; QMessageBox::ButtonRole role; };
+    std::vector<B> list;
+    switch (buttons & 0x7) {
+    case mb::OKCancel: list = {{QStringLiteral("Aceptar"), mb::IdOK, QMessageBox::AcceptRole}, {QStringLiteral("Cancelar"), mb::IdCancel, QMessageBox::RejectRole}}; break;
+    case mb::AbortRetryIgnore: list = {{QStringLiteral("&Anular"), mb::IdAbort, QMessageBox::RejectRole}, {QStringLiteral("&Reintentar"), mb::IdRetry, QMessageBox::AcceptRole}, {QStringLiteral("&Omitir"), mb::IdIgnore, QMessageBox::AcceptRole}}; break;
+    case mb::YesNoCancel: list = {{QStringLiteral("&Sí"), mb::IdYes, QMessageBox::YesRole}, {QStringLiteral("&No"), mb::IdNo, QMessageBox::NoRole}, {QStringLiteral("Cancelar"), mb::IdCancel, QMessageBox::RejectRole}}; break;
+    case mb::YesNo: list = {{QStringLiteral("&Sí"), mb::IdYes, QMessageBox::YesRole}, {QStringLiteral("&No"), mb::IdNo, QMessageBox::NoRole}}; break;
+    case mb::RetryCancel: list = {{QStringLiteral("&Reintentar"), mb::IdRetry, QMessageBox::AcceptRole}, {QStringLiteral("Cancelar"), mb::IdCancel, QMessageBox::RejectRole}}; break;
+    default: list = {{QStringLiteral("Aceptar"), mb::IdOK, QMessageBox::AcceptRole}}; break;
+    }
+    std::vector<QPushButton*> made;
+    for (const auto& b : list)
+        made.push_back(box.addButton(b.text, b.role));
+    const int def = (buttons & mb::DefaultButton3) ? 2 : (buttons & mb::DefaultButton2) ? 1 : 0;
+    if (def < int(made.size()))
+        box.setDefaultButton(made[size_t(def)]);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return list[i].code;
+    // closed with the window button: the cancel-like answer
+    switch (buttons & 0x7) {
+    case mb::OKOnly: return mb::IdOK;
+    case mb::YesNo: return mb::IdNo;
+    case mb::AbortRetryIgnore: return mb::IdAbort;
+    default: return mb::IdCancel;
+    }
+}
+
+std::optional<QString> QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtPrompter::OpenFile(const QString& title, const QString& filter, const QString& initialDir)
+{
+    // "Description|*.ext|..." becomes Qt's "Description (*.ext);;..."
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList qtFilters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        qtFilters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    const QString path = QFileDialog::getOpenFileName(nullptr, title, initialDir, qtFilters.join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QDate> QtPrompter::PickDate(const QDate& initial)
+{
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Seleccionar Fecha"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* cal = new QCalendarWidget(&dlg);
+    cal->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    layout->addWidget(cal);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return cal->selectedDate();
+}
+
+int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    Shown s{QStringLiteral("msgbox"), prompt, title, buttons, 0};
+    if (onShow)
+        onShow(s);
+    int answer;
+    if (!msgAnswers.empty()) {
+        answer = msgAnswers.front();
+        msgAnswers.pop_front();
+    } else {
+        switch (buttons & 0x7) {
+        case mb::OKCancel: answer = mb::IdOK; break;
+        case mb::AbortRetryIgnore: answer = mb::IdAbort; break;
+        case mb::YesNoCancel:
+        case mb::YesNo: answer = mb::IdYes; break;
+        case mb::RetryCancel: answer = mb::IdRetry; break;
+        default: answer = mb::IdOK; break;
+        }
+    }
+    s.answer = answer;
+    shown.push_back(s);
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString&)
+{
+    shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
+    if (onShow)
+        onShow(shown.back());
+    if (inputAnswers.empty())
+        return std::nullopt;
+    auto a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QString& filter, const QString&)
+{
+    shown.push_back({QStringLiteral("file"), filter, title, 0, 0});
+    if (onShow)
+        onShow(shown.back());
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
+{
+    shown.push_back({QStringLiteral("date"), initial.toString(QStringLiteral("dd/MM/yyyy")), QString(), 0, 0});
+    if (onShow)
+        onShow(shown.back());
+    if (dateAnswers.empty())
+        return std::nullopt;
+    auto a = dateAnswers.front();
+    dateAnswers.pop_front();
+    return a;
+}
+
+void EndProgram(int code)
+{
+    ++gEndCalls;
+    if (gEndHandler) {
+        gEndHandler(code);
+        return;
+    }
+    std::exit(code);
+}
+
+void SetEndProgramHandler(std::function<void(int)> handler) { gEndHandler = std::move(handler); }
+int EndProgramCalls() { return gEndCalls; }
+
+} // namespace plat

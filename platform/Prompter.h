@@ -1,0 +1,98 @@
+#pragma once
+// One seam for everything modal the program asks the operator: message boxes (the
+// platform's button and icon flags in, its answer codes out), the input box, the
+// file chooser and the date picker. The program uses the Qt prompter; tests install
+// a scripted one so nothing ever blocks on a modal window.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace plat {
+
+// Message-box flags (added together) and answers.
+namespace mb {
+constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
+constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
+constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
+}
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a message; returns the answer code 1-7.
+    virtual int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {}) = 0;
+    // Returns the typed text; nullopt when cancelled (the program reads that as "").
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title = {},
+                                            const QString& defaultText = {}) = 0;
+    // Returns the chosen file path; nullopt when cancelled. filter in the platform's
+    // "Description|*.ext" form.
+    virtual std::optional<QString> OpenFile(const QString& title, const QString& filter,
+                                            const QString& initialDir = {}) = 0;
+    // Returns the picked date; nullopt when cancelled.
+    virtual std::optional<QDate> PickDate(const QDate& initial) = 0;
+};
+
+// The prompter in use (the Qt one unless a test installed another).
+Prompter& Prompts();
+void SetPrompter(Prompter* prompter);   // nullptr restores the Qt prompter
+// Shorthand for Prompts().MsgBox.
+int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {});
+
+class QtPrompter : public Prompter {
+public:
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
+    std::optional<QDate> PickDate(const QDate& initial) override;
+};
+
+// Answers from a script, records every question. An unscripted message box answers
+// the first button of its kind (OK, Abort, Yes, Retry); an unscripted input, file or
+// date request answers "cancelled".
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        QString kind;      // "msgbox", "input", "file", "date"
+        QString prompt;
+        QString title;
+        int buttons = 0;
+        int answer = 0;
+    };
+    void answerMsgBox(int code) { msgAnswers.push_back(code); }
+    void answerInput(std::optional<QString> text) { inputAnswers.push_back(std::move(text)); }
+    void answerFile(std::optional<QString> path) { fileAnswers.push_back(std::move(path)); }
+    void answerDate(std::optional<QDate> date) { dateAnswers.push_back(std::move(date)); }
+    // Called before answering a message box (lets a test act while the box is "up").
+    std::function<void(const Shown&)> onShow;
+
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
+    std::optional<QDate> PickDate(const QDate& initial) override;
+
+    std::vector<Shown> shown;
+    std::deque<int> msgAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QDate>> dateAnswers;
+};
+
+// Installs a prompter for the life of a scope (tests).
+class ScopedPrompter {
+public:
+    explicit ScopedPrompter(Prompter* p) { SetPrompter(p); }
+    ~ScopedPrompter() { SetPrompter(nullptr); }
+};
+
+// "The program ends at once". The program's handler ends the process; tests install
+// one that records the call. Code that calls EndProgram returns right after it.
+void EndProgram(int code = 0);
+void SetEndProgramHandler(std::function<void(int)> handler);   // empty restores std::exit
+int EndProgramCalls();   // how often EndProgram ran (tests)
+
+} // namespace plat

@@ -1,0 +1,67 @@
+#pragma once
+// The bridge between the SQL Server text the program writes and the embedded
+// SQLite store. It never changes the caller's text: it returns rewritten copies.
+// A small tokenizer keeps string literals, [bracketed] and "quoted" names,
+// comments and parentheses intact.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace plat::bridge {
+
+// Splits a batch into its statements, outside string literals: at ";", at "GO"
+// lines and at line starts that begin a new statement (INSERT, UPDATE, DELETE,
+// CREATE, DROP, ALTER, BEGIN, COMMIT, ROLLBACK, SET, IF, GRANT, SAVE, EXEC);
+// never at SELECT, so INSERT ... SELECT stays whole. Empty pieces are dropped.
+QStringList SplitBatch(const QString& text);
+
+// What the schema tells the rewriter: the (lower-case) names of columns declared
+// as dates in any table, so that day-first literals compared with or assigned to
+// them become ISO text while text columns keep the literal as written.
+struct SchemaHints {
+    QSet<QString> dateColumns;
+};
+
+// One statement ready for SQLite, or an instruction for the executor.
+struct Statement {
+    enum Kind {
+        Sql,        // run `sql`
+        Begin,      // BEGIN TRAN[SACTION] [name]
+        Commit,     // COMMIT [TRAN[SACTION]] [name]
+        Rollback,   // ROLLBACK [TRAN[SACTION]] [name]
+        Nothing,    // SET NOCOUNT ON/OFF, SET TRANSACTION ISOLATION ..., GO, USE x: dropped
+        IfExists    // IF [NOT] EXISTS (query) statement: evaluate `sql`, then run `then`
+    };
+    Kind kind = Sql;
+    QString sql;
+    bool negate = false;                 // IF NOT EXISTS
+    std::shared_ptr<Statement> then;     // for IfExists
+};
+
+// Translates one statement (as SplitBatch returns them) from SQL Server's dialect:
+// TOP n / TOP (n) -> LIMIT n at the end of its query level (TOP 100 PERCENT dropped),
+// table hints with(nolock) removed, "dbo." dropped, DELETE t WHERE -> DELETE FROM t
+// WHERE, getdate(), ISNULL, LEN, CHARINDEX, SUBSTRING, CONVERT(type, x[, style]),
+// "+" between texts where one side is a string literal -> "||", ALTER TABLE ... ADD
+// -> ADD COLUMN, day-first date literals ('DD/MM/YYYY' with or without a time) on
+// date columns -> 'YYYY-MM-DD HH:MM:SS', and the transaction and session words.
+// Throws plat::AppError (syntax, 0x80040E14) for text it cannot tokenize
+// (an unclosed literal).
+Statement Translate(const QString& statement, const SchemaHints& hints = {});
+
+// Convenience for tests and the benchmark: the SQLite text of a plain statement.
+QString Rewrite(const QString& statement, const SchemaHints& hints = {});
+
+// Registers on a SQLite connection what the rewritten text relies on: the
+// collation NOCASE with SQL Server's rules (case folded, accented letters too,
+// trailing blanks ignored, accents kept), like() folding accented letters, and
+// the helper functions the rewriter emits. Returns false when registration failed.
+bool RegisterFunctions(sqlite3* db);
+
+// 'DD/MM/YYYY[ HH:MM[:SS]]' -> 'YYYY-MM-DD HH:MM:SS'; empty when not such a date.
+QString DayFirstToIso(const QString& text);
+
+} // namespace plat::bridge

@@ -1,0 +1,29 @@
+#pragma once
+// The program's procedures guard their statements with an error handler that asks
+// a reporter what to do: 4 runs the failing step again, 5 goes on with the next
+// step, any other answer leaves the procedure.
+#include "platform/AppError.h"
+#include <functional>
+#include <vector>
+
+namespace plat {
+
+constexpr int ActionRetry = 4;
+constexpr int ActionNext = 5;
+
+using Step = std::function<void()>;
+using Reporter = std::function<int(const AppError&)>;
+
+// Thrown by a step to leave the procedure at once without an error (an "Exit Sub").
+struct LeaveProcedure {};
+
+// Runs the steps in order. Returns true when every step ran (or was skipped by
+// answer 5), false when a reporter answer left the procedure or a step left.
+// maxRetries bounds answer 4 per step so a scripted reporter cannot loop forever;
+// the operator's real answer is never bounded (0 = unbounded).
+bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRetries = 0);
+
+// Converts whatever a step threw into the program's error object.
+AppError CurrentError();
+
+} // namespace plat

@@ -1,0 +1,261 @@
+#include "platform/Vb.h"
+#include "platform/AppError.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace vb {
+
+using plat::AppError;
+
+QString LTrim(const QString& s)
+{
+    int i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString& s)
+{
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString Trim(const QString& s) { return LTrim(RTrim(s)); }
+
+static void invalidCall()
+{
+    throw AppError(plat::err::InvalidProcedureCall, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+}
+
+QString Left(const QString& s, int n)
+{
+    if (n < 0)
+        invalidCall();
+    return s.left(n);
+}
+
+QString Right(const QString& s, int n)
+{
+    if (n < 0)
+        invalidCall();
+    return s.right(n);
+}
+
+QString Mid(const QString& s, int start1, int length)
+{
+    if (start1 < 1)
+        invalidCall();
+    if (start1 > s.size())
+        return {};
+    return length < 0 ? s.mid(start1 - 1) : s.mid(start1 - 1, length);
+}
+
+int InStr(const QString& s, const QString& what, int start1)
+{
+    if (start1 < 1)
+        invalidCall();
+    if (start1 > s.size() + 1)
+        return 0;
+    if (what.isEmpty())
+        return start1;
+    return int(s.indexOf(what, start1 - 1, Qt::CaseInsensitive)) + 1;
+}
+
+bool Contains(const QString& s, const QString& what) { return s.contains(what, Qt::CaseInsensitive); }
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString Replace(const QString& s, const QString& what, const QString& with)
+{
+    if (what.isEmpty())
+        return s;
+    QString r = s;
+    r.replace(what, with, Qt::CaseInsensitive);
+    return r;
+}
+
+double Val(const QString& s)
+{
+    QString digits;
+    bool seenDot = false, seenDigit = false;
+    int i = 0;
+    auto skipBlanks = [&] {
+        while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+            ++i;
+    };
+    skipBlanks();
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        digits += s[i];
+        ++i;
+    }
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (c.isDigit()) {
+            digits += c;
+            seenDigit = true;
+        } else if (c == QLatin1Char('.') && !seenDot) {
+            digits += c;
+            seenDot = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return 0.0;
+    return digits.toDouble();
+}
+
+double RoundBank(double value, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    const double x = value * scale;
+    double r = std::nearbyint(x);   // default rounding mode: half to even
+    // guard against binary noise just below or above the half
+    const double diff = std::fabs(x - std::trunc(x));
+    if (std::fabs(diff - 0.5) > 1e-9)
+        r = std::round(x);
+    return r / scale;
+}
+
+bool IsNumeric(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Bool:
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Float:
+        return true;
+    default: break;
+    }
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    t.toDouble(&ok);
+    if (!ok)
+        QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok;
+}
+
+double CDbl(const QVariant& v)
+{
+    if (v.isNull())
+        throw AppError(94, QStringLiteral("Uso no válido de Null"));
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        bool ok = false;
+        double d = t.toDouble(&ok);
+        if (!ok)
+            d = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            throw AppError(plat::err::TypeMismatch, QStringLiteral("No coinciden los tipos"));
+        return d;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw AppError(plat::err::TypeMismatch, QStringLiteral("No coinciden los tipos"));
+    return d;
+}
+
+long long CLng(const QVariant& v)
+{
+    const double r = RoundBank(CDbl(v));
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw AppError(6, QStringLiteral("Desbordamiento"));
+    return static_cast<long long>(r);
+}
+
+int CInt(const QVariant& v)
+{
+    const double r = RoundBank(CDbl(v));
+    if (r < -32768.0 || r > 32767.0)
+        throw AppError(6, QStringLiteral("Desbordamiento"));
+    return static_cast<int>(r);
+}
+
+QString Str(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<long long>(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return FormatDate(dt.date());
+        return FormatDateTime(dt);
+    }
+    case QMetaType::QDate:
+        return FormatDate(v.toDate());
+    default:
+        return v.toString();
+    }
+}
+
+QString FormatDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString FormatDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+QDateTime ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QDateTime ParseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    QRegularExpressionMatch r = dayFirst.match(t);
+    if (r.hasMatch()) {
+        d = r.captured(1).toInt();
+        m = r.captured(2).toInt();
+        y = r.captured(3).toInt();
+        if (r.captured(3).size() == 2)
+            y += y < 30 ? 2000 : 1900;   // the platform's two-digit year window
+        hh = r.captured(4).toInt();
+        mm = r.captured(5).toInt();
+        ss = r.captured(6).toInt();
+    } else {
+        r = iso.match(t);
+        if (!r.hasMatch())
+            return {};
+        y = r.captured(1).toInt();
+        m = r.captured(2).toInt();
+        d = r.captured(3).toInt();
+        hh = r.captured(4).toInt();
+        mm = r.captured(5).toInt();
+        ss = r.captured(6).toInt();
+    }
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+bool IsDate(const QString& text) { return ParseDate(text).isValid(); }
+
+QString ZeroPad(long long value, int width)
+{
+    if (value < 0)
+        return QLatin1Char('-') + QString::number(-value).rightJustified(width - 1, QLatin1Char('0'));
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+} // namespace vb

@@ -1,0 +1,289 @@
+// The data layer on a real embedded store (and through ODBC on the same kind of file).
+#include "platform/Ado.h"
+#include "platform/Settings.h"
+#include "tests/support/TestStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ado;
+using testing_support::TestStore;
+
+namespace {
+
+const char* kFixture = R"SQL(
+CREATE TABLE CLIENTES (
+  CODIGO VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  NOMBRE VARCHAR(30) COLLATE NOCASE NOT NULL,
+  ALTA DATETIME NULL,
+  SALDO MONEY NULL,
+  ACTIVO BIT NULL,
+  CUPO NUMERIC(12,2) NULL,
+  VISITAS INT NULL,
+  NOTA VARCHAR(10) COLLATE NOCASE NULL
+);
+INSERT INTO CLIENTES VALUES ('   1', 'ÑANDÚ SA', '2024-03-05 00:00:00', 10.5, 1, 100.25, 3, NULL);
+INSERT INTO CLIENTES VALUES ('   2', 'alfa', NULL, NULL, 0, NULL, NULL, '');
+CREATE TABLE HIJOS (ID INTEGER PRIMARY KEY, CODIGO VARCHAR(6) COLLATE NOCASE NOT NULL REFERENCES CLIENTES(CODIGO),
+  CANT INT CHECK (CANT > 0));
+CREATE VIEW V_CLIENTES AS SELECT CODIGO, NOMBRE FROM CLIENTES;
+)SQL";
+
+struct AdoTest : ::testing::Test {
+    TestStore store{QStringLiteral("PRUEBA"), TestStore::Empty};
+    Connection cn;
+    void SetUp() override
+    {
+        store.exec(QString::fromUtf8(kFixture));
+        cn.Open(store.connectionString());
+    }
+    long nativeAfter(const QString& sql)
+    {
+        try {
+            cn.Execute(sql);
+        } catch (const AppError&) {
+        }
+        return cn.Errors().Count() ? cn.Errors()[0].NativeError : 0;
+    }
+};
+
+TEST_F(AdoTest, RecordsetReadsRowsWithTypesFromDeclaredColumns)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM CLIENTES ORDER BY CODIGO"), &cn, adOpenStatic, adLockReadOnly);
+    ASSERT_EQ(rs.State(), adStateOpen);
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    EXPECT_EQ(rs.Fields(QStringLiteral("codigo")).Value.toString(), QStringLiteral("   1"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("CODIGO")).Type, adVarChar);
+    EXPECT_EQ(rs.Fields(QStringLiteral("CODIGO")).DefinedSize, 6);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Type, adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Value.toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("SALDO")).Type, adCurrency);
+    EXPECT_DOUBLE_EQ(rs.Fields(QStringLiteral("SALDO")).Value.toDouble(), 10.5);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ACTIVO")).Type, adBoolean);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ACTIVO")).Value, QVariant(true));
+    EXPECT_EQ(rs.Fields(QStringLiteral("CUPO")).Type, adNumeric);
+    EXPECT_EQ(rs.Fields(QStringLiteral("VISITAS")).Type, adInteger);
+    EXPECT_TRUE(rs.Fields(QStringLiteral("NOTA")).isNull());
+    rs.MoveNext();
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    EXPECT_FALSE(rs.Fields(QStringLiteral("NOTA")).isNull());   // empty text is not Null
+    EXPECT_EQ(rs.Fields(QStringLiteral("NOTA")).Value.toString(), QString());
+    EXPECT_EQ(rs.Fields(QStringLiteral("ACTIVO")).Value, QVariant(false));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_THROW(rs.MoveNext(), AppError);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    EXPECT_THROW(rs.Fields(QStringLiteral("NOEXISTE")), AppError);
+    try {
+        rs.Open(QStringLiteral("SELECT 1"), &cn);
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), 3705);
+    }
+    rs.Close();
+    EXPECT_EQ(rs.State(), adStateClosed);
+    try {
+        rs.Close();
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), 3704);
+    }
+}
+
+TEST_F(AdoTest, EmptyResultIsBothBofAndEof)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM CLIENTES WHERE CODIGO = 'X'"), &cn);
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(rs.FieldCount(), 8);
+}
+
+TEST_F(AdoTest, FailuresCarrySqlServerNumbersAndOnlyTheLatestCall)
+{
+    struct Case { const char* sql; long native; };
+    const Case cases[] = {
+        {"INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   1', 'otro')", 2627},
+        {"INSERT INTO CLIENTES (CODIGO) VALUES ('   9')", 515},
+        {"INSERT INTO HIJOS (CODIGO, CANT) VALUES ('   1', 0)", 547},
+        {"SELECT NOEXISTE FROM CLIENTES", 207},
+        {"SELECT * FROM NOEXISTE", 208},
+        {"INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('1234567', 'x')", 8152},
+        {"UPDATE CLIENTES SET NOTA = 'demasiado largo' WHERE CODIGO = '   2'", 8152},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nativeAfter(QString::fromUtf8(c.sql)), c.native) << c.sql;
+        EXPECT_EQ(cn.Errors().Count(), 1) << c.sql;
+    }
+    cn.Execute(QStringLiteral("SELECT 1"));
+    EXPECT_EQ(cn.Errors().Count(), 0);
+    // the truncated value was not stored
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT NOTA FROM CLIENTES WHERE CODIGO = '   2'"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toString(), QString());
+}
+
+TEST_F(AdoTest, BatchRunsEveryStatementAndCollectsEachError)
+{
+    const QString batch = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   3', 'tres')\r"
+                                         "INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   1', 'dup')\r"
+                                         "INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   4', 'cuatro')\r");
+    EXPECT_THROW(cn.Execute(batch), AppError);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 2627);
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTES"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 2);   // the rows of the rolled-back unit are gone
+
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));   // nested: only counted
+    cn.Execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   5', 'cinco')"));
+    cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_THROW(cn.Execute(QStringLiteral("COMMIT TRANSACTION")), AppError);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 3902);
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTES"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 3);
+}
+
+TEST_F(AdoTest, ExecuteReportsRecordsAffected)
+{
+    long n = -1;
+    cn.Execute(QStringLiteral("UPDATE CLIENTES SET NOTA = 'x'"), &n);
+    EXPECT_EQ(n, 2);
+    cn.Execute(QStringLiteral("DELETE FROM CLIENTES WHERE CODIGO = 'zz'"), &n);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(AdoTest, AddNewAndEditUpdateTheSourceTable)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("select top 1 * from CLIENTES with(nolock) "), &cn, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")).Value = QStringLiteral("   7");
+    rs.Fields(QStringLiteral("NOMBRE")).Value = QStringLiteral("siete");
+    rs.Fields(QStringLiteral("ALTA")).Value = QDateTime(QDate(2025, 1, 2), QTime(10, 0));
+    rs.Update();
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT * FROM CLIENTES WHERE CODIGO = '   7'"), &cn, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Value.toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(10, 0)));
+    rs.Fields(QStringLiteral("NOMBRE")).Value = QStringLiteral("SIETE");
+    EXPECT_EQ(rs.EditMode(), adEditInProgress);
+    EXPECT_THROW(rs.Close(), AppError);   // an edit is pending
+    rs.Update();
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT NOMBRE FROM CLIENTES WHERE CODIGO = '   7'"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("SIETE"));
+}
+
+TEST_F(AdoTest, SchemaListsTablesViewsAndColumns)
+{
+    auto tables = cn.OpenSchema(adSchemaTables);
+    QStringList names;
+    for (tables->MoveFirst(); !tables->EOF_(); tables->MoveNext())
+        names << tables->Fields(QStringLiteral("TABLE_NAME")).Value.toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("CLIENTES")));
+    EXPECT_TRUE(names.contains(QStringLiteral("V_CLIENTES")));
+
+    auto one = cn.OpenSchema(adSchemaTables, {QVariant(), QVariant(), QStringLiteral("clientes")});
+    EXPECT_EQ(one->RecordCount(), 1);
+
+    auto cols = cn.OpenSchema(adSchemaColumns, {QVariant(), QVariant(), QStringLiteral("CLIENTES"), QStringLiteral("saldo")});
+    ASSERT_EQ(cols->RecordCount(), 1);
+    EXPECT_EQ(cols->Fields(QStringLiteral("COLUMN_NAME")).Value.toString(), QStringLiteral("SALDO"));
+}
+
+TEST_F(AdoTest, ClosedConnectionRaises3709AndReopens)
+{
+    cn.Close();
+    try {
+        cn.Execute(QStringLiteral("SELECT 1"));
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), 3709);
+    }
+    EXPECT_GE(cn.Errors().Count(), 1);
+    try {
+        cn.Close();
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), 3704);
+    }
+    cn.Open(cn.ConnectionString());
+    EXPECT_EQ(cn.State(), adStateOpen);
+}
+
+TEST(AdoOpen, ConnectionTextSelectsTheStoreAndRejectsWhatCannotBeReached)
+{
+    TestStore store{QStringLiteral("OTRA"), TestStore::Empty};
+    {
+        // a folder with "oracle" in its name never switches the dialect
+        const QString folder = store.folder() + QStringLiteral("/oracle");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(store.file(), folder + QStringLiteral("/OTRA.sqlite")));
+        Connection cn;
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =OTRA;UId=sa;Pwd=;").arg(folder));
+        EXPECT_EQ(cn.backend(), Backend::Sqlite);
+        cn.Execute(QStringLiteral("SELECT 1"));
+    }
+    {
+        Connection cn;
+        EXPECT_THROW(cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =NOESTA;UId=sa;Pwd=;").arg(store.server())), AppError);
+        EXPECT_EQ(cn.State(), adStateClosed);
+        EXPECT_EQ(cn.Errors().Count(), 1);
+    }
+    {
+        Connection cn;
+        EXPECT_THROW(cn.Open(QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =x.mdb;")), AppError);
+        EXPECT_EQ(cn.backend(), Backend::Jet);
+    }
+}
+
+TEST(AdoValues, ConnectionTextParsingAndOdbcQuoting)
+{
+    const auto v = ConnectionValues::parse(QStringLiteral("PROVIDER=SQLOLEDB;Server=srv\\inst;Database =Ventas;UId=ana;Pwd=a=b;extra=1"));
+    EXPECT_EQ(v.provider, QStringLiteral("SQLOLEDB"));
+    EXPECT_EQ(v.server, QStringLiteral("srv\\inst"));
+    EXPECT_EQ(v.database, QStringLiteral("Ventas"));
+    EXPECT_EQ(v.user, QStringLiteral("ana"));
+    EXPECT_EQ(v.password, QStringLiteral("a=b"));
+    EXPECT_EQ(odbcQuote(QStringLiteral("p;w}d")), QStringLiteral("{p;w}}d}"));
+}
+
+// The ODBC path for real, through the SQLite ODBC driver on a store file.
+TEST(AdoOdbc, RunsStatementsAndReportsErrorsThroughOdbc)
+{
+    TestStore store{QStringLiteral("ODBC"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NOMBRE VARCHAR(20), ALTA DATETIME);"
+                              "INSERT INTO T VALUES (1, 'uno', '2024-01-02 00:00:00');"));
+    qputenv("DORVAMEX_SQLSERVERODBCDRIVER", "SQLite3");
+    Connection cn;
+    cn.Open(store.connectionString());
+    qunsetenv("DORVAMEX_SQLSERVERODBCDRIVER");
+    EXPECT_EQ(cn.backend(), Backend::SqlServer);
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 ID, NOMBRE FROM T with(nolock) ORDER BY ID"), &cn);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Fields(QStringLiteral("nombre")).Value.toString(), QStringLiteral("uno"));
+
+    // an error in a later statement of a batch is not lost
+    EXPECT_THROW(cn.Execute(QStringLiteral("INSERT INTO T (ID, NOMBRE) VALUES (2, 'dos')\r\nINSERT INTO T (ID, NOMBRE) VALUES (1, 'dup')\r\n")),
+                 AppError);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 2627);
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 2);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "tests/support/TestStore.h"
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+void execOn(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + file.toStdString());
+    }
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    std::string error = msg ? msg : "";
+    sqlite3_free(msg);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("sqlite: " + error);
+}
+} // namespace
+
+TestStore::TestStore(const QString& name, Contents contents) : dir_(std::make_unique<QTemporaryDir>()), name_(name)
+{
+    if (!dir_->isValid())
+        throw std::runtime_error("no temporary folder");
+    execOn(file(), contents == Empty ? QString() : schemaSql());
+    if (contents == SchemaAndDemo)
+        execOn(file(), demoSql());
+}
+
+TestStore::~TestStore() = default;
+
+QString TestStore::folder() const { return dir_->path(); }
+QString TestStore::file() const { return dir_->filePath(name_ + QStringLiteral(".sqlite")); }
+QString TestStore::server() const { return QStringLiteral("file:") + folder(); }
+
+QString TestStore::connectionString(const QString& user, const QString& password) const
+{
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%3;Pwd=%4;")
+        .arg(server(), name_, user, password);
+}
+
+void TestStore::exec(const QString& sqliteText) const { execOn(file(), sqliteText); }
+
+void TestStore::createSibling(const QString& name, bool withSchema) const
+{
+    const QString path = dir_->filePath(name + QStringLiteral(".sqlite"));
+    execOn(path, withSchema ? schemaSql() : QString());
+}
+
+QString TestStore::sourceDir()
+{
+    const QByteArray env = qgetenv("DORVAMEX_SOURCE_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QStringLiteral(DORVAMEX_SOURCE_DIR);
+}
+
+QString TestStore::schemaSql() { return readText(sourceDir() + QStringLiteral("/store/schema.sql")); }
+QString TestStore::demoSql() { return readText(sourceDir() + QStringLiteral("/store/demo.sql")); }
+
+} // namespace testing_support

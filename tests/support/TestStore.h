@@ -1,0 +1,39 @@
+#pragma once
+// A real SQLite store for a test: made from store/schema.sql in a temporary
+// folder, with the test's own rows on top.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+class TestStore {
+public:
+    enum Contents { Empty, Schema, SchemaAndDemo };
+    // name: the database name (file <name>.sqlite); contents: nothing, store/schema.sql,
+    // or the schema and store/demo.sql.
+    explicit TestStore(const QString& name = QStringLiteral("PRUEBA"), Contents contents = Schema);
+    ~TestStore();
+
+    QString folder() const;                 // the temporary folder
+    QString file() const;                   // the .sqlite file
+    QString name() const { return name_; }
+    QString server() const;                 // "file:<folder>", the server value selecting this store
+    // The connection text the program builds for this store.
+    QString connectionString(const QString& user = QStringLiteral("sa"),
+                             const QString& password = QString()) const;
+    // Runs SQLite text directly on the file (fixture rows); throws std::runtime_error.
+    void exec(const QString& sqliteText) const;
+    // A second store (e.g. ZB_ESTADISTICAS) in the same folder.
+    void createSibling(const QString& name, bool withSchema = true) const;
+
+    static QString sourceDir();             // the project's source folder
+    static QString schemaSql();
+    static QString demoSql();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString name_;
+};
+
+} // namespace testing_support
