@@ -704,7 +704,10 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
             if (!QFileInfo(databaseFile_).isFile())
                 fail(err::ProviderFailure, QStringLiteral("Cannot open database \"%1\".").arg(v.database.trimmed()),
                      QStringLiteral("42000"), 4060);
-            text += QStringLiteral("Database=") + odbcQuote(databaseFile_) + QLatin1Char(';');
+            // this driver takes the file name as it stands, so a name that could add keys is refused
+            if (databaseFile_.contains(QLatin1Char(';')) || databaseFile_.contains(QLatin1Char('{')))
+                fail(err::ProviderFailure, QStringLiteral("Invalid database file name."), QStringLiteral("08001"), 0);
+            text += QStringLiteral("Database=") + databaseFile_ + QLatin1Char(';');
         } else {
             text += QStringLiteral("SERVER=") + odbcQuote(v.server) + QLatin1Char(';');
             if (!v.database.trimmed().isEmpty())

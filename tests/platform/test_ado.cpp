@@ -267,7 +267,8 @@ TEST(AdoOdbc, RunsStatementsAndReportsErrorsThroughOdbc)
                               "INSERT INTO T VALUES (1, 'uno', '2024-01-02 00:00:00');"));
     qputenv("DORVAMEX_SQLSERVERODBCDRIVER", "SQLite3");
     Connection cn;
-    cn.Open(store.connectionString());
+    // a plain server value goes through ODBC; the SQLite ODBC driver finds the file in that folder
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =ODBC;UId=sa;Pwd=x;").arg(store.folder()));
     qunsetenv("DORVAMEX_SQLSERVERODBCDRIVER");
     EXPECT_EQ(cn.backend(), Backend::SqlServer);
 
