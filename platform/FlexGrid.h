@@ -1,0 +1,44 @@
+#pragma once
+// A flex grid as the forms use it: a table of texts whose row 0 holds the column
+// captions. Row 0 is shown as the table's header; rows 1.. are the body. Widths are
+// given in twips (1/1440 inch) and shown at the screen's resolution. Cells are
+// read-only for the operator; the program writes them.
+#include <QStringList>
+#include <QTableWidget>
+#include <vector>
+
+namespace plat {
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    // Rows counting the caption row (at least 1).
+    int rows() const { return rowCount() + 1; }
+    void setRows(int n);
+    int cols() const { return columnCount(); }
+    void setCols(int n);
+
+    // TextMatrix: row 0 is the caption row. Out-of-range cells read "" and ignore writes.
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& value);
+
+    // Column width in twips, as set (0 until set).
+    int colWidthTwips(int col) const;
+    void setColWidthTwips(int col, int twips);
+    static int TwipsToPixels(int twips, int dpi);
+
+    // AddItem: a new last row, its cells taken from the tab-separated text.
+    void addItem(const QString& tabSeparated = {});
+    // Clear: every cell text emptied, captions included; rows and columns stay.
+    void clearTexts();
+
+    // The body rows as texts (row 1 onward), for checks and exports.
+    QList<QStringList> bodyTexts() const;
+
+private:
+    std::vector<int> twips_;
+};
+
+} // namespace plat
