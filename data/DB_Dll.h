@@ -204,5 +204,10 @@ private:
     ado::ConnectionPtr cnn_;
     std::unique_ptr<brindel::DialogoArchivo> cmdDlg_;
     std::unique_ptr<brindel::Utilidades> util_;
-    int commandTimeoutBeforeRetry_ = -1;
+    // Transaction words this instance sent: a reconnection inside an open transaction
+    // leaves it lost, and statements are refused until the caller ends it.
+    bool transaccionAbierta_ = false;
+    bool transaccionPerdida_ = false;
+    void seguirTransaccion(const QString& texto);
+    void marcarTransaccionPerdida();
 };

@@ -1,0 +1,333 @@
+// Statements, recordsets and the restricted views of the connection object.
+#include "data/DB_Dll.h"
+#include "data/DB_Dll_Internal.h"
+#include "data/DataGlobals.h"
+#include "platform/Prompter.h"
+#include "platform/StepRunner.h"
+#include "platform/Vb.h"
+#include <QHash>
+#include <QRegularExpression>
+
+using plat::AppError;
+namespace mb = plat::mb;
+
+namespace {
+
+// Other programs of the suite may read some tables unrestricted; this program is not
+// one of them.
+constexpr bool kExentoDeposito = false;
+constexpr bool kExentoFamilias = false;
+
+bool esCaracterNombre(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
+        || c == QLatin1Char('$');
+}
+
+const QHash<QString, QString>& vistasRestringidas()
+{
+    static const QHash<QString, QString> mapa = [] {
+        QHash<QString, QString> m;
+        m.insert(QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
+        if (!kExentoDeposito)
+            m.insert(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("SS_V_TA_DEPOSITO"));
+        m.insert(QStringLiteral("MV_ASIENTOS"), QStringLiteral("SS_MV_ASIENTOS"));
+        if (!kExentoFamilias)
+            m.insert(QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS"));
+        m.insert(QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS"));
+        m.insert(QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"));
+        m.insert(QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"));
+        return m;
+    }();
+    return mapa;
+}
+
+QString quitarMarcas(const QString& texto)
+{
+    return vb::Replace(texto, QStringLiteral("@Admin_"), QString());
+}
+
+ado::ErrorInfo errorDe(const AppError& e)
+{
+    ado::ErrorInfo i;
+    i.Number = e.Number();
+    i.Description = e.Description();
+    i.Source = e.Source();
+    return i;
+}
+
+} // namespace
+
+QString DB_Dll::SS_TSinonimos(const QString& SQL)
+{
+    if (gEsAdmin)
+        return quitarMarcas(SQL);
+    if (vb::Contains(SQL, QStringLiteral("MV_ASIENTOS")) && !gConfidencialidad)
+        return quitarMarcas(SQL);
+
+    // Every whole table name outside string literals is redirected; a name written
+    // with the marker is a different word and keeps naming the base table.
+    const auto& mapa = vistasRestringidas();
+    QString r;
+    r.reserve(SQL.size() + 16);
+    const int n = static_cast<int>(SQL.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = SQL[i];
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (SQL[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && SQL[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const int fin = std::min(j + 1, n);
+            r += SQL.mid(i, fin - i);
+            i = fin;
+        } else if (esCaracterNombre(c)) {
+            int j = i;
+            while (j < n && esCaracterNombre(SQL[j]))
+                ++j;
+            const QString palabra = SQL.mid(i, j - i);
+            const auto it = mapa.constFind(palabra.toUpper());
+            r += it != mapa.constEnd() ? it.value() : palabra;
+            i = j;
+        } else {
+            r += c;
+            ++i;
+        }
+    }
+    return quitarMarcas(r);
+}
+
+void DB_Dll::seguirTransaccion(const QString& texto)
+{
+    static const QRegularExpression palabras(QStringLiteral("\\b(BEGIN\\s+TRAN(?:SACTION)?|COMMIT|ROLLBACK)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    auto it = palabras.globalMatch(texto);
+    while (it.hasNext()) {
+        const QString w = it.next().captured(1).toUpper();
+        transaccionAbierta_ = w.startsWith(QLatin1String("BEGIN"));
+    }
+}
+
+namespace {
+void agregarErrorTransaccion(ado::ErrorList& errores)
+{
+    ado::ErrorInfo e;
+    e.Number = plat::err::ConnectionInvalid;
+    e.Description = QString::fromUtf8("Se perdió la conexión con la base de datos; la transacción en curso se canceló.");
+    e.Source = QStringLiteral("DB_Dll");
+    e.SQLState = QStringLiteral("08S01");
+    errores.Add(e);
+}
+} // namespace
+
+void DB_Dll::marcarTransaccionPerdida()
+{
+    if (!transaccionAbierta_)
+        return;
+    transaccionAbierta_ = false;
+    transaccionPerdida_ = true;
+    agregarErrorTransaccion(gCnn().Errors());
+}
+
+void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lrcs, bool mostrar)
+{
+    const bool dropCreate = vb::Contains(sentencia, QStringLiteral("DROP")) && vb::Contains(sentencia, QStringLiteral("CREATE"))
+        && !vb::Contains(sentencia, QStringLiteral("DELETE")) && !vb::Contains(sentencia, QStringLiteral("@ADMIN_"));
+    try {
+        sentencia = dropCreate ? SS_TSinonimos(sentencia) : quitarMarcas(sentencia);
+    } catch (...) {
+    }
+    const bool conTrans = vb::Contains(sentencia, QStringLiteral("TRANS"));
+
+    // After a reconnection dropped the caller's transaction nothing more is written
+    // until the caller ends it; its error count then takes the rollback branch.
+    if (transaccionPerdida_) {
+        static const QRegularExpression inicio(QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto m = inicio.match(sentencia);
+        const QString w = m.hasMatch() ? m.captured(1).toUpper() : QString();
+        if (w != QLatin1String("BEGIN")) {
+            gCnn().Errors().Clear();
+            if (w == QLatin1String("ROLLBACK")) {
+                transaccionPerdida_ = false;   // nothing left to undo on the new connection
+                return;
+            }
+            if (w == QLatin1String("COMMIT"))
+                transaccionPerdida_ = false;
+            agregarErrorTransaccion(gCnn().Errors());
+            return;
+        }
+        transaccionPerdida_ = false;
+    }
+
+    try {
+        seguirTransaccion(sentencia);
+        long cuenta = 0;
+        if (dbdll::EsTextoOracle(gCnn().ConnectionString())) {
+            QString script = sentencia;   // the caller's text stays as it was sent
+            EjecutaScriptOracle(script, cuenta);
+            if (afectados)
+                *afectados = cuenta;
+        } else {
+            ado::RecordsetPtr rs = gCnn().Execute(sentencia, &cuenta, -1);
+            if (afectados)
+                *afectados = cuenta;
+            if (lrcs)
+                *lrcs = rs;
+        }
+        // A truncation warning on a statement that took effect is not a failure.
+        ado::ErrorList& errores = gDB().gCnn().Errors();
+        if (errores.Count() >= 1 && errores.Count() <= 2 && !conTrans && errores.Item(0).NativeError == 8152)
+            errores.Clear();
+    } catch (...) {
+        const AppError e = plat::CurrentError();
+        // The failure must show in the collection the callers count.
+        if (gCnn().Errors().Count() == 0)
+            gCnn().Errors().Add(errorDe(e));
+        if (mostrar) {
+            const long n = e.Number();
+            const bool proveedor = n == plat::err::ProviderFailure || n == plat::err::ProviderIntegrity
+                || n == plat::err::ProviderNoTable || n == plat::err::ProviderSyntax;
+            if (!proveedor && !conTrans)
+                plat::MsgBox(dbdll::OcultarClave(e.Description(), gUserPassWord), mb::Critical,
+                             QStringLiteral("Aviso al operador!!!"));
+        }
+    }
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL) { ejecutar(SentenciaSQL, nullptr, nullptr, false); }
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected)
+{
+    ejecutar(SentenciaSQL, &RecordsAffected, nullptr, false);
+}
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, ado::RecordsetPtr& Lrcs)
+{
+    ejecutar(SentenciaSQL, &RecordsAffected, &Lrcs, false);
+}
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL)
+{
+    QString copia = SentenciaSQL;
+    ejecutar(copia, nullptr, nullptr, false);
+}
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL) { ejecutar(SentenciaSQL, nullptr, nullptr, true); }
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected)
+{
+    ejecutar(SentenciaSQL, &RecordsAffected, nullptr, true);
+}
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, ado::RecordsetPtr& Lrcs)
+{
+    ejecutar(SentenciaSQL, &RecordsAffected, &Lrcs, true);
+}
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    QString copia = SentenciaSQL;
+    AbrirRecordset(copia, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    int contador = 1;
+    int paso = 2;
+    while (paso <= 4) {
+        try {
+            if (paso == 2) {
+                CierraRecordset(Lrcs);
+                paso = 3;
+            }
+            if (paso == 3) {
+                SentenciaSQL = SS_TSinonimos(SentenciaSQL);
+                paso = 4;
+            }
+            if (paso == 4) {
+                ado::Connection* cn = Conexionactiva ? Conexionactiva : &gCnn();
+                const bool oracle = ConvOracle && dbdll::EsTextoOracle(gCnn().ConnectionString());
+                Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, static_cast<int>(CursorType),
+                          static_cast<int>(LockType), Options);
+                paso = 5;
+            }
+        } catch (...) {
+            const AppError e = plat::CurrentError();
+            const bool perdida = (e.Number() == plat::err::ProviderFailure || e.Number() == plat::err::ConnectionInvalid)
+                && gCnn().Errors().Count() > 0;
+            bool informar = !perdida;
+            if (perdida) {
+                ReintentaConectar();
+                while (!gOpenFlag) {
+                    ReintentaConectar();
+                    if (gOpenFlag)
+                        break;
+                    const QString texto = vb::CRLF + vb::CRLF + vb::CRLF
+                        + QStringLiteral("Se perdio la conexion con la base de datos ") + gDB().gDBName + vb::CRLF
+                        + QStringLiteral(" Servidor ") + gDB().gServidor + vb::CRLF + vb::CRLF
+                        + QStringLiteral("Elija SI para reintentar conectarse") + vb::CRLF
+                        + QStringLiteral("Elija NO para cerrar la aplicacion") + vb::CRLF + vb::CRLF + vb::CRLF;
+                    if (plat::MsgBox(texto, mb::YesNo + mb::Critical, QStringLiteral("AVISO AL OPERADOR")) != mb::IdYes) {
+                        plat::EndProgram(0);
+                        return;
+                    }
+                }
+                marcarTransaccionPerdida();
+                ++contador;
+                if (contador < 3)
+                    continue;
+                informar = true;
+            }
+            if (informar) {
+                const int r = TratamientoErrores(e, -1, QStringLiteral("AbrirRecordset"));
+                if (r == plat::ActionRetry)
+                    continue;
+                if (r == plat::ActionNext) {
+                    ++paso;
+                    continue;
+                }
+                return;
+            }
+        }
+    }
+}
+
+void DB_Dll::CierraRecordset(const ado::RecordsetPtr& LrcsTemp)
+{
+    if (LrcsTemp)
+        CierraRecordset(*LrcsTemp);
+}
+
+void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp)
+{
+    for (;;) {
+        try {
+            if (LrcsTemp.State() != ado::adStateClosed)
+                LrcsTemp.Close();
+            return;
+        } catch (...) {
+            const AppError e = plat::CurrentError();
+            if (e.Number() == plat::err::OperationNotAllowed) {
+                try {
+                    LrcsTemp.CancelUpdate();
+                } catch (...) {
+                }
+                try {
+                    if (LrcsTemp.State() != ado::adStateClosed)
+                        LrcsTemp.Close();
+                } catch (...) {
+                }
+                return;
+            }
+            const int r = TratamientoErrores(e, -1, QStringLiteral("CierraRecordset"));
+            if (r == plat::ActionRetry)
+                continue;
+            return;
+        }
+    }
+}

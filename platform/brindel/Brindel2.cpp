@@ -1,0 +1,414 @@
+#include "platform/brindel/Brindel2.h"
+#include "platform/Ado.h"
+#include "platform/AppFiles.h"
+#include "platform/IniFile.h"
+#include "platform/Prompter.h"
+#include "platform/Vb.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QWidget>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+#include <limits>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace brindel {
+
+QString PalabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case plat::mb::IdRetry: return QStringLiteral("Reintentar");
+    case plat::mb::IdIgnore: return QStringLiteral("Ignorar");
+    case plat::mb::IdAbort: return QStringLiteral("Abortar");
+    case plat::mb::IdCancel: return QStringLiteral("Cancelar");
+    case plat::mb::IdYes: return QString::fromUtf8("Sí");
+    case plat::mb::IdNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje, int respuesta)
+{
+    return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ")
+        + vb::Trim(prefijoRutina) + QStringLiteral(" Mensaje ") + vb::Trim(mensaje)
+        + QString::fromUtf8(" Respondió : ") + PalabraRespuesta(respuesta);
+}
+
+bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje, int respuesta)
+{
+    try {
+        const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta);
+        return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8());
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- Utilidades ---------------------------------------------------------------
+
+QString Utilidades::LimitarLargo(const QString& texto, int largo) const
+{
+    if (largo <= 0)
+        return QString();
+    return texto.left(largo);
+}
+
+namespace {
+
+// Parses a whole text as a number; nullopt when it is blank or not a number.
+std::optional<double> numeroDeTexto(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
+        return v.toDouble();
+    case QMetaType::Bool:
+        return v.toBool() ? -1.0 : 0.0;
+    default:
+        break;
+    }
+    QString s = v.toString().trimmed();
+    s.remove(QLatin1Char('$'));
+    s = s.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    const int lastDot = s.lastIndexOf(QLatin1Char('.'));
+    const int lastComma = s.lastIndexOf(QLatin1Char(','));
+    if (lastDot >= 0 && lastComma >= 0) {
+        // Both present: the last one is the decimal separator, the other groups digits.
+        const QChar grupo = lastDot > lastComma ? QLatin1Char(',') : QLatin1Char('.');
+        s.remove(grupo);
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (lastComma >= 0) {
+        if (s.count(QLatin1Char(',')) > 1)
+            s.remove(QLatin1Char(','));
+        else
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (s.count(QLatin1Char('.')) > 1) {
+        s.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(s, &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+double Utilidades::ValorMoneda(const QVariant& texto) const
+{
+    const auto n = numeroDeTexto(texto);
+    if (!n)
+        return 0.0;
+    return vb::RoundBank(*n, 4);
+}
+
+long Utilidades::ValorEntero(const QVariant& texto) const
+{
+    const auto n = numeroDeTexto(texto);
+    if (!n)
+        return 0;
+    const double r = vb::RoundBank(*n, 0);
+    if (r > static_cast<double>(std::numeric_limits<int>::max()) || r < static_cast<double>(std::numeric_limits<int>::min()))
+        return 0;
+    return static_cast<long>(r);
+}
+
+double Utilidades::ValorDoble(const QVariant& texto) const
+{
+    return numeroDeTexto(texto).value_or(0.0);
+}
+
+QString Utilidades::ValorNoNulo(const QVariant& valor) const
+{
+    return vb::NZ(valor);
+}
+
+int Utilidades::ContarPalabras(const QString& texto) const
+{
+    static const QRegularExpression sep(QStringLiteral("[ \\t\\r\\n]+"));
+    return static_cast<int>(texto.split(sep, Qt::SkipEmptyParts).size());
+}
+
+QString Utilidades::QuitarCaracteres(const QString& texto, const QString& c1, const QString& c2, const QString& c3) const
+{
+    const QString quitar = c1 + c2 + c3;
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto)
+        if (!quitar.contains(c))
+            r.append(c);
+    return r;
+}
+
+QString Utilidades::Reemplazar(const QString& texto, const QString& buscar, const QString& reemplazo) const
+{
+    if (buscar.isEmpty())
+        return texto;
+    return vb::Replace(texto, buscar, reemplazo);
+}
+
+QString Utilidades::ReemplazarTexto(const QString& texto, const QString& buscar, const QString& reemplazo) const
+{
+    return Reemplazar(texto, buscar, reemplazo);
+}
+
+QString Utilidades::FormatearCodigo(const QVariant& codigo, int ancho) const
+{
+    const QString original = vb::NZ(codigo);
+    const QString t = original.trimmed();
+    if (t.size() > ancho)
+        return original;
+    return t.rightJustified(ancho, QLatin1Char(' '));
+}
+
+QString Utilidades::RutaConBarra(const QString& ruta) const
+{
+    if (ruta.endsWith(QLatin1Char('/')) || ruta.endsWith(QLatin1Char('\\')))
+        return ruta;
+    return ruta + QLatin1Char('/');
+}
+
+int Utilidades::TratarError(const plat::AppError& error, int botones, const QString& rutina) const
+{
+    if (error.Number() == 0)
+        return 0;
+    const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + vb::Trim(rutina);
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
+        + QStringLiteral(") ") + vb::Trim(error.Description());
+    const QString titulo = error.Source() + prefijo + QStringLiteral(" Aviso al operador!!! ");
+    int respuesta = 0;
+    try {
+        respuesta = plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
+    } catch (...) {
+        respuesta = 0;
+    }
+    EscribirLogError(plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")), prefijo, mensaje, respuesta);
+    return respuesta;
+}
+
+namespace {
+// A fixed key stream: the encoding keeps passwords out of plain sight in the
+// registered-connections file; it is not meant as protection against a reader.
+constexpr unsigned char kClave[] = {0x5A, 0x13, 0xC7, 0x2E, 0x91, 0x48, 0xB3, 0x6D};
+const QString kMarca = QStringLiteral("ZB");
+} // namespace
+
+QString Utilidades::Encriptar(const QString& texto) const
+{
+    QByteArray bytes = texto.toUtf8();
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ kClave[i % sizeof(kClave)] ^ (i & 0xFF));
+    return kMarca + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString Utilidades::Desencriptar(const QString& texto) const
+{
+    if (!texto.startsWith(kMarca))
+        return texto;
+    const QString hex = texto.mid(kMarca.size());
+    if (hex.size() % 2 != 0)
+        return texto;
+    for (const QChar c : hex)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+            return texto;
+    QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ kClave[i % sizeof(kClave)] ^ (i & 0xFF));
+    return QString::fromUtf8(bytes);
+}
+
+bool Utilidades::EstaEnLista(const QVariant& valor, const QVariantList& lista) const
+{
+    const QString v = vb::NZ(valor);
+    for (const QVariant& e : lista)
+        if (vb::Same(vb::NZ(e), v))
+            return true;
+    return false;
+}
+
+bool Utilidades::EstaEnLista(const QVariant& valor, const QStringList& lista) const
+{
+    const QString v = vb::NZ(valor);
+    for (const QString& e : lista)
+        if (vb::Same(e, v))
+            return true;
+    return false;
+}
+
+void Utilidades::SeleccionarFecha(QString& fecha) const
+{
+    QDate inicial = vb::ParseDate(fecha).date();
+    if (!inicial.isValid())
+        inicial = QDate::currentDate();
+    const auto elegida = plat::Prompts().PickDate(inicial);
+    if (elegida && elegida->isValid())
+        fecha = vb::FormatDate(*elegida);
+}
+
+void Utilidades::PrepararFormulario(QWidget*, int) const {}
+void Utilidades::ConfigurarFormulario(int, const QString&) const {}
+
+// ---- InfoSistema --------------------------------------------------------------
+
+QString InfoSistema::NombreMaquina() const
+{
+    return QSysInfo::machineHostName();
+}
+
+QString InfoSistema::UsuarioActual() const
+{
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString InfoSistema::CarpetaTemporal() const
+{
+    return QDir::tempPath();
+}
+
+// ---- ArchivoIni ---------------------------------------------------------------
+
+QString ArchivoIni::RutaIni(const QString& archivo)
+{
+    const QFileInfo fi(archivo);
+    if (fi.isAbsolute() || archivo.contains(QLatin1Char('/')))
+        return archivo;
+    const QString enPrograma = QDir(plat::AppFiles::ProgramFolder()).filePath(archivo);
+    if (QFileInfo(enPrograma).isFile())
+        return enPrograma;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty()) {
+        const QString enConfig = QDir(config).filePath(archivo);
+        if (QFileInfo(enConfig).isFile())
+            return enConfig;
+    }
+    return enPrograma;
+}
+
+QString ArchivoIni::LeerIni(const QString& archivo, const QString& seccion, const QString& clave,
+                            const QString& porDefecto) const
+{
+    return plat::IniFile::Read(RutaIni(archivo), seccion, clave, porDefecto);
+}
+
+// ---- DialogoArchivo -----------------------------------------------------------
+
+void DialogoArchivo::MostrarAbrir()
+{
+    const auto elegido = plat::Prompts().OpenFile(TituloDialogo, Filtro);
+    FueCancelado = !elegido.has_value();
+    NombreArchivo = elegido.value_or(QString());
+}
+
+// ---- ManejoCampos -------------------------------------------------------------
+
+int ManejoCampos::IndiceCampo(const QString& nombre, const CajasTexto& campos) const
+{
+    for (int i = 0; i < campos.size(); ++i)
+        if (campos[i] && vb::Same(campos[i]->property("DataField").toString(), nombre))
+            return i;
+    return -1;
+}
+
+bool ManejoCampos::TeclaValida(int keyCode) const
+{
+    return keyCode == 13 || keyCode == 9 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter
+        || keyCode == Qt::Key_Tab;
+}
+
+void ManejoCampos::SiguienteCampo(int& keyCode) const
+{
+    QWidget* actual = QApplication::focusWidget();
+    keyCode = 0;
+    if (!actual)
+        return;
+    QWidget* w = actual->nextInFocusChain();
+    while (w && w != actual) {
+        if (w->window() == actual->window() && w->isEnabled() && w->isVisible()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    }
+}
+
+void ManejoCampos::FiltrarTecla(QLineEdit* caja, int& keyAscii) const
+{
+    if (keyAscii == 8 || keyAscii == 0)
+        return;
+    if (keyAscii < 32 || keyAscii == 127) {
+        keyAscii = 0;
+        return;
+    }
+    if (!caja)
+        return;
+    QChar c(keyAscii);
+    if (caja->property("Numerico").toBool()) {
+        if (!(c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(','))) {
+            keyAscii = 0;
+            return;
+        }
+    }
+    if (caja->property("Mayusculas").toBool())
+        keyAscii = c.toUpper().unicode();
+}
+
+void ManejoCampos::VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const
+{
+    for (QLineEdit* caja : campos) {
+        if (!caja)
+            continue;
+        const QString campo = caja->property("DataField").toString();
+        if (campo.isEmpty() || !registro.HasField(campo))
+            continue;
+        caja->setText(vb::NZ(registro.Fields(campo).Value));
+    }
+}
+
+void ManejoCampos::PrepararCampos(const CajasTexto& campos, const QString& tabla, const QString& cadenaConexion) const
+{
+    for (QLineEdit* caja : campos)
+        if (caja)
+            caja->clear();
+    if (vb::Trim(tabla).isEmpty() || vb::Trim(cadenaConexion).isEmpty())
+        return;
+    try {
+        ado::Connection cn;
+        cn.Open(cadenaConexion);
+        auto rs = cn.OpenSchema(ado::adSchemaColumns, {QVariant(), QVariant(), vb::Trim(tabla)});
+        while (rs && !rs->EOF_()) {
+            const QString columna = vb::NZ(rs->Fields(QStringLiteral("COLUMN_NAME")).Value);
+            const QVariant largo = rs->Fields(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).Value;
+            const int n = IndiceCampo(columna, campos);
+            if (n >= 0 && !largo.isNull() && largo.toInt() > 0)
+                campos[n]->setMaxLength(largo.toInt());
+            rs->MoveNext();
+        }
+        cn.Close();
+    } catch (...) {
+        // The boxes stay usable without limits when the columns cannot be read.
+    }
+}
+
+void ManejoCampos::LimpiarCampos(QWidget* formulario) const
+{
+    if (!formulario)
+        return;
+    const auto cajas = formulario->findChildren<QLineEdit*>();
+    for (QLineEdit* caja : cajas)
+        caja->clear();
+}
+
+} // namespace brindel
