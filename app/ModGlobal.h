@@ -238,7 +238,7 @@ void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QStrin
 // as an error of the batch.
 void GActualizarDatoScript(const QStringList& script, bool& hayError, long& nroError, bool toleraDuplicado,
                            bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje);
-// The same when the caller needs only whether it failed.
+// The same with no tolerance; true when the script was committed.
 bool GActualizarDatoScript(const QStringList& script, bool mostrarMensaje = true);
 
 // =====================================================================================

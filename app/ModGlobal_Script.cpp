@@ -1,0 +1,192 @@
+// The SQL script builder and its transactional runner.
+#include "app/ModGlobal.h"
+#include "app/ModGlobal_Internal.h"
+#include "platform/AppFiles.h"
+#include "platform/Prompter.h"
+#include "platform/StepRunner.h"
+#include "platform/Vb.h"
+
+namespace {
+
+// SQL Server's closing line of an aborted batch; it repeats nothing the operator needs.
+constexpr long kLoteTerminado = 3621;
+
+// One AUX_ERR row for a failed script; every step goes on after an error.
+void RegistrarErrorSQL(const QString& sentencia, const QString& procesoDado, long nroError, const QString& descripcion)
+{
+    QString proceso = procesoDado;
+    ado::Recordset rs;
+    const std::vector<plat::Step> pasos = {
+        [&] {
+            if (proceso.isEmpty())
+                proceso = plat::AppFiles::ExeName();
+        },
+        [&] {
+            gDB().AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
+                                 ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        },
+        [&] { rs.AddNew(); },
+        [&] { rs.Fields(QStringLiteral("Proceso")).Value = proceso; },
+        [&] { rs.Fields(QStringLiteral("fecha")).Value = QDateTime::currentDateTime().toString(FormatoFechaHora()); },
+        [&] { rs.Fields(QStringLiteral("Error")).Value = QVariant(qlonglong(nroError)); },
+        [&] { rs.Fields(QStringLiteral("Descripcion")).Value = gUtil().LimitarLargo(descripcion, 250); },
+        [&] { rs.Fields(QStringLiteral("SQL")).Value = sentencia; },
+        [&] { rs.Fields(QStringLiteral("pc")).Value = gSistema().NombreMaquina(); },
+        [&] { rs.Fields(QStringLiteral("Usuario")).Value = gDB().gUsuario; },
+        [&] { rs.Update(); },
+        [&] { gDB().CierraRecordset(rs); },
+    };
+    plat::RunSteps(pasos, [](const plat::AppError&) { return plat::ActionNext; });
+}
+
+} // namespace
+
+void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, bool primero)
+{
+    if (primero)
+        gCamposSQL.assign(1, CampoValor{});
+    else
+        gCamposSQL.push_back(CampoValor{});
+    valor.remove(QLatin1Char('\''));
+    CampoValor& c = gCamposSQL.back();
+    c.Campo = campo;
+    if (vb::UCase(valor) == QLatin1String("NULL"))
+        c.Valor = QStringLiteral("Null");
+    else
+        c.Valor = gDB().SQLValue(valor, tipo);
+}
+
+void AgregarCampo(const QString& campo, const QString& valor, const QString& tipo, bool primero)
+{
+    QString v = valor;
+    AgregarCampo(campo, v, tipo, primero);
+}
+
+void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QString& tabla, bool esUpdate,
+              QString& where, bool mantenerCampos)
+{
+    QString sentencia;
+    if (esUpdate) {
+        QStringList asignaciones;
+        for (const CampoValor& c : campos)
+            asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
+        if (!vb::Contains(where, QStringLiteral("WHERE")))
+            where = QStringLiteral(" WHERE ") + where;
+        sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
+            + QLatin1Char(' ') + where;
+    } else {
+        QStringList columnas, valores;
+        for (const CampoValor& c : campos) {
+            columnas << c.Campo;
+            valores << c.Valor;
+        }
+        sentencia = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QLatin1Char(','))
+            + QStringLiteral(")") + QStringLiteral(" VALUES (") + valores.join(QLatin1Char(',')) + QStringLiteral(")");
+    }
+    script << sentencia << QString();
+    if (!mantenerCampos)
+        campos.assign(1, CampoValor{});
+}
+
+void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QString& tabla, bool esUpdate,
+              const QString& where, bool mantenerCampos)
+{
+    QString w = where;
+    ArmarSQL(campos, script, tabla, esUpdate, w, mantenerCampos);
+}
+
+void GActualizarDatoScript(const QStringList& script, bool& hayError, long& nroError, bool toleraDuplicado,
+                           bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje)
+{
+    hayError = false;
+    QString texto;
+    for (const QString& s : script)
+        if (!vb::Trim(s).isEmpty())
+            texto += vb::CR + s;
+    if (texto.isEmpty())
+        return;
+    texto = QStringLiteral("BEGIN TRANSACTION ") + vb::CR + vb::CR + texto + vb::CR;
+
+    long numero = 0;
+    QString mensaje;
+    QString enviado = texto;      // as the connection object leaves it (for AUX_ERR)
+    bool abierta = false;         // a transaction of ours may be open on the connection
+
+    // The errors the connection holds after a statement of ours.
+    auto reunirErrores = [&] {
+        ado::ErrorList& errores = gDB().gCnn().Errors();
+        if (errores.Count() == 0)
+            return;
+        numero = errores.Item(0).NativeError;
+        hayError = true;
+        mensaje.clear();
+        for (const ado::ErrorInfo& e : errores) {
+            if (e.NativeError == kLoteTerminado)
+                continue;
+            mensaje += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + vb::CRLF;
+        }
+        textoError = mensaje;
+        if ((toleraDuplicado && numero == 2627) || (toleraRestriccion && numero == 547)) {
+            textoError = errores.Item(0).Description;
+            mensaje.clear();
+        }
+        errores.Clear();
+    };
+    auto deshacer = [&] {
+        abierta = false;
+        try {
+            gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        } catch (...) {
+        }
+        gDB().gCnn().Errors().Clear();
+    };
+
+    const std::vector<plat::Step> pasos = {
+        [&] {
+            textoScript = texto;
+            abierta = true;
+            try {
+                gDB().EjecutaConsultaSQL(enviado);
+            } catch (...) {
+            }
+        },
+        [&] { reunirErrores(); },
+        [&] {
+            if (hayError)
+                return;
+            gDB().EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            abierta = false;
+            // a commit that failed leaves the work undone: it is reported like the batch
+            if (gDB().gCnn().Errors().Count() > 0) {
+                abierta = true;
+                reunirErrores();
+            }
+        },
+        [&] {
+            if (!hayError)
+                return;
+            deshacer();
+            RegistrarErrorSQL(enviado, plat::AppFiles::ExeName(), numero, mensaje);
+            if (!vb::Trim(mensaje).isEmpty() && mostrarMensaje)
+                plat::MsgBox(mensaje, plat::mb::OKOnly + plat::mb::Critical, QStringLiteral("Aviso al Operador!"));
+        },
+        [&] { nroError = numero; },
+    };
+    const bool completo = plat::RunSteps(pasos, [](const plat::AppError& e) {
+        return ManejoErrores(e, -1, QStringLiteral("GActualizarDatoScript"));
+    });
+    if (!completo && abierta) {
+        // leaving early must not keep the transaction open
+        deshacer();
+        hayError = true;
+    }
+}
+
+bool GActualizarDatoScript(const QStringList& script, bool mostrarMensaje)
+{
+    bool hayError = false;
+    long nroError = 0;
+    QString textoScript, textoError;
+    GActualizarDatoScript(script, hayError, nroError, false, false, textoScript, textoError, mostrarMensaje);
+    return !hayError;
+}
