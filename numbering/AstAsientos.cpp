@@ -1,0 +1,149 @@
+// Register type of a voucher type, next accounting-entry number, operative window.
+#include "app/ModGlobal.h"
+#include "numbering/ast.h"
+#include "numbering/ast_internal.h"
+#include "platform/Prompter.h"
+#include "platform/Vb.h"
+
+namespace ast {
+
+using detail::Abrir;
+using detail::Guarda;
+using detail::Lit;
+
+QString ObtieneTipoRegCont(const QString& TC)
+{
+    const QString cuatroBlancos(4, QLatin1Char(' '));
+    QString resultado;
+    Guarda g(QStringLiteral("ObtieneTipoRegCont$"));
+    ado::Recordset rs, rsSub;
+    try {
+        g.paso([&] {
+            Abrir(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = '")
+                      + Lit(gUtil().FormatearCodigo(vb::Trim(TC))) + QStringLiteral("'"),
+                  rs);
+        });
+        bool sinFila = false;
+        g.paso([&] { sinFila = rs.EOF_(); });
+        if (sinFila) {
+            resultado = cuatroBlancos;
+            return resultado;
+        }
+        g.paso([&] {
+            const QVariant sub = rs.Value(QStringLiteral("Subdiario"));
+            if (sub.isNull())   // a Null code cannot name a journal
+                throw plat::AppError(94, QStringLiteral("Uso no válido de Null"));
+            Abrir(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = '")
+                      + Lit(vb::Str(sub)) + QStringLiteral("'"),
+                  rsSub);
+        });
+        g.paso([&] { sinFila = rsSub.EOF_(); });
+        if (sinFila) {
+            resultado = cuatroBlancos;
+            return resultado;
+        }
+        g.paso([&] { resultado = gUtil().ValorNoNulo(rs.Value(QStringLiteral("Subdiario"))); });
+    } catch (const plat::LeaveProcedure&) {
+    }
+    return resultado;
+}
+
+long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Periodo, const QVariant& TipoReg,
+                            EstadoNumeracion* estado)
+{
+    long n = 0;
+    Guarda g(QStringLiteral("ValidaTCRegistraciones"));
+    bool completo = false;
+    try {
+        // Month and period go into the statement unquoted: only whole numbers pass.
+        QString m;
+        g.paso([&] {
+            const QString texto = vb::Trim(vb::Str(MesOperativo));
+            bool ok = false;
+            const qint64 mes = texto.toLongLong(&ok);
+            if (!ok)
+                throw plat::AppError(plat::err::TypeMismatch, QStringLiteral("No coinciden los tipos"));
+            m = QString::number(mes);
+        });
+        if (m.isEmpty())
+            throw plat::LeaveProcedure{};
+        const QString p = QString::number(detail::Entero(Periodo));
+        const QString t = vb::Trim(vb::Str(TipoReg));
+
+        QString c;
+        if (!t.isEmpty())
+            c = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + m + QStringLiteral(" AND TIPO_REG = '")
+                + Lit(t) + QStringLiteral("' AND PERIODO = ") + p;
+        else   // entries without a register type were stored as character 255 + "RS" or blank
+            c = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + m + QStringLiteral(" AND (TIPO_REG = '")
+                + QChar(0x00FF) + QStringLiteral("RS") + QStringLiteral("' OR TIPO_REG = '') AND PERIODO = ") + p;
+
+        ado::Recordset rs;
+        g.paso([&] {
+            Abrir(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + QStringLiteral("@ADMIN_MV_ASIENTOS")
+                      + c,
+                  rs, &gDB().gCnn());
+            const QVariant v = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("Nro_Asiento"));
+            n = v.isNull() ? 1 : long(detail::Entero(v) + 1);
+            gDB().CierraRecordset(rs);
+        });
+        bool libre = false;
+        g.paso([&] {
+            Abrir(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM ")
+                      + QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO") + c + QStringLiteral(" AND [NUMERO ASIENTO] = ")
+                      + QString::number(n),
+                  rs, &gDB().gCnn());
+            libre = rs.EOF_() || rs.Value(QStringLiteral("Nro_Asiento")).isNull();
+            gDB().CierraRecordset(rs);
+        });
+        if (!libre) {
+            // The number is taken in the cost-centre table: follow that table's numbering.
+            g.paso([&] {
+                Abrir(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ")
+                          + QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO") + c,
+                      rs, &gDB().gCnn());
+                const QVariant v = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("Nro_Asiento"));
+                if (!v.isNull())
+                    n = long(detail::Entero(v) + 1);
+                gDB().CierraRecordset(rs);
+            });
+        }
+        completo = true;
+    } catch (const plat::LeaveProcedure&) {
+    }
+    // A number read with a failure on the way is never handed out as usable.
+    if (!completo || g.fallo)
+        n = 0;
+    if (estado)
+        *estado = n > 0 ? EstadoNumeracion::Propuesto : EstadoNumeracion::Fallo;
+    return n;
+}
+
+bool FechaOperativaValida(const QDateTime& Fecha)
+{
+    // Errors are passed over step by step; only the two setting messages are shown.
+    QString desde, hasta;
+    try {
+        desde = Cfg(QStringLiteral("FECHAOPERDESDE"));
+    } catch (...) {
+    }
+    if (!vb::IsDate(desde))
+        plat::MsgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"),
+                     plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+    try {
+        hasta = Cfg(QStringLiteral("FECHAOPERHASTA"));
+    } catch (...) {
+    }
+    if (!vb::IsDate(hasta))
+        plat::MsgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
+                     plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+    QDateTime d = vb::ParseDate(desde);
+    QDateTime h = vb::ParseDate(hasta);
+    if (!d.isValid())
+        d = vb::ZeroDate();
+    if (!h.isValid())
+        h = vb::ZeroDate();
+    return Fecha >= d && Fecha <= h;
+}
+
+} // namespace ast
