@@ -335,7 +335,11 @@ QString Reescribir(const QString& valor)
         throw AppError(plat::err::InvalidProcedureCall, QStringLiteral("Llamada a procedimiento o argumento no válido"));
 
     QString t = valor;
-    t = reemplazarRegex(t, ci(QStringLiteral("\\s*\\bwith\\s*\\(\\s*nolock\\s*\\)")), QStringLiteral(" "));
+    t = reemplazarRegex(t, ci(QStringLiteral("\\s*\\bwith\\s*\\(\\s*nolock\\s*\\)\\s*")), QStringLiteral(" "));
+    // A hint at the very end leaves no blank behind.
+    if (!valor.isEmpty() && !valor.back().isSpace())
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
     t = limiteFilas(t);
     t = reemplazarRegex(t, ci(QStringLiteral("(?<![\\w@#$.])LEN\\s*\\(")), QStringLiteral("LENGTH("));
     t = enCodigo(t, [](const QString& s) {
