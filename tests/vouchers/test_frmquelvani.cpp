@@ -1,0 +1,456 @@
+// The voided-voucher form driven as the operator drives it, on a real store: keys and
+// clicks through QTest, message boxes and the date picker answered by the scripted
+// prompter, lookups answered through their dialogs.
+#include "app/ModGlobal.h"
+#include "lookup/Presentador.h"
+#include "platform/AppFiles.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "tests/vouchers/Fixture.h"
+#include "vouchers/FrmQuelvani.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace mb = plat::mb;
+using testing_support::TestStore;
+
+namespace {
+
+class FormularioAnulados : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = fixture::CrearStore();
+        plat::AppFiles::SetProgramFolder(store->folder());
+        plat::SetEndProgramHandler([this](int) { ++fines; });
+    }
+
+    void Abrir()
+    {
+        frm = std::make_unique<FrmQuelvani>();
+        frm->Form_Load(fixture::LineaComando(*store));
+        frm->show();
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    }
+
+    void TearDown() override
+    {
+        frm.reset();
+        fixture::Detener();
+        plat::SetEndProgramHandler({});
+    }
+
+    QLineEdit* caja(const char* campo) const { return frm->Campo(QString::fromLatin1(campo)); }
+
+    // Types into a box and accepts it with Enter, as the operator does.
+    void Escribir(const char* campo, const QString& texto)
+    {
+        QLineEdit* c = caja(campo);
+        c->setFocus();
+        c->clear();
+        QTest::keyClicks(c, texto);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+
+    // The header filled directly (the validation runs on Ejecutar).
+    void Cabecera(const QString& fecha, const QString& desde, const QString& hasta,
+                  const QString& cuenta = QStringLiteral("C002"))
+    {
+        caja("FECHA")->setText(fecha);
+        caja("SUCURSAL")->setText(QStringLiteral("2"));
+        caja("LETRA")->setText(QStringLiteral("A"));
+        caja("NRO_DESDE")->setText(desde);
+        caja("NRO_HASTA")->setText(hasta);
+        caja("CUENTA")->setText(cuenta);
+    }
+
+    QList<QVariantList> Q(const QString& sql) const { return fixture::Filas(*store, sql); }
+    QVariant V(const QString& sql) const { return fixture::Valor(*store, sql); }
+    const plat::ScriptedPrompter::Shown& Ultimo() const { return prompter.shown.back(); }
+
+    plat::ScriptedPrompter prompter;
+    plat::ScopedPrompter scoped{&prompter};
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<FrmQuelvani> frm;
+    int fines = 0;
+};
+
+QColor Fondo(const QLineEdit* c) { return c->palette().color(QPalette::Base); }
+QColor Letra(const QLineEdit* c) { return c->palette().color(QPalette::Text); }
+
+} // namespace
+
+TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
+{
+    Abrir();
+    // ---- start
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Dorvamex"));
+    ASSERT_EQ(frm->cboTCs->count(), 4);
+    EXPECT_EQ(frm->cboTCs->currentIndex(), 0);
+    EXPECT_EQ(frm->cboTCs->currentText().mid(99).trimmed(), QStringLiteral("FC"));
+    EXPECT_EQ(caja("UNEGOCIO")->text(), QStringLiteral("   1"));
+    EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral("CF0001"));
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(frm->MSFlexGrid1->cols(), 8);
+    const QStringList captions1{"Fecha", "TC", "Sucursal", "Número", "Letra", "Cliente", "Nombre", "UNegocio"};
+    const QList<int> anchos1{1000, 500, 1000, 1500, 400, 1500, 1500, 1000};
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(frm->MSFlexGrid1->text(0, c), captions1[c]);
+        EXPECT_EQ(frm->MSFlexGrid1->colWidthTwips(c), anchos1[c]);
+    }
+    EXPECT_EQ(frm->MSFlexGrid2->rows(), 2);
+    ASSERT_EQ(frm->MSFlexGrid2->cols(), 4);
+    EXPECT_EQ(frm->MSFlexGrid2->text(0, 3), QStringLiteral("Error"));
+    EXPECT_EQ(frm->MSFlexGrid2->colWidthTwips(3), 6500);
+    EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+    EXPECT_FALSE(frm->cmdGrabar->isEnabled());
+    EXPECT_FALSE(frm->cmdEliminar->isEnabled());
+    EXPECT_EQ(V("SELECT COUNT(*) FROM CONTROL_ACCESO").toInt(), 1);
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // ---- Enter in the type list goes to the date; the focused box takes the focus colours
+    frm->cboTCs->setFocus();
+    QTest::keyClick(frm->cboTCs, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), caja("FECHA"));
+    EXPECT_EQ(Fondo(caja("FECHA")), QColor(0, 255, 255));   // CFondo missing: cyan
+    EXPECT_EQ(Letra(caja("FECHA")), QColor(Qt::black));
+
+    // ---- F5 in the date opens the picker
+    prompter.answerDate(QDate(2024, 3, 5));
+    QTest::keyClick(caja("FECHA"), Qt::Key_F5);
+    EXPECT_EQ(caja("FECHA")->text(), QStringLiteral("05/03/2024"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].kind, QStringLiteral("date"));
+    prompter.shown.clear();
+    EXPECT_EQ(QApplication::focusWidget(), caja("UNEGOCIO"));
+    EXPECT_EQ(Fondo(caja("FECHA")), QColor(Qt::white)) << "a box that lost the focus is black on white";
+    EXPECT_EQ(Fondo(caja("UNEGOCIO")), QColor(0, 255, 255));
+
+    // ---- the other boxes with their normalisations
+    Escribir("UNEGOCIO", QStringLiteral("1"));
+    EXPECT_EQ(caja("UNEGOCIO")->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), caja("SUCURSAL"));
+    Escribir("SUCURSAL", QStringLiteral("2"));
+    EXPECT_EQ(caja("SUCURSAL")->text(), QStringLiteral("0002"));
+    EXPECT_EQ(QApplication::focusWidget(), caja("LETRA"));
+    Escribir("LETRA", QStringLiteral("a"));
+    EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("A"));
+    Escribir("NRO_DESDE", QStringLiteral("1"));
+    EXPECT_EQ(caja("NRO_DESDE")->text(), QStringLiteral("00000001"));
+    Escribir("NRO_HASTA", QStringLiteral("3"));
+    EXPECT_EQ(caja("NRO_HASTA")->text(), QStringLiteral("00000003"));
+    EXPECT_EQ(QApplication::focusWidget(), caja("CUENTA"));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // ---- F5 in the customer: the lookup dialog, row C002 chosen
+    {
+        QString sentencia;
+        lookup::ScopedPresentador elegir(lookup::ElegirFila(QStringLiteral("C002"), &sentencia));
+        QTest::keyClick(caja("CUENTA"), Qt::Key_F5);
+        EXPECT_TRUE(sentencia.contains(QStringLiteral("VT_CLIENTES"), Qt::CaseInsensitive)) << sentencia.toStdString();
+    }
+    EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral("C002"));
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
+    EXPECT_NE(QApplication::focusWidget(), caja("CUENTA"));
+
+    // ---- Ejecutar
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[r - 1],
+                  (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r), "A", "C002",
+                               "CLIENTE DOS", "1"}));
+    EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[3], QStringList(8, QString()));
+    EXPECT_EQ(frm->UltimoTextoProgreso(), QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
+    EXPECT_EQ(frm->UltimoPorcentaje(), 100);
+    EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+    EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+    EXPECT_TRUE(frm->cmdEliminar->isEnabled());
+
+    // ---- Grabar
+    QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_EQ(Ultimo().buttons & 0x70, mb::Information);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
+
+    const auto cptes = Q("SELECT TC, IdComprobante, IdComplemento, Cuenta, Nombre, Observaciones, CondicionIva, Importe, "
+                         "Importe_S_IVA, AlicIva, ImporteIVA, NetoGravado, NetoNoGravado, USUARIO, UNEGOCIO, SUCURSAL, "
+                         "NUMERO, LETRA, ANULADA, substr(FECHA, 1, 10) FROM V_MV_CPTE WHERE Observaciones = 'Dorvamex' "
+                         "AND ANULADA = 1 ORDER BY IdComprobante");
+    ASSERT_EQ(cptes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QVariantList& f = cptes[i];
+        const QString numero = QStringLiteral("0000000%1").arg(i + 1);
+        EXPECT_EQ(f[0].toString(), "FC");
+        EXPECT_EQ(f[1].toString(), "0002" + numero + "A");
+        EXPECT_EQ(f[2].toString(), "0");
+        EXPECT_EQ(f[3].toString(), "C002");
+        EXPECT_EQ(f[4].toString(), "** Anulado **");
+        EXPECT_EQ(f[6].toString(), "   3");
+        for (int c : {7, 8, 10, 11, 12})
+            EXPECT_EQ(f[c].toDouble(), 0.0);
+        EXPECT_EQ(f[9].toDouble(), 21.0);
+        EXPECT_EQ(f[13].toString(), "ana");
+        EXPECT_EQ(f[14].toString(), "   1");
+        EXPECT_EQ(f[15].toString(), "0002");
+        EXPECT_EQ(f[16].toString(), numero);
+        EXPECT_EQ(f[17].toString(), "A");
+        EXPECT_EQ(f[18].toInt(), 1);
+        EXPECT_EQ(f[19].toString(), "2024-03-05");
+    }
+    const auto lineas = Q("SELECT [NUMERO ASIENTO], Mes_Operativo, Periodo, TIPO_REG, CabCuit, LIVA_TIPO, Moneda, "
+                          "Cotizacion, Numero, TC, Unegocio, Secuencia, [Debe-Haber], CabNombre, LIVA_ALICIVA, "
+                          "USUARIO_LOGEADO, FechaHora_Grabacion, substr(Fecha, 1, 10) FROM MV_ASIENTOS "
+                          "WHERE Detalle = 'Dorvamex' ORDER BY [NUMERO ASIENTO]");
+    ASSERT_EQ(lineas.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QVariantList& f = lineas[i];
+        EXPECT_EQ(f[0].toInt(), 42 + i);
+        EXPECT_EQ(f[1].toInt(), 3);
+        EXPECT_EQ(f[2].toInt(), 2024);
+        EXPECT_EQ(f[3].toString(), "VT");
+        EXPECT_EQ(f[4].toString(), "20-12345678-9");
+        EXPECT_EQ(f[5].toString(), "Ventas");
+        EXPECT_EQ(f[6].toString(), "   1");
+        EXPECT_EQ(f[7].toDouble(), 1.0);
+        EXPECT_EQ(f[8].toString(), QStringLiteral("0000000%1").arg(i + 1));
+        EXPECT_EQ(f[9].toString(), "FC");
+        EXPECT_EQ(f[10].toString(), "   1");
+        EXPECT_EQ(f[11].toInt(), 1);
+        EXPECT_EQ(f[12].toString(), "D");
+        EXPECT_EQ(f[13].toString(), "** Anulado **");
+        EXPECT_EQ(f[14].toDouble(), 21.0);
+        EXPECT_EQ(f[15].toString(), "ana");
+        EXPECT_EQ(f[16].toString().left(10), QDate::currentDate().toString(Qt::ISODate))
+            << "recording time stored as a date: " << f[16].toString().toStdString();
+        EXPECT_EQ(f[17].toString(), "2024-03-05");
+    }
+    // reset
+    EXPECT_EQ(caja("FECHA")->text(), QString());
+    EXPECT_EQ(caja("SUCURSAL")->text(), QString());
+    EXPECT_EQ(caja("UNEGOCIO")->text(), QStringLiteral("   1"));
+    EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral("CF0001"));
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 2);
+    EXPECT_FALSE(frm->cmdGrabar->isEnabled());
+    EXPECT_FALSE(frm->cmdEliminar->isEnabled());
+
+    // ---- Eliminar the same range
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
+    prompter.answerMsgBox(mb::IdYes);
+    QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    EXPECT_EQ(prompter.shown[1].prompt,
+              QStringLiteral("Está seguro que desea eliminar los comprobantes anulados informados?"));
+    EXPECT_EQ(prompter.shown[1].title, QStringLiteral("Atención"));
+    EXPECT_EQ(prompter.shown[1].buttons, mb::Question + mb::YesNo);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!"));
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 0);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), 0);
+    // The real sale with the same key stays: its two entry lines and its vouchers.
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'VENTA' AND [NUMERO ASIENTO] = 41").toInt(), 2);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE IdComprobante = '000200000001A'").toInt(), 2);
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 2);
+    EXPECT_FALSE(frm->cmdGrabar->isEnabled());
+
+    // ---- Esc ends the run
+    const long id = gIdAcceso;
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    EXPECT_EQ(fines, 1);
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_FALSE(V(QStringLiteral("SELECT EGRESO FROM CONTROL_ACCESO WHERE ID = %1").arg(id)).toString().isEmpty());
+}
+
+TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
+{
+    store->exec(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Observaciones, ANULADA) "
+                               "VALUES ('FC', '000200000002A', '0', 'OTRO', 0)"));
+    Abrir();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt,
+              QStringLiteral("Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron grabados!!!"));
+    const auto lineas = Q("SELECT Numero, [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex' ORDER BY Numero");
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_EQ(lineas[0], (QVariantList{"00000001", 42}));
+    EXPECT_EQ(lineas[1], (QVariantList{"00000003", 44}));
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 2);
+
+    ASSERT_EQ(frm->MSFlexGrid2->rows(), 2);
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 1), QStringLiteral("FC"));
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000002A"));
+    EXPECT_FALSE(frm->MSFlexGrid2->text(1, 3).isEmpty());
+    // No reset: the list stays for another try.
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
+    EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+    EXPECT_TRUE(frm->cmdEliminar->isEnabled());
+    EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+}
+
+TEST_F(FormularioAnulados, HeaderKeysAndLookups)
+{
+    Abrir();
+    // Number boxes take digits only; the letter box turns letters to upper case.
+    caja("SUCURSAL")->setFocus();
+    QTest::keyClicks(caja("SUCURSAL"), QStringLiteral("1a-2."));
+    EXPECT_EQ(caja("SUCURSAL")->text(), QStringLiteral("12"));
+    caja("LETRA")->setFocus();
+    QTest::keyClicks(caja("LETRA"), QStringLiteral("b"));
+    EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("B"));
+
+    // An empty required box: its message, and the focus stays.
+    Escribir("NRO_DESDE", QString());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Debe Informar el Numero Desde de los Comprobantes!!!"));
+    EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Operador!!!"));
+    EXPECT_EQ(Ultimo().buttons & 0x70, mb::Critical);
+    EXPECT_EQ(QApplication::focusWidget(), caja("NRO_DESDE"));
+    EXPECT_NE(frm->HayError, 0);
+
+    // F5 in a box without lookup opens nothing.
+    prompter.shown.clear();
+    caja("SUCURSAL")->setFocus();
+    QTest::keyClick(caja("SUCURSAL"), Qt::Key_F5);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(caja("SUCURSAL")->text(), QStringLiteral("12"));
+
+    // A customer typed wrong, then the business-unit lookup answered and cancelled.
+    Escribir("CUENTA", QStringLiteral("ZZZ"));
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("El cliente informado es incorrecto!!!"));
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("..."));
+    {
+        QString sentencia;
+        lookup::ScopedPresentador elegir(lookup::ElegirFila(QStringLiteral("2"), &sentencia));
+        caja("UNEGOCIO")->setFocus();
+        QTest::keyClick(caja("UNEGOCIO"), Qt::Key_F5);
+        EXPECT_TRUE(sentencia.contains(QStringLiteral("V_TA_UnidadNegocio"), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(caja("UNEGOCIO")->text().trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), caja("SUCURSAL"));
+    prompter.shown.clear();
+    {
+        lookup::ScopedPresentador cancelar(lookup::Responder(QString()));
+        caja("UNEGOCIO")->setFocus();
+        QTest::keyClick(caja("UNEGOCIO"), Qt::Key_F5);
+    }
+    EXPECT_EQ(caja("UNEGOCIO")->text(), QString());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Debe informar el campo Unidad de Negocio!!!"));
+    EXPECT_EQ(QApplication::focusWidget(), caja("UNEGOCIO"));
+}
+
+TEST_F(FormularioAnulados, F5BeforeAnyBoxHadTheFocusPicksTheDate)
+{
+    Abrir();
+    frm->cboTCs->setFocus();
+    prompter.answerDate(QDate(2024, 12, 31));
+    QTest::keyClick(frm->cboTCs, Qt::Key_F5);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].kind, QStringLiteral("date"));
+    EXPECT_EQ(caja("FECHA")->text(), QStringLiteral("31/12/2024"));
+}
+
+TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
+{
+    Abrir();
+    // Invalid date and empty customer: only the date's message.
+    Cabecera(QStringLiteral("31/02/2024"), QStringLiteral("1"), QStringLiteral("3"), QString());
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("La fecha informada es incorrecta!!!"));
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 2);
+
+    // A last number below the first is refused before any list is built.
+    prompter.shown.clear();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("9"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("El Numero Hasta no puede ser menor que el Numero Desde!!!"));
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 2);
+    EXPECT_FALSE(frm->cmdGrabar->isEnabled());
+}
+
+TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
+{
+    Abrir();
+    // Storing or deleting an empty list.
+    frm->DetalleOn(-1);
+    frm->cmdGrabar_Click();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para grabar!!!"));
+    prompter.answerMsgBox(mb::IdYes);
+    frm->cmdEliminar_Click();
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para eliminar!!!"));
+
+    // A date in no fiscal year: nothing is written, the list stays.
+    prompter.shown.clear();
+    Cabecera(QStringLiteral("05/03/2023"), QStringLiteral("1"), QStringLiteral("2"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(Ultimo().prompt.startsWith(QStringLiteral("La fecha 05/03/2023 no corresponde a ningún ejercicio contable!!!")));
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 0);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), 0);
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
+    EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+    EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+
+    // Answering No to the deletion question changes nothing.
+    prompter.shown.clear();
+    prompter.answerMsgBox(mb::IdNo);
+    QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 2);
+}
+
+TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)
+{
+    Abrir();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+
+    // Events that arrive while the rows are being stored: Esc, a window close and a
+    // second click on Grabar. The buttons' states are read during the run too.
+    bool ejecutar = true, grabar = false, eliminar = true;
+    QTimer::singleShot(0, frm.get(), [&] {
+        ejecutar = frm->cmdEjecutar->isEnabled();
+        grabar = frm->cmdGrabar->isEnabled();
+        eliminar = frm->cmdEliminar->isEnabled();
+        QTest::keyClick(frm.get(), Qt::Key_Escape);
+        frm->close();
+        frm->cmdGrabar->click();
+    });
+    QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+
+    EXPECT_FALSE(ejecutar);
+    EXPECT_TRUE(grabar);
+    EXPECT_FALSE(eliminar);
+    EXPECT_EQ(fines, 0);
+    EXPECT_TRUE(frm->isVisible());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 3);
+}
+
+TEST_F(FormularioAnulados, AMissingFinalConsumerSettingLeavesABlank)
+{
+    store->exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'CuentaConsunmidorFinal'"));
+    Abrir();
+    EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral(" "));
+    EXPECT_EQ(frm->lblCuenta->text(), QString());
+}

@@ -1,0 +1,332 @@
+#include "vouchers/Anulados.h"
+#include "app/ModGlobal.h"
+#include "data/DataGlobals.h"
+#include "platform/Vb.h"
+#include "platform/brindel/Brindel2.h"
+
+namespace anulados {
+
+namespace {
+const QString kDoble = QStringLiteral("'");
+const QString kNumero = QStringLiteral("@");
+
+// A cell as a quoted SQL literal.
+QString Literal(const QString& valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return kDoble + v + kDoble;
+}
+
+// The widest values the voucher key can hold: branch 4 digits, number 8 digits.
+constexpr long long kMaxSucursal = 9999;
+constexpr long long kMaxNumero = 99999999;
+} // namespace
+
+// ---- voucher types ---------------------------------------------------------------
+
+QList<TipoComprobante> TiposComprobante()
+{
+    return {{QStringLiteral("FACTURA DE VENTA"), QStringLiteral("FC")},
+            {QStringLiteral("NOTA DE CRÉDITO"), QStringLiteral("NC")},
+            {QStringLiteral("NOTA DE DÉBITO"), QStringLiteral("ND")},
+            {QStringLiteral("TK FACTURA"), QStringLiteral("TKFC")}};
+}
+
+QString TextoItemTipo(const TipoComprobante& tipo)
+{
+    return tipo.descripcion + QString(100, QLatin1Char(' ')) + tipo.codigo;
+}
+
+QString CodigoDeItem(const QString& item)
+{
+    return vb::Trim(vb::Mid(item, 100));
+}
+
+// ---- header fields ------------------------------------------------------------------
+
+bool SoloDigitos(const QString& texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool EsCampoNumerico(const QString& dataField)
+{
+    return vb::Same(dataField, QStringLiteral("Sucursal")) || vb::Same(dataField, QStringLiteral("Nro_Desde"))
+        || vb::Same(dataField, QStringLiteral("Nro_Hasta"));
+}
+
+namespace {
+ResultadoCampo Falla(const QString& mensaje)
+{
+    ResultadoCampo r;
+    r.valido = false;
+    r.mensaje = mensaje;
+    return r;
+}
+
+// A number box: digits only, at most `maximo`, written back with `ancho` digits.
+ResultadoCampo Numero(const QString& valor, const QString& faltante, const QString& incorrecto, long long maximo,
+                      int ancho)
+{
+    if (valor.isEmpty())
+        return Falla(faltante);
+    bool ok = false;
+    const long long n = valor.toLongLong(&ok);
+    if (!SoloDigitos(valor) || !ok || n > maximo)
+        return Falla(incorrecto);
+    ResultadoCampo r;
+    r.texto = vb::ZeroPad(n, ancho);
+    return r;
+}
+} // namespace
+
+ResultadoCampo ValidarCampo(const QString& dataField, const QString& valorCaja, const QString& nroDesde)
+{
+    const QString valor = vb::Trim(valorCaja);
+    brindel::Utilidades util;
+    auto es = [&](const char* nombre) { return vb::Same(dataField, QString::fromLatin1(nombre)); };
+
+    if (es("Fecha")) {
+        if (!vb::IsDate(valor))
+            return Falla(QStringLiteral("La fecha informada es incorrecta!!!"));
+        return {};
+    }
+    if (es("UNegocio")) {
+        if (valor.isEmpty())
+            return Falla(QStringLiteral("Debe informar el campo Unidad de Negocio!!!"));
+        const QString codigo = util.FormatearCodigo(valor, 4);
+        if (!gDB().ExisteEnTabla(QStringLiteral("v_ta_unidadnegocio"), codigo, QStringLiteral("codigo"), nullptr, 8,
+                                 QString(), true))
+            return Falla(QStringLiteral("La Unidad de Negocio Informada es incorrecta!!!"));
+        return {};
+    }
+    if (es("Sucursal"))
+        return Numero(valor, QStringLiteral("Debe Informar la Sucursal!!!"),
+                      QStringLiteral("La Sucursal informada es incorrecta, debe tener hasta 4 dígitos!!!"), kMaxSucursal,
+                      4);
+    if (es("Nro_Desde"))
+        return Numero(valor, QStringLiteral("Debe Informar el Numero Desde de los Comprobantes!!!"),
+                      QStringLiteral("El Numero Desde informado es incorrecto, debe tener hasta 8 dígitos!!!"),
+                      kMaxNumero, 8);
+    if (es("Nro_Hasta")) {
+        ResultadoCampo r = Numero(valor, QStringLiteral("Debe Informar el Numero Hasta de los Comprobantes!!!"),
+                                  QStringLiteral("El Numero Hasta informado es incorrecto, debe tener hasta 8 dígitos!!!"),
+                                  kMaxNumero, 8);
+        const QString desde = vb::Trim(nroDesde);
+        if (r.valido && SoloDigitos(desde) && valor.toLongLong() < desde.toLongLong())
+            return Falla(QStringLiteral("El Numero Hasta no puede ser menor que el Numero Desde!!!"));
+        return r;
+    }
+    if (es("Letra")) {
+        if (valor.isEmpty())
+            return Falla(QStringLiteral("Debe Informar la Letra del Comprobante!!!"));
+        const QString letra = valor.toUpper();
+        if (letra.size() != 1 || !kLetrasValidas.contains(letra))
+            return Falla(QStringLiteral("La Letra informada es incorrecta, debe ser A, B, C, E, R, X o M!!!"));
+        ResultadoCampo r;
+        r.texto = letra;
+        return r;
+    }
+    if (es("Cuenta")) {
+        const QString puntos = QStringLiteral("...");
+        if (valor.isEmpty()) {
+            ResultadoCampo r = Falla(QStringLiteral("Debe Informar el Cliente!!!"));
+            r.etiqueta = puntos;
+            return r;
+        }
+        ado::Recordset rs;
+        const bool existe = gDB().ExisteEnTabla(QStringLiteral("VT_CLIENTES"), valor, QStringLiteral("CODIGO"), &rs, 8,
+                                                QString(), true);
+        if (!existe || rs.State() != ado::adStateOpen || rs.EOF_()) {
+            gDB().CierraRecordset(rs);
+            ResultadoCampo r = Falla(QStringLiteral("El cliente informado es incorrecto!!!"));
+            r.etiqueta = puntos;
+            return r;
+        }
+        ResultadoCampo r;
+        r.etiqueta = vb::NZ(rs.Fields(QStringLiteral("razon_social")).Value);
+        gDB().CierraRecordset(rs);
+        return r;
+    }
+    return {};
+}
+
+// ---- the list ---------------------------------------------------------------------
+
+FilaLista FilaLista::DeCeldas(const QStringList& c)
+{
+    FilaLista f;
+    auto at = [&](int i) { return i < c.size() ? c[i] : QString(); };
+    f.fecha = at(0);
+    f.tc = at(1);
+    f.sucursal = at(2);
+    f.numero = at(3);
+    f.letra = at(4);
+    f.cliente = at(5);
+    f.nombre = at(6);
+    f.unegocio = at(7);
+    return f;
+}
+
+QString FechaLista(const QString& fecha)
+{
+    const QDateTime d = vb::ParseDate(fecha);
+    return d.isValid() ? vb::FormatDate(d.date()) : fecha;
+}
+
+long long CantidadNumeros(const Cabecera& cab)
+{
+    const long long desde = static_cast<long long>(vb::Val(cab.nroDesde));
+    const long long hasta = static_cast<long long>(vb::Val(cab.nroHasta));
+    return hasta < desde ? 0 : hasta - desde + 1;
+}
+
+QList<FilaLista> ArmarLista(const Cabecera& cab, const QString& nombre)
+{
+    QList<FilaLista> filas;
+    const long long desde = static_cast<long long>(vb::Val(cab.nroDesde));
+    const long long n = CantidadNumeros(cab);
+    const QString sucursal = vb::ZeroPad(static_cast<long long>(vb::Val(cab.sucursal)), 4);
+    const QString fecha = FechaLista(cab.fecha);
+    filas.reserve(qsizetype(n));
+    for (long long k = 0; k < n; ++k) {
+        FilaLista f;
+        f.fecha = fecha;
+        f.tc = cab.tc;
+        f.sucursal = sucursal;
+        f.numero = vb::ZeroPad(desde + k, 8);
+        f.letra = cab.letra;
+        f.cliente = cab.cliente;
+        f.nombre = nombre;
+        f.unegocio = cab.unegocio;
+        filas << f;
+    }
+    return filas;
+}
+
+// ---- storing and deleting -----------------------------------------------------------
+
+int MesDeFecha(const QString& fecha)
+{
+    const QDateTime d = vb::ParseDate(fecha);
+    return d.isValid() ? d.date().month() : 0;
+}
+
+QString TextoFechaHora(const QDateTime& momento)
+{
+    return vb::FormatDateTime(momento);
+}
+
+QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
+{
+    brindel::Utilidades util;
+    const QString unegocio = util.FormatearCodigo(fila.unegocio, 4);
+    QStringList script{QString()};
+
+    auto texto = [](const char* campo, const QString& valor, bool primero = false) {
+        AgregarCampo(QString::fromLatin1(campo), valor, kDoble, primero);
+    };
+    auto numero = [](const char* campo, const QString& valor) {
+        AgregarCampo(QString::fromLatin1(campo), valor, kNumero, false);
+    };
+
+    texto("FECHA", fila.fecha, true);
+    texto("TC", fila.tc);
+    texto("IdComprobante", fila.idComprobante());
+    texto("IdComplemento", QStringLiteral("0"));
+    texto("Cuenta", fila.cliente);
+    texto("Nombre", kNombreAnulado);
+    texto("Observaciones", kMarca);
+    texto("CondicionIva", QStringLiteral("   3"));
+    numero("Importe", QStringLiteral("0"));
+    numero("Importe_S_IVA", QStringLiteral("0"));
+    numero("AlicIva", QStringLiteral("21"));
+    numero("ImporteIVA", QStringLiteral("0"));
+    numero("NetoGravado", QStringLiteral("0"));
+    numero("NetoNoGravado", QStringLiteral("0"));
+    texto("USUARIO", datos.usuario);
+    texto("UNEGOCIO", unegocio);
+    texto("SUCURSAL", fila.sucursal);
+    texto("NUMERO", fila.numero);
+    texto("LETRA", fila.letra);
+    numero("ANULADA", QStringLiteral("1"));
+    ArmarSQL(gCamposSQL, script, QStringLiteral("V_MV_CPTE"), false, QString(), false);
+
+    texto("Fecha", fila.fecha, true);
+    texto("FechaSubDiario", fila.fecha);
+    texto("Mes_Operativo", QString::number(MesDeFecha(fila.fecha)));
+    numero("[NUMERO ASIENTO]", QString::number(datos.nroAsiento));
+    texto("Cuenta", fila.cliente);
+    numero("Secuencia", QStringLiteral("1"));
+    numero("CabImporte", QStringLiteral("0"));
+    texto("[Debe-Haber]", QStringLiteral("D"));
+    numero("Importe", QStringLiteral("0"));
+    texto("Periodo", QString::number(datos.periodo));
+    texto("TC", fila.tc);
+    texto("Sucursal", fila.sucursal);
+    texto("Numero", fila.numero);
+    texto("LETRA", fila.letra);
+    texto("TIPO_REG", datos.tipoReg);
+    texto("Detalle", kMarca);
+    texto("CabCuenta", fila.cliente);
+    texto("CabNombre", kNombreAnulado);
+    texto("CabCuit", vb::Trim(datos.cuit));
+    texto("LIVA_TIPO", QStringLiteral("Ventas"));
+    numero("LIVA_TOTAL", QStringLiteral("0"));
+    numero("LIVA_IMPNETOGRAV", QStringLiteral("0"));
+    numero("LIVA_IMPNETONGRAV", QStringLiteral("0"));
+    numero("LIVA_IMPIVA", QStringLiteral("0"));
+    numero("LIVA_IMPIVA2", QStringLiteral("0"));
+    numero("LIVA_IMPIVA3", QStringLiteral("0"));
+    numero("LIVA_IMPIVA4", QStringLiteral("0"));
+    numero("LIVA_ALICIVA", QStringLiteral("21"));
+    texto("USUARIO_LOGEADO", datos.usuario);
+    texto("Unegocio", unegocio);
+    texto("FechaHora_Grabacion", datos.fechaHora);
+    texto("Moneda", QStringLiteral("   1"));
+    numero("Cotizacion", QStringLiteral("1"));
+    ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"), false, QString(), false);
+    return script;
+}
+
+QString LoteGrabacion(const QStringList& script)
+{
+    QString lote = QStringLiteral("BEGIN TRANSACTION") + vb::CRLF;
+    for (const QString& s : script)
+        lote += s + vb::CRLF;
+    return lote;
+}
+
+QString SentenciasEliminacion(const FilaLista& fila)
+{
+    return QStringLiteral(" DELETE FROM V_MV_CPTE WHERE TC=") + Literal(fila.tc)
+        + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(fila.idComprobante())
+        + QStringLiteral(" AND OBSERVACIONES LIKE ") + Literal(kMarca) + QStringLiteral(" AND ANULADA=1") + vb::CRLF
+        + QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC=") + Literal(fila.tc)
+        + QStringLiteral(" AND SUCURSAL=") + Literal(fila.sucursal) + QStringLiteral(" AND NUMERO=")
+        + Literal(fila.numero) + QStringLiteral(" AND LETRA=") + Literal(fila.letra)
+        + QStringLiteral(" AND DETALLE LIKE ") + Literal(kMarca);
+}
+
+QString LoteEliminacion(const FilaLista& fila)
+{
+    return QStringLiteral("BEGIN TRANSACTION") + vb::CRLF + SentenciasEliminacion(fila);
+}
+
+QString msg::Finalizado(bool conErrores, bool eliminacion)
+{
+    if (!conErrores)
+        return QStringLiteral("Proceso Finalizado!!!") + vb::CRLF
+            + (eliminacion ? QStringLiteral("Eliminación con éxito!!!") : QStringLiteral("Grabación con éxito!!!"));
+    return QStringLiteral("Proceso Finalizado con Errores!!!") + vb::CRLF
+        + (eliminacion ? QStringLiteral("Algunos comprobantes no fueron eliminados!!!")
+                       : QStringLiteral("Algunos comprobantes no fueron grabados!!!"));
+}
+
+} // namespace anulados

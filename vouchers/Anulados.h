@@ -1,0 +1,119 @@
+#pragma once
+// The work of the voided-voucher form that needs no window: the voucher types it
+// offers, the check of each header field, the list of numbers, and the statements
+// that store and delete one voided voucher with its zero accounting entry.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace anulados {
+
+// The marker both stored rows carry; deletion matches on it.
+inline const QString kMarca = QStringLiteral("Dorvamex");
+inline const QString kNombreAnulado = QStringLiteral("** Anulado **");
+
+// ---- voucher types ---------------------------------------------------------------
+
+struct TipoComprobante {
+    QString descripcion;
+    QString codigo;
+};
+// The four types of the list, in order.
+QList<TipoComprobante> TiposComprobante();
+// The list item: description, 100 blanks, code.
+QString TextoItemTipo(const TipoComprobante& tipo);
+// The code of an item: its text from character 100 on, trimmed.
+QString CodigoDeItem(const QString& item);
+
+// ---- header fields ------------------------------------------------------------------
+
+// Letters a voucher may carry.
+inline const QString kLetrasValidas = QStringLiteral("ABCERXM");
+
+// Outcome of checking one header box.
+struct ResultadoCampo {
+    bool valido = true;
+    QString mensaje;                      // shown when the box is not valid
+    std::optional<QString> texto;         // the box's new text
+    std::optional<QString> etiqueta;      // the customer name label's new caption
+};
+
+// Checks one box by its DataField (case ignored); the value is trimmed first. The
+// first number's text lets the last number be checked against it. Business unit and
+// customer are looked up through the main connection.
+ResultadoCampo ValidarCampo(const QString& dataField, const QString& valor, const QString& nroDesde = {});
+
+// The field's texts and whether a field name is one of the number boxes.
+bool EsCampoNumerico(const QString& dataField);
+bool SoloDigitos(const QString& texto);
+
+// ---- the list ---------------------------------------------------------------------
+
+// One row of the list grid (columns 0 to 7).
+struct FilaLista {
+    QString fecha, tc, sucursal, numero, letra, cliente, nombre, unegocio;
+    QStringList celdas() const { return {fecha, tc, sucursal, numero, letra, cliente, nombre, unegocio}; }
+    static FilaLista DeCeldas(const QStringList& c);
+    QString idComprobante() const { return sucursal + numero + letra; }
+};
+
+struct Cabecera {
+    QString fecha;      // the date box as typed
+    QString tc;         // the chosen type's code
+    QString sucursal;   // box texts as they stand after validation
+    QString letra;
+    QString nroDesde;
+    QString nroHasta;
+    QString cliente;
+    QString unegocio;
+};
+
+// Dates in the list are written in the program's day-first form; a text that is no
+// date stays as typed.
+QString FechaLista(const QString& fecha);
+
+// The rows for a header: one per number from the first to the last (none when the
+// last is below the first). nombre is the customer's name.
+QList<FilaLista> ArmarLista(const Cabecera& cab, const QString& nombre);
+// The count of rows ArmarLista gives, without building them.
+long long CantidadNumeros(const Cabecera& cab);
+
+// ---- storing and deleting -----------------------------------------------------------
+
+// The values a store run takes once, from list row 1.
+struct DatosCorrida {
+    QString cuit;            // the customer's document number
+    QString tipoReg;         // register type, four blanks when none
+    int periodo = 0;         // fiscal period of the date, 0 when none
+    long nroAsiento = 0;     // the entry number of the row being built
+    QString usuario;         // the logged-in user
+    QString fechaHora;       // the recording time, already as text
+};
+
+// Month (1-12) of a list date; 0 when it is no date.
+int MesDeFecha(const QString& fecha);
+
+// The row's script: an empty element, the voucher INSERT, an empty element, the entry
+// INSERT and an empty element, built with the shared field list.
+QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos);
+// "BEGIN TRANSACTION" CR LF, then every element of the script followed by CR LF.
+QString LoteGrabacion(const QStringList& script);
+// The two DELETE statements of a row, joined by CR LF; cells reach the text as
+// literals with apostrophes doubled.
+QString SentenciasEliminacion(const FilaLista& fila);
+// "BEGIN TRANSACTION" CR LF and the deletion statements.
+QString LoteEliminacion(const FilaLista& fila);
+
+// The recording time as stored: day-first date and 24-hour time, whatever the locale.
+QString TextoFechaHora(const QDateTime& momento);
+
+// Texts of the messages.
+namespace msg {
+inline const QString TituloOperador = QStringLiteral("Aviso al Operador!!!");
+inline const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
+QString Finalizado(bool conErrores, bool eliminacion);
+}
+
+} // namespace anulados

@@ -1,0 +1,91 @@
+#pragma once
+// The program's startup form: the header of a range of voided vouchers (type, date,
+// business unit, branch, letter, first and last number, customer), the list of
+// numbers, and the three actions that build the list, store it and delete it.
+// Closing the form ends the program.
+#include "vouchers/Anulados.h"
+#include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class PictureBox;
+namespace plat { class FlexGrid; }
+
+class FrmQuelvani : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmQuelvani(QWidget* parent = nullptr);
+    ~FrmQuelvani() override;
+
+    // Start-up: the run is started from lineaComando (empty: the process's own
+    // command line), then the type list is filled and the form reset.
+    void Form_Load(const QString& lineaComando = {});
+
+    // ---- operations the store and delete runs share with the header --------------
+    void Inicializa(int SoloDetalle);
+    void CampoValida(QLineEdit* Texto);
+    void CmdConsultar();
+    void DetalleOn(int Off);
+    bool Datosvalidos();
+
+    // ---- event handlers -------------------------------------------------------------
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void cmdEjecutar_Click();
+    void cmdGrabar_Click();
+    void cmdEliminar_Click();
+    void cmdSalir_Click();
+
+    // Set by a failed validation and by a row that failed (-1 true, 0 false).
+    int HayError = 0;
+    // Index of the box that last had the focus.
+    int CampoActual = 0;
+
+    // ---- controls ---------------------------------------------------------------------
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboTCs = nullptr;
+    std::vector<QLineEdit*> txtFields;
+    QLabel* lblCuenta = nullptr;
+    plat::FlexGrid* MSFlexGrid1 = nullptr;
+    plat::FlexGrid* MSFlexGrid2 = nullptr;
+    PictureBox* picProgress = nullptr;
+    QPushButton* cmdEjecutar = nullptr;
+    QPushButton* cmdGrabar = nullptr;
+    QPushButton* cmdEliminar = nullptr;
+    QPushButton* cmdSalir = nullptr;
+
+    // The box of a DataField (case ignored); nullptr when none.
+    QLineEdit* Campo(const QString& dataField) const;
+    // True while a list, store or delete run is going.
+    bool EnProceso() const { return enProceso_; }
+    // The caption and percentage last drawn on picProgress.
+    QString UltimoTextoProgreso() const { return textoProgreso_; }
+    double UltimoPorcentaje() const { return porcentaje_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CargarTiposComprobante();
+    void InicializarGrillas(int SoloErrores);
+    void GrabarComprobantes();
+    void EliminarComprobantes();
+    void Form_Unload();
+    void AgregarFilaError(const anulados::FilaLista& fila, const QString& descripcion);
+    bool FormKeyDown(int key);
+    QString CodigoTipoElegido() const;
+    int IndiceCaja(QObject* objeto) const;
+    void ColoresFoco(QLineEdit* caja, bool conFoco);
+    bool ListaVacia() const;
+    void Progreso(double porcentaje, const QString& texto);
+
+    bool enProceso_ = false;
+    bool descargado_ = false;
+    QString textoProgreso_;
+    double porcentaje_ = 0;
+};

@@ -1,0 +1,170 @@
+// Storing N voided vouchers through the form's own store run (one batch per row through
+// the connection object, events and progress drawing included) against the SQLite C
+// API running the same statements, rewritten for SQLite, with the same transactions
+// and the store's default durability settings.
+//
+//   bench_anulados [N ...]      (default 1000 10000)
+#include "app/ModGlobal.h"
+#include "data/DataGlobals.h"
+#include "platform/AppFiles.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/SqlBridge.h"
+#include "vouchers/Anulados.h"
+#include "vouchers/FrmQuelvani.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+const char* kFilas = R"SQL(
+INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('CuentaConsunmidorFinal', 'CF0001', '');
+INSERT INTO V_TA_UnidadNegocio (CODIGO, DESCRIPCION) VALUES ('   1', 'CASA CENTRAL');
+INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO) VALUES ('CF0001', 'CONSUMIDOR FINAL', '0'), ('C002', 'CLIENTE DOS', '20-12345678-9');
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('  FC', 'VT');
+INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('VT', 'VENTAS');
+INSERT INTO MV_EJERCICIOS (Periodo, [FECHA DESDE], [FECHA HASTA]) VALUES (2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00');
+)SQL";
+
+QString Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(ruta));
+        std::exit(2);
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+void Exec(sqlite3* db, const QString& sql)
+{
+    char* m = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &m) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
+        std::exit(2);
+    }
+}
+
+void CrearStore(const QString& archivo)
+{
+    const QString src = QStringLiteral(DORVAMEX_SOURCE_DIR);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    Exec(db, Leer(src + QStringLiteral("/store/schema.sql")));
+    Exec(db, QString::fromUtf8(kFilas));
+    sqlite3_close(db);
+}
+
+// The form's store run over numbers 1..n; milliseconds.
+double Programa(const QTemporaryDir& dir, int n)
+{
+    plat::ScriptedPrompter prompter;
+    plat::ScopedPrompter scoped(&prompter);
+    plat::SetEndProgramHandler([](int) {});
+    plat::AppFiles::SetProgramFolder(dir.path());
+    FrmQuelvani frm;
+    frm.Form_Load(QStringLiteral("@Server=file:%1;@DbName=PROGRAMA;@Usuario=ana;@Password=x;@Caja=1;").arg(dir.path()));
+    frm.show();
+    frm.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("05/03/2024"));
+    frm.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("2"));
+    frm.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("A"));
+    frm.Campo(QStringLiteral("NRO_DESDE"))->setText(QStringLiteral("1"));
+    frm.Campo(QStringLiteral("NRO_HASTA"))->setText(QString::number(n));
+    frm.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("C002"));
+    frm.cmdEjecutar_Click();
+    if (frm.MSFlexGrid1->rows() != n + 2) {
+        std::fprintf(stderr, "list not built\n");
+        std::exit(2);
+    }
+    QElapsedTimer t;
+    t.start();
+    frm.cmdGrabar_Click();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (prompter.shown.empty() || !prompter.shown.back().prompt.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
+        std::fprintf(stderr, "store run failed: %s\n",
+                     prompter.shown.empty() ? "no message" : qPrintable(prompter.shown.back().prompt));
+        std::exit(2);
+    }
+    CerrarSistema();
+    ReleaseGDB();
+    ReleaseGDBEstadisticas();
+    return ms;
+}
+
+// The same statements on the SQLite C API; milliseconds.
+double Crudo(const QString& archivo, int n)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    plat::bridge::RegisterFunctions(db);
+    plat::bridge::SchemaHints hints;
+    for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fecha desde", "fecha hasta"})
+        hints.dateColumns.insert(QString::fromLatin1(c));
+
+    // Statements prepared as texts before timing, as the program's own would read.
+    std::vector<QByteArray> textos;
+    textos.reserve(size_t(n) * 2);
+    anulados::DatosCorrida d;
+    d.cuit = QStringLiteral("20-12345678-9");
+    d.tipoReg = QStringLiteral("VT");
+    d.periodo = 2024;
+    d.nroAsiento = 1;
+    d.usuario = QStringLiteral("ana");
+    d.fechaHora = anulados::TextoFechaHora(QDateTime::currentDateTime());
+    for (int k = 1; k <= n; ++k) {
+        const anulados::FilaLista f = anulados::FilaLista::DeCeldas(
+            {"05/03/2024", "FC", "0002", QString::number(k).rightJustified(8, QLatin1Char('0')), "A", "C002",
+             "CLIENTE DOS", "1"});
+        const QStringList s = anulados::ScriptGrabacion(f, d);
+        ++d.nroAsiento;
+        textos.push_back(plat::bridge::Rewrite(s[1], hints).toUtf8());
+        textos.push_back(plat::bridge::Rewrite(s[3], hints).toUtf8());
+    }
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < textos.size(); i += 2) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const bool ok = sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, textos[i + 1].constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!ok) {
+            std::fprintf(stderr, "raw row failed: %s\n", sqlite3_errmsg(db));
+            std::exit(2);
+        }
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    std::vector<int> tamanos;
+    for (int i = 1; i < argc; ++i)
+        tamanos.push_back(std::atoi(argv[i]));
+    if (tamanos.empty())
+        tamanos = {1000, 10000};
+    std::printf("%8s %12s %12s %8s\n", "N", "program ms", "raw ms", "ratio");
+    for (int n : tamanos) {
+        QTemporaryDir dir;
+        CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
+        CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
+        const double crudo = Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n);
+        const double programa = Programa(dir, n);
+        std::printf("%8d %12.1f %12.1f %8.2f\n", n, programa, crudo, programa / crudo);
+        std::fflush(stdout);
+    }
+    return 0;
+}
