@@ -183,8 +183,13 @@ int Utilidades::TratarError(const plat::AppError& error, int botones, const QStr
     if (error.Number() == 0)
         return 0;
     const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + vb::Trim(rutina);
+    // Connection texts in a description never show their password.
+    static const QRegularExpression claves(QStringLiteral("((?:pwd|password)\\s*=)[^;]*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString descripcion = error.Description();
+    descripcion.replace(claves, QStringLiteral("\\1****"));
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
-        + QStringLiteral(") ") + vb::Trim(error.Description());
+        + QStringLiteral(") ") + vb::Trim(descripcion);
     const QString titulo = error.Source() + prefijo + QStringLiteral(" Aviso al operador!!! ");
     int respuesta = 0;
     try {
