@@ -471,7 +471,12 @@ struct Connection::Impl {
         if (kind == K::Commit) {
             if (--tranCount > 0)
                 return true;
-            return runOne(QStringLiteral("COMMIT"), {}, out, error);
+            if (runOne(QStringLiteral("COMMIT"), {}, out, error))
+                return true;
+            // a commit the store refused (a deferred constraint) leaves the transaction open
+            if (lite && !sqlite3_get_autocommit(lite))
+                tranCount = 1;
+            return false;
         }
         tranCount = 0;
         return runOne(QStringLiteral("ROLLBACK"), {}, out, error);
