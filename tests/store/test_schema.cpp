@@ -139,7 +139,7 @@ TEST(StoreSchema, EntryLineIsUniqueByEntryLineAndPeriod)
 
 TEST(StoreSchema, RestrictedViewsAnswerWithTheirTablesRows)
 {
-    TestStore store(QStringLiteral("PRUEBA"), true);
+    TestStore store(QStringLiteral("PRUEBA"), TestStore::SchemaAndDemo);
     store.exec(QStringLiteral("INSERT INTO AC_CUENTASDIARIO (Cuenta, Descripcion) VALUES ('1.1.01', 'CAJA');"
                               "INSERT INTO AC_CUENTASDIARIO_CCOSTO (Cuenta, CCosto) VALUES ('1.1.01', 'ADM');"));
     Db db(store.file());
@@ -194,7 +194,7 @@ TEST(StoreSchema, EveryTextColumnComparesWithoutCase)
 
 TEST(StoreSchema, DemoRowsLetTheProgramStartAndStore)
 {
-    TestStore store(QStringLiteral("DEMO"), true);
+    TestStore store(QStringLiteral("DEMO"), TestStore::SchemaAndDemo);
     store.createSibling(QStringLiteral("ZB_ESTADISTICAS"));
     Db db(store.file());
 
