@@ -532,6 +532,9 @@ struct Connection::Impl {
                     continue;
                 }
                 ok = runStatement(st, r, e);
+            } else if (owner->backend_ == Backend::Oracle && isTransactionWord(piece)) {
+                // Oracle has no transaction statements of this form: use the driver's own calls
+                ok = oracleTransaction(piece, e);
             } else {
                 ok = runOne(piece, {}, r, e);
             }
@@ -546,6 +549,38 @@ struct Connection::Impl {
         }
         last.affected = affected;
         return last;
+    }
+
+    static bool isTransactionWord(const QString& piece)
+    {
+        static const QRegularExpression re(
+            QStringLiteral("^\\s*(BEGIN\\s+TRAN(SACTION)?|COMMIT(\\s+TRAN(SACTION)?)?|ROLLBACK(\\s+TRAN(SACTION)?)?)(\\s+\\w+)?\\s*;?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        return re.match(piece).hasMatch();
+    }
+
+    bool oracleTransaction(const QString& piece, ErrorInfo& error)
+    {
+        QSqlDatabase base = db();
+        const QString word = piece.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        bool ok = true;
+        if (word == QLatin1String("BEGIN")) {
+            if (tranCount++ == 0)
+                ok = base.transaction();
+        } else if (tranCount == 0) {
+            error = {err::ProviderSyntax, QStringLiteral("No transaction is active."), kProviderSource,
+                     QStringLiteral("25000"), word == QLatin1String("COMMIT") ? 3902 : 3903};
+            return false;
+        } else if (word == QLatin1String("COMMIT")) {
+            if (--tranCount == 0)
+                ok = base.commit();
+        } else {
+            tranCount = 0;
+            ok = base.rollback();
+        }
+        if (!ok)
+            error = qtError(base.lastError());
+        return ok;
     }
 
     void loadSchemaHints()
