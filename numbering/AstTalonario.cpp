@@ -160,7 +160,9 @@ void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Suc
         const QString talonario = QString::number(TalonarioActual);
         const bool delTipo = TalonarioDelTipo(tc4);
         // The number as passed when it is a plain number, else its whole value.
-        const QString numeroSql = detail::SoloDigitos(Numero) ? Numero : QString::number(Entero(Numero));
+        const QString numeroSql = detail::SoloDigitos(Numero)
+                                      ? Numero
+                                      : QString::number(static_cast<qint64>(gUtil().ValorMoneda(Numero)));
 
         auto filaControl = [&](ado::Recordset& libro) {
             if (vb::Same(vb::Trim(Campo(libro, QStringLiteral("Sistema"))), QStringLiteral("Contable")) || ForzarControl
@@ -169,14 +171,15 @@ void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Suc
                       + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('")
                       + Lit(gUtil().FormatearCodigo(TC, 4)) + QStringLiteral("','")
                       + vb::ZeroPad(Entero(gUtil().ValorDoble(Sucursal)), 4) + QStringLiteral("','")
-                      + vb::ZeroPad(Entero(gUtil().ValorMoneda(Numero)) - 1, 8) + QStringLiteral("','") + L
+                      + vb::ZeroPad(static_cast<qint64>(gUtil().ValorMoneda(Numero)) - 1, 8) + QStringLiteral("','") + L
                       + QStringLiteral("')") + vb::CRLF;
         };
         auto mismaSucursal = [&](ado::Recordset& libro) {
             return gUtil().ValorDoble(Campo(libro, L + QStringLiteral("_SUC_DEFAULT"))) == gUtil().ValorDoble(Sucursal);
         };
         auto grabarFila = [&](ado::Recordset& libro) {
-            libro.Fields(L + QStringLiteral("_ULTIMO_NRO")).Value = QVariant(static_cast<qlonglong>(Entero(Numero)));
+            libro.Fields(L + QStringLiteral("_ULTIMO_NRO")).Value =
+                QVariant(static_cast<qlonglong>(gUtil().ValorMoneda(Numero)));
             libro.Fields(QStringLiteral("fechahora_modificacion")).Value =
                 QDateTime::currentDateTime().toString(FormatoFechaHora());
             libro.Update();

@@ -7,6 +7,7 @@
 #include "platform/Ado.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "platform/Vb.h"
 #include "tests/support/TestStore.h"
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -44,7 +44,7 @@ TEST_F(AsientosTest, NextEntryNumberFollowsBothTablesForTheMonthTypeAndPeriod)
         {"nothing yet", {}, {}, 1},
         {"41 in the entries, 42 free in the cost centres", {40, 41}, {12, 41}, 42},
         {"42 taken in the cost centres, their highest 57", {41}, {42, 57}, 58},
-        {"cost centres ahead whatever the entries hold", {41, 90}, {91, 57}, 91},
+        {"the cost centres' highest whatever the entries hold", {41, 90}, {91, 57}, 92},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

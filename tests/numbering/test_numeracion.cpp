@@ -70,6 +70,8 @@ TEST_F(NumeracionTest, BookWalkChoosesTheFirstUsableBook)
     Libro otTipo = letrasXY;
     otTipo.codigo = QStringLiteral("'  OT'");
     otTipo.letra = QStringLiteral("B");
+    Libro ncLibro = L(1, QStringLiteral("1"), QStringLiteral("10"));
+    ncLibro.codigo = QStringLiteral("'  NC'");
     Libro libre = L(1, QStringLiteral("2"), QStringLiteral("0"));
     libre.desde = libre.hasta = QStringLiteral("0");
 
@@ -89,7 +91,7 @@ TEST_F(NumeracionTest, BookWalkChoosesTheFirstUsableBook)
          "00000030", "A", EstadoNumeracion::Propuesto, 2, false},
         {"only books of other branches", {L(1, "1", "10")}, "FC", "0003", "A", "", "0003", "?", "A",
          EstadoNumeracion::SinTalonario, 0, false},
-        {"the branch test is for FC, OT and PR only", {L(1, "1", "10")}, "NC", "0003", "A", "", "0001", "00000010", "A",
+        {"the branch test is for FC, OT and PR only", {ncLibro}, "NC", "0003", "A", "", "0001", "00000010", "A",
          EstadoNumeracion::Propuesto, 1, false},
         {"the unit's own book or a book for every unit", {otraUnidad, deLaUnidad, todas}, "FC", "", "A", "1", "0008",
          "00000080", "A", EstadoNumeracion::Propuesto, 2, false},

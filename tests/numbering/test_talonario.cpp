@@ -148,14 +148,16 @@ TEST_F(AvanceTest, AdvanceStatementsForTheCallersTransaction)
         {"forced control row", "NULL", "120", "00000125", "0001", "", true, false, kUpdate125 + kControl124},
         {"number led by a blank", "NULL", "120", " 126", "0001", "", false, false,
          " UPDATE V_TA_CPTE SET A_ULTIMO_NRO =  126 WHERE CODIGO = '  FC' AND TALONARIO=1"},
-        {"a number that is not one", "NULL", "120", "130;DROP TABLE V_TA_CPTE", "0001", "", false, false,
-         " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 130 WHERE CODIGO = '  FC' AND TALONARIO=1"},
+        {"a number written with decimals", "NULL", "120", "125.0", "0001", "", false, false,
+         " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 125 WHERE CODIGO = '  FC' AND TALONARIO=1"},
+        {"a text that is not a number", "NULL", "120", "130;DROP TABLE V_TA_CPTE", "0001", "previo", false, false,
+         "previo"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         exec(QStringLiteral("UPDATE V_TA_CPTE SET Sistema = %1, A_ULTIMO_NRO = %2;")
                  .arg(QString::fromLatin1(c.sistemaLibro), QString::fromLatin1(c.ultimoLibro)));
-        actual("", 0);
+        actual("  FC", 1);   // as the proposal left it
         EXPECT_EQ(avance(c.numero, c.sucursal, true, c.sqlPrevio, c.forzar, c.noActualizar), c.esperado);
         EXPECT_EQ(ast::TalonarioActual, 1);
     }
