@@ -1,0 +1,437 @@
+#include "lookup/ArmadoConsulta.h"
+#include "platform/Vb.h"
+#include "platform/brindel/Brindel2.h"
+#include <cmath>
+
+namespace consulta {
+
+namespace {
+
+brindel::Utilidades& util()
+{
+    static brindel::Utilidades u;
+    return u;
+}
+
+bool esLetra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@'); }
+
+// Position of the first keyword (words separated by any blanks) that stands at
+// parenthesis depth 0 outside quoted texts and names; -1 when none.
+int palabraNivelCero(const QString& s, const QStringList& palabras)
+{
+    int nivel = 0;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < s.size()) {
+                if (s[j] == cierre) {
+                    if (cierre != QLatin1Char(']') && j + 1 < s.size() && s[j + 1] == cierre) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++nivel;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            if (nivel > 0)
+                --nivel;
+            continue;
+        }
+        if (nivel != 0 || (i > 0 && esLetra(s[i - 1])))
+            continue;
+        int k = i;
+        bool todas = true;
+        for (int w = 0; w < palabras.size() && todas; ++w) {
+            if (w > 0) {
+                const int antes = k;
+                while (k < s.size() && s[k].isSpace())
+                    ++k;
+                if (k == antes) {
+                    todas = false;
+                    break;
+                }
+            }
+            const QString& p = palabras[w];
+            if (s.mid(k, p.size()).compare(p, Qt::CaseInsensitive) != 0) {
+                todas = false;
+                break;
+            }
+            k += int(p.size());
+            if (k < s.size() && esLetra(s[k]))
+                todas = false;
+        }
+        if (todas)
+            return i;
+    }
+    return -1;
+}
+
+// Where the ORDER BY / GROUP BY / HAVING tail of a statement begins; -1 without one.
+int inicioCola(const QString& s)
+{
+    int menor = -1;
+    for (const QStringList& p : {QStringList{QStringLiteral("ORDER"), QStringLiteral("BY")},
+                                 QStringList{QStringLiteral("GROUP"), QStringLiteral("BY")},
+                                 QStringList{QStringLiteral("HAVING")}}) {
+        const int pos = palabraNivelCero(s, p);
+        if (pos >= 0 && (menor < 0 || pos < menor))
+            menor = pos;
+    }
+    return menor;
+}
+
+QString sinNulos(const QString& s)
+{
+    return vb::Trim(util().QuitarCaracteres(s, QString(QChar(0)), QString(QChar(255))));
+}
+
+} // namespace
+
+// ---- consultas.zbw -------------------------------------------------------------------
+
+std::optional<MascaraConsulta> BuscarMascara(const QString& ruta, const QString& tabla)
+{
+    const QString buscada = vb::Trim(tabla);
+    for (const MascaraConsulta& m : LeerMascarasConsultas(ruta))
+        if (vb::Same(sinNulos(m.Tabla), buscada))
+            return m;
+    return std::nullopt;
+}
+
+// ---- driver routes ---------------------------------------------------------------------
+
+QString EnvolverWhere(const QString& where)
+{
+    if (vb::Trim(where).size() > 1 && !where.startsWith(QLatin1Char('(')))
+        return QStringLiteral(" (") + where + QStringLiteral(") ");
+    return where;
+}
+
+long LimiteFilas(const QString& valorCfg)
+{
+    const double n = vb::RoundBank(vb::Val(valorCfg));
+    if (!(n > 0) || n > 2147483647.0)
+        return 1000;
+    return long(n);
+}
+
+QString RutaSentencia(const QString& sqlIn, QString& where)
+{
+    QString sql = sqlIn;
+    if (vb::Contains(sql, QStringLiteral("V_MA_ARTICULOS")))
+        sql = util().ReemplazarTexto(sql, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+    if (vb::Trim(where).isEmpty())
+        return sql;
+
+    // A Where that the caller already began with the word WHERE is taken as its condition.
+    QString condicion = where;
+    const QString recortada = vb::LTrim(condicion);
+    if (palabraNivelCero(recortada, {QStringLiteral("WHERE")}) == 0)
+        condicion = recortada.mid(5);
+
+    const int cola = inicioCola(sql);
+    const QString cabeza = cola < 0 ? sql : sql.left(cola);
+    const QString resto = cola < 0 ? QString() : sql.mid(cola);
+    const bool tieneWhere = palabraNivelCero(cabeza, {QStringLiteral("WHERE")}) >= 0;
+    where = (tieneWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condicion;
+    QString r = cabeza + where;
+    if (!resto.isEmpty()) {
+        if (!r.endsWith(QLatin1Char(' ')))
+            r += QLatin1Char(' ');
+        r += resto;
+    }
+    return r;
+}
+
+std::optional<QString> RutaDefinicion(const MascaraConsulta& m, long limite, QString& campoBusqueda,
+                                      const QString& where)
+{
+    QString tabla = sinNulos(m.Tabla);
+    QString columnas = vb::Trim(util().Reemplazar(m.Campos, QStringLiteral("|"), QStringLiteral(",")));
+    if (columnas.startsWith(QLatin1Char(',')))
+        columnas = columnas.mid(1);
+    if (columnas.endsWith(QLatin1Char(',')))
+        columnas.chop(1);
+    if (vb::Trim(columnas).isEmpty())
+        columnas = QStringLiteral("*");
+
+    if (campoBusqueda.isEmpty()) {
+        const int coma = int(columnas.indexOf(QLatin1Char(',')));
+        if (coma < 0)
+            return std::nullopt;
+        campoBusqueda = columnas.left(coma);
+    }
+
+    QString condicion = sinNulos(m.Extra);
+    if (condicion.isEmpty() && !vb::Trim(where).isEmpty())
+        condicion = where;
+    if (vb::Same(tabla, QStringLiteral("VT_PROVEEDORES")) || vb::Same(tabla, QStringLiteral("VT_CLIENTES"))) {
+        if (vb::Trim(condicion).isEmpty())
+            condicion = QStringLiteral("Dada_De_Baja = 0");
+    } else if (vb::Same(tabla, QStringLiteral("V_MA_ARTICULOS"))) {
+        tabla = QStringLiteral("VT_MA_ARTICULOS");
+        if (vb::Trim(condicion).isEmpty())
+            condicion = QStringLiteral("SUSPENDIDO = 0");
+    }
+
+    const QString w = vb::Trim(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    const QString top = QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ') + columnas
+        + QStringLiteral(" FROM ") + tabla;
+    if (!campoBusqueda.isEmpty())
+        return top + QStringLiteral("  with(nolock) ") + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
+    return top + QStringLiteral(" with(nolock) ") + w + condicion;
+}
+
+bool NecesitaColumnas(const QString& sql, const QString& sentenciaOpcional)
+{
+    return sentenciaOpcional.isEmpty() && !vb::Same(vb::Trim(sql), QStringLiteral("V_TA_DEPOSITO"));
+}
+
+QString ConsultaColumnas(const QString& tabla) { return QStringLiteral("select top 1 * from ") + tabla; }
+
+QString RutaColumnas(const QString& sql, const std::optional<QStringList>& campos, long limite,
+                     QString& campoBusqueda, const QString& where, const QString& sentenciaOpcional)
+{
+    if (!sentenciaOpcional.isEmpty())
+        return sentenciaOpcional;
+
+    QString columnas;
+    if (vb::Same(vb::Trim(sql), QStringLiteral("V_TA_DEPOSITO"))) {
+        columnas = QStringLiteral("Descripcion,IdDeposito,UnidadNegocio,");
+        campoBusqueda = QStringLiteral("IDDEPOSITO");
+    } else if (campos) {
+        const bool conSello = vb::Same(sql, QStringLiteral("v_mv_mutuales"))
+            || vb::Same(sql, QStringLiteral("V_MV_TROPA_STOCK"));
+        for (const QString& f : *campos) {
+            const QString coma = f + QLatin1Char(',');
+            if (vb::Same(f, QStringLiteral("ID")) || vb::Same(f, QStringLiteral("FECHAHORA_MODIFICACION"))
+                || vb::Same(f, QStringLiteral("FECHAHORA_GRABACION"))) {
+                if (conSello) {
+                    columnas = coma + columnas;
+                    campoBusqueda = f;
+                }
+            } else if (vb::Same(f, QStringLiteral("DESCRIPCION")) || vb::Same(f, QStringLiteral("NOMBRE"))
+                       || vb::Same(f, QStringLiteral("DETALLE"))) {
+                columnas = coma + columnas;
+                campoBusqueda = f;
+            } else if (vb::Trim(columnas).isEmpty()) {
+                columnas = coma;
+                campoBusqueda = f;
+            } else {
+                columnas = coma + columnas;
+            }
+        }
+    }
+    if (vb::Trim(columnas).isEmpty())
+        columnas = QStringLiteral(" * ");
+    else
+        columnas.chop(1);
+
+    const QString condicion = QLatin1Char(' ') + where;
+    const QString w = vb::Trim(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    return QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ') + columnas
+        + QStringLiteral(" FROM ") + sql + w + condicion + QStringLiteral(" ORDER BY ") + campoBusqueda;
+}
+
+// ---- search text ---------------------------------------------------------------------------
+
+QString EscaparPatron(const QString& texto, bool sqlServer)
+{
+    QString r = texto;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (sqlServer)
+        r.replace(QLatin1Char('['), QStringLiteral("[[]"));
+    return r;
+}
+
+BusquedaLista ArmarBusquedaLista(const QString& sql, const QString& sqlBase, const QString& columna,
+                                 const QString& texto, bool contiene, bool sqlServer)
+{
+    BusquedaLista b;
+    b.sqlBase = sqlBase;
+    QString prefijo;
+    if (vb::Contains(sql, QStringLiteral("order"))) {
+        const int pos = vb::InStr(sql, QStringLiteral("order by"));
+        if (pos > 0) {
+            b.colaOrden = sql.mid(pos - 1);
+            b.sqlBase = sql.left(pos - 1);
+        }
+    }
+    if (vb::Contains(sql, QStringLiteral("group by"))) {
+        const int pos = vb::InStr(sql, QStringLiteral("group by"));
+        const QString t = sql.mid(pos - 1);
+        if (!vb::Trim(t).isEmpty())
+            b.colaOrden = t;
+        b.sqlBase = sql.left(pos - 1);
+    }
+    if (vb::Contains(b.sqlBase, QStringLiteral("stk_ma_articulos.")))
+        prefijo = QStringLiteral("stk_ma_articulos.");
+    if (vb::Contains(b.sqlBase, QStringLiteral("v_ma_articulos.")))
+        prefijo = QStringLiteral("v_ma_articulos.");
+
+    QString condicion;
+    b.textoCaja = texto;
+    if (contiene) {
+        condicion = prefijo + columna + QStringLiteral(" like '%")
+            + EscaparPatron(texto, sqlServer).replace(QLatin1Char(' '), QLatin1Char('%')) + QStringLiteral("%' ");
+    } else {
+        b.textoCaja = util().Reemplazar(texto, QStringLiteral("*"), QStringLiteral("%"));
+        condicion = prefijo + columna + QStringLiteral(" like '") + EscaparPatron(b.textoCaja, sqlServer)
+            + QStringLiteral("%' ");
+    }
+    const QString union_ = vb::Contains(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    b.sql = b.sqlBase + union_ + condicion + b.colaOrden;
+    b.sqlBase = b.sql;
+    return b;
+}
+
+BusquedaArbol ArmarBusquedaArbol(const QString& sql, const QString& texto, bool sqlServer)
+{
+    BusquedaArbol b;
+    const int pos = vb::InStr(sql, QStringLiteral("order by"));
+    if (pos > 0) {
+        b.colaOrden = sql.mid(pos - 1);
+        b.sqlBase = sql.left(pos - 1);
+    } else {
+        b.sqlBase = sql;
+    }
+    const QString c = QStringLiteral("Descripcion like '%") + EscaparPatron(texto, sqlServer) + QStringLiteral("%' ");
+    b.sql = b.sqlBase + (vb::Contains(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
+        + c + b.colaOrden;
+    b.sqlBase = b.sql;
+    return b;
+}
+
+// ---- small rules ------------------------------------------------------------------------------
+
+QString TablaDeSentencia(const QString& sql)
+{
+    const int f = vb::InStr(sql, QStringLiteral("from"));
+    if (f == 0)
+        return {};
+    const int e = vb::InStr(sql, QStringLiteral(" "), f + 5);
+    const QString resto = e == 0 ? sql.mid(f + 3) : sql.mid(f + 3, e - (f + 4));
+    return vb::Trim(resto);
+}
+
+bool EstaEnDefault(const QString& valor, const QString& valoresDefault)
+{
+    if (vb::Trim(valoresDefault).isEmpty())
+        return false;
+    const QString v = vb::Trim(valor);
+    for (const QString& d : valoresDefault.split(QLatin1Char(',')))
+        if (vb::Same(vb::Trim(d), v))
+            return true;
+    return false;
+}
+
+double NumeroCelda(const QString& texto) { return vb::Val(texto); }
+
+QString FormatoCantidad(double valor, int decimales) { return QString::number(valor, 'f', decimales); }
+
+int NivelStock(double pp, double st)
+{
+    if (pp == 0 && st > 0)
+        return 1;
+    if (pp > 0 && st > pp)
+        return 2;
+    if (pp > 0 && st < pp)
+        return 3;
+    return 4;
+}
+
+bool ColorDeNumero(const QString& valor, int& rojo, int& verde, int& azul)
+{
+    const QString t = vb::Trim(valor);
+    bool ok = false;
+    long long n = 0;
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        QString h = t.mid(2);
+        if (h.endsWith(QLatin1Char('&')))
+            h.chop(1);
+        n = h.toLongLong(&ok, 16);
+    } else if (vb::IsNumeric(t)) {
+        n = static_cast<long long>(std::llround(vb::CDbl(t)));
+        ok = true;
+    }
+    if (!ok || n < 0)
+        return false;
+    rojo = int(n & 0xFF);
+    verde = int((n >> 8) & 0xFF);
+    azul = int((n >> 16) & 0xFF);
+    return true;
+}
+
+int AnchoColumnaCaracteres(long definedSize, int tipo, bool esArticuloPrecio, const QString& valoresDefault)
+{
+    // Columns of computed expressions carry no declared size: give them a usual width.
+    long w = definedSize > 0 ? definedSize : 20;
+    if (tipo == 6 || tipo == 131)
+        w = 12;
+    if (w >= 60)
+        w = 60;
+    if (!esArticuloPrecio && valoresDefault == QLatin1String("@10"))
+        w += 10;
+    return int(w);
+}
+
+int MaximoDesplazamiento(double anchoPanelTwips)
+{
+    if (anchoPanelTwips > 32700)
+        return 32700;
+    return int(vb::RoundBank((anchoPanelTwips + 480) * 0.6));
+}
+
+Lanzamiento LanzamientoPara(const QString& tablaConsulta)
+{
+    const QString t = vb::Trim(tablaConsulta);
+    auto es = [&](const char* n) { return vb::Same(t, QString::fromLatin1(n)); };
+    if (es("V_TA_RUBROS") || es("V_TA_UNIDAD"))
+        return {QStringLiteral("SHELL:Merovisk"), tablaConsulta};
+    if (es("VT_CLIENTES"))
+        return {QStringLiteral("SHELL:Doltraneo"), QStringLiteral("1")};
+    if (es("VT_PROVEEDORES"))
+        return {QStringLiteral("SHELL:Doltraneo"), QStringLiteral("0")};
+    if (es("V_TA_Tecnicos"))
+        return {QStringLiteral("SHELL:Quarbelo"), QString()};
+    if (es("V_TA_VENDEDORES"))
+        return {QStringLiteral("SHELL:Sintorap"), QString()};
+    if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS"))
+        return {QStringLiteral("SHELL:Plevunda"), QString()};
+    return {QStringLiteral("SHELL:Merovisk"), tablaConsulta};
+}
+
+QStringList LineasDeTexto(const QString& texto)
+{
+    QStringList out;
+    QString actual;
+    bool hay = false;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out << actual;
+            actual.clear();
+            hay = false;
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto[i + 1] == QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        actual += c;
+        hay = true;
+    }
+    if (hay)
+        out << actual;
+    return out;
+}
+
+} // namespace consulta
