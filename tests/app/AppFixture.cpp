@@ -67,3 +67,15 @@ QString AppFixture::Valor(const QString& archivo, const QString& sql)
     sqlite3_close(db);
     return r;
 }
+
+void AppFixture::Ejecutar(const QString& archivo, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    const QString error = QString::fromUtf8(msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << error.toStdString();
+}

@@ -22,6 +22,8 @@ protected:
     static QString Valor(const QString& archivo, const QString& sql);
     QString Valor(const QString& sql) const { return Valor(store->file(), sql); }
     QString ValorZB(const QString& sql) const { return Valor(store->folder() + QStringLiteral("/ZB_ESTADISTICAS.sqlite"), sql); }
+    // Runs SQLite text on a store file (fixture rows); fails the test on error.
+    static void Ejecutar(const QString& archivo, const QString& sql);
     int Filas(const QString& tabla) const { return Valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toInt(); }
 
     std::unique_ptr<testing_support::TestStore> store;
