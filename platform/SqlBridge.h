@@ -3,6 +3,7 @@
 // SQLite store. It never changes the caller's text: it returns rewritten copies.
 // A small tokenizer keeps string literals, [bracketed] and "quoted" names,
 // comments and parentheses intact.
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,14 @@ namespace plat::bridge {
 
 // Splits a batch into its statements, outside string literals: at ";", at "GO"
 // lines and at line starts that begin a new statement (INSERT, UPDATE, DELETE,
-// CREATE, DROP, ALTER, BEGIN, COMMIT, ROLLBACK, SET, IF, GRANT, SAVE, EXEC);
-// never at SELECT, so INSERT ... SELECT stays whole. Empty pieces are dropped.
+// CREATE, DROP, ALTER, BEGIN, COMMIT, ROLLBACK, SET, IF, GRANT, SAVE, EXEC,
+// EXECUTE, USE, TRUNCATE), and at a SELECT line unless it continues the
+// statement (INSERT/CREATE/ALTER ... SELECT, after UNION, AS, "(", "," or an
+// operator), so INSERT ... SELECT stays whole.
+// A line break is CR, LF or both. Kept together: "UPDATE t" + a "SET" line, ALTER
+// TABLE + "DROP/ALTER COLUMN|CONSTRAINT" lines, and "IF [NOT] EXISTS (...)" with
+// the statement (or BEGIN ... END) that follows it. Empty pieces are dropped;
+// pieces come back trimmed.
 QStringList SplitBatch(const QString& text);
 
 // What the schema tells the rewriter: the (lower-case) names of columns declared
@@ -23,6 +30,10 @@ QStringList SplitBatch(const QString& text);
 // them become ISO text while text columns keep the literal as written.
 struct SchemaHints {
     QSet<QString> dateColumns;
+    // Lower-case names of money and decimal columns with the number of decimals
+    // SQL Server writes when CONVERT(NVARCHAR, column) turns them into text
+    // (money 2, decimal(p,s) s). Optional: without it such text is SQLite's own.
+    QHash<QString, int> textScale;
 };
 
 // One statement ready for SQLite, or an instruction for the executor.
@@ -48,17 +59,31 @@ struct Statement {
 // "+" between texts where one side is a string literal -> "||", ALTER TABLE ... ADD
 // -> ADD COLUMN, day-first date literals ('DD/MM/YYYY' with or without a time) on
 // date columns -> 'YYYY-MM-DD HH:MM:SS', and the transaction and session words.
+// A text literal compared with anything but a plain column (a function result
+// such as LTRIM(RTRIM(col)), an expression, another literal) gets COLLATE NOCASE:
+// such operands have no collation in SQLite. A plain column keeps its declared
+// one (and its index). Helper functions it may emit (registered by
+// RegisterFunctions): dorv_charindex, dorv_right, dorv_todate, dorv_dateadd,
+// dorv_datediff, dorv_datepart.
 // Throws plat::AppError (syntax, 0x80040E14) for text it cannot tokenize
-// (an unclosed literal).
+// (an unclosed literal, [name], "name" or /* comment).
 Statement Translate(const QString& statement, const SchemaHints& hints = {});
 
-// Convenience for tests and the benchmark: the SQLite text of a plain statement.
+// Convenience for tests and the benchmark: the SQLite text of a plain statement;
+// "BEGIN"/"COMMIT"/"ROLLBACK" for the transaction kinds, empty for Nothing and
+// IfExists.
 QString Rewrite(const QString& statement, const SchemaHints& hints = {});
 
 // Registers on a SQLite connection what the rewritten text relies on: the
 // collation NOCASE with SQL Server's rules (case folded, accented letters too,
-// trailing blanks ignored, accents kept), like() folding accented letters, and
-// the helper functions the rewriter emits. Returns false when registration failed.
+// trailing blanks ignored, accents kept; "á" sorts after "a" and before "b", "ñ"
+// after "n"), like() with SQL Server's patterns ([set], [^set]) folding accented
+// letters and ignoring the value's trailing blanks, upper()/lower() for every
+// letter, instr() comparing as the collation does (CHARINDEX), and the helper
+// functions the rewriter emits. Call it before any statement runs on the handle.
+// An index on a NOCASE column that another program (the sqlite3 shell) built with
+// non-ASCII letters in its keys may be out of this order: "REINDEX NOCASE" fixes it.
+// Returns false when registration failed.
 bool RegisterFunctions(sqlite3* db);
 
 // 'DD/MM/YYYY[ HH:MM[:SS]]' -> 'YYYY-MM-DD HH:MM:SS'; empty when not such a date.
