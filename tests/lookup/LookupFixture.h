@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class LookupFixture : public ::testing::Test {
 protected:
