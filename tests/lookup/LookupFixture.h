@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
