@@ -41,6 +41,8 @@ protected:
         RegistrarFabricaConsultas({});
         SetLanzadorProgramas({});
         ReleaseGDB();
+        ReleaseGDB2();
+        ReleaseGDBEstadisticas();
         ReiniciarValoresGlobales();
         DB_Dll::SetDialogoAcceso({});
         plat::SetPrompter(nullptr);
