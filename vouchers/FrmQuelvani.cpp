@@ -2,10 +2,7 @@
 #include "app/ModGlobal.h"
 #include "app/PictureBox.h"
 #include "data/DataGlobals.h"
-#if __has_include("lookup/Lib_ClsCons3.h")
 #include "lookup/Lib_ClsCons3.h"
-#define TIENE_CONSULTAS 1
-#endif
 #include "numbering/ast.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -14,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -261,6 +259,7 @@ void FrmQuelvani::Inicializa(int)
     picProgress->update();
     textoProgreso_.clear();
     porcentaje_ = 0;
+    leyendaDibujada_.clear();
     for (QLineEdit* caja : txtFields)
         caja->setText(QString());
     if (QLineEdit* un = Campo(QStringLiteral("unegocio")))
@@ -397,13 +396,21 @@ void FrmQuelvani::txtFields_KeyDown(int Index, int KeyCode, int)
     if (!gObjCampos().TeclaValida(KeyCode))
         return;
     CampoValida(txtFields[size_t(Index)]);
-    if (!HayError) {
-        // Move on from the box that was validated, whichever widget holds the focus.
-        QLineEdit* caja = txtFields[size_t(Index)];
-        if (QApplication::focusWidget() != caja && caja->isVisible())
-            caja->setFocus(Qt::OtherFocusReason);
+    if (HayError)
+        return;
+    QLineEdit* caja = txtFields[size_t(Index)];
+    if (QApplication::focusWidget() == caja) {
         int tecla = KeyCode;
         gObjCampos().SiguienteCampo(tecla);
+        return;
+    }
+    // After a lookup the focus may be elsewhere (the type list, or nowhere while the
+    // window is being activated again): move on from the box that was validated.
+    for (QWidget* w = caja->nextInFocusChain(); w && w != caja; w = w->nextInFocusChain()) {
+        if (w->window() == this && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 
@@ -466,17 +473,13 @@ void FrmQuelvani::CmdConsultar()
             QString valor;
             if (vb::Same(tag, QStringLiteral("V_TA_UnidadNegocio"))
                 || vb::Same(tag, QStringLiteral("VT_CLIENTES"))) {
-#ifdef TIENE_CONSULTAS
-                Lib_ClsCons3* consultas = gConsultasCons3();
-                if (consultas) {
-                    consultas->CampoDevuelto = QStringLiteral("CODIGO");
-                    if (vb::Same(tag, QStringLiteral("V_TA_UnidadNegocio")))
-                        consultas->ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM V_TA_UnidadNegocio "));
-                    else
-                        consultas->ConsultaSearch(QStringLiteral("VT_CLIENTES"));
-                    valor = vb::NZ(consultas->ValorDevuelto);
-                }
-#endif
+                Lib_ClsCons3& consultas = Lib_ClsCons3::Global();
+                consultas.CampoDevuelto = QStringLiteral("CODIGO");
+                if (vb::Same(tag, QStringLiteral("V_TA_UnidadNegocio")))
+                    consultas.ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM V_TA_UnidadNegocio "));
+                else
+                    consultas.ConsultaSearch(QStringLiteral("VT_CLIENTES"));
+                valor = vb::NZ(consultas.ValorDevuelto);
             } else if (vb::Same(tag, QStringLiteral("FECHA"))) {
                 QString fecha;
                 gUtil().SeleccionarFecha(fecha);
@@ -485,6 +488,8 @@ void FrmQuelvani::CmdConsultar()
             } else {
                 return;
             }
+            if (!isActiveWindow())
+                activateWindow();
             caja->setText(valor);
             txtFields_KeyDown(CampoActual, kEnter, 0);
             return;
@@ -539,8 +544,13 @@ void FrmQuelvani::Progreso(double porcentaje, const QString& texto)
 {
     porcentaje_ = porcentaje;
     textoProgreso_ = texto;
+    // Long runs call this once per row; the strip is drawn again when its caption (and
+    // so the whole percentage it shows) changes.
+    const QString leyenda = TextoBarraProgreso(porcentaje, texto);
+    if (leyenda == leyendaDibujada_)
+        return;
+    leyendaDibujada_ = leyenda;
     BarraProgreso(picProgress, porcentaje, kAzul, texto);
-    picProgress->update();
 }
 
 bool FrmQuelvani::ListaVacia() const
@@ -662,6 +672,11 @@ void FrmQuelvani::GrabarComprobantes()
         return;
     }
     datos.usuario = gUsuarioLogeado;
+    // The server's clock is read once; each row's recording time is that reading plus
+    // the time elapsed since, to the second, without a server round trip per row.
+    const QDateTime inicioServidor = FechaServidor();
+    QElapsedTimer transcurrido;
+    transcurrido.start();
 
     const int filas = MSFlexGrid1->rows();
     for (int i = 1; i < filas; ++i) {
@@ -673,7 +688,7 @@ void FrmQuelvani::GrabarComprobantes()
                  QStringLiteral("Grabando Comprobantes, Por favor espere."));
         QString descripcion;
         try {
-            datos.fechaHora = anulados::TextoFechaHora(FechaServidor());
+            datos.fechaHora = anulados::TextoFechaHora(inicioServidor.addMSecs(transcurrido.elapsed()));
             const QStringList script = anulados::ScriptGrabacion(fila, datos);
             // The number advances for every row, stored or not.
             ++datos.nroAsiento;

@@ -88,4 +88,5 @@ private:
     bool descargado_ = false;
     QString textoProgreso_;
     double porcentaje_ = 0;
+    QString leyendaDibujada_;
 };

@@ -159,7 +159,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     }
     EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral("C002"));
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
-    EXPECT_NE(QApplication::focusWidget(), caja("CUENTA"));
+    EXPECT_EQ(frm->focusWidget(), frm->cmdEjecutar);
 
     // ---- Ejecutar
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
@@ -340,7 +340,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
         EXPECT_TRUE(sentencia.contains(QStringLiteral("V_TA_UnidadNegocio"), Qt::CaseInsensitive));
     }
     EXPECT_EQ(caja("UNEGOCIO")->text().trimmed(), QStringLiteral("2"));
-    EXPECT_EQ(QApplication::focusWidget(), caja("SUCURSAL"));
+    EXPECT_EQ(frm->focusWidget(), caja("SUCURSAL"));
     prompter.shown.clear();
     {
         lookup::ScopedPresentador cancelar(lookup::Responder(QString()));
@@ -350,7 +350,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("UNEGOCIO")->text(), QString());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("Debe informar el campo Unidad de Negocio!!!"));
-    EXPECT_EQ(QApplication::focusWidget(), caja("UNEGOCIO"));
+    EXPECT_EQ(frm->focusWidget(), caja("UNEGOCIO"));
 }
 
 TEST_F(FormularioAnulados, F5BeforeAnyBoxHadTheFocusPicksTheDate)

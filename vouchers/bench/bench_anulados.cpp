@@ -3,7 +3,7 @@
 // API running the same statements, rewritten for SQLite, with the same transactions
 // and the store's default durability settings.
 //
-//   bench_anulados [N ...]      (default 1000 10000)
+//   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -156,14 +158,31 @@ int main(int argc, char** argv)
         tamanos.push_back(std::atoi(argv[i]));
     if (tamanos.empty())
         tamanos = {1000, 10000};
-    std::printf("%8s %12s %12s %8s\n", "N", "program ms", "raw ms", "ratio");
+    // The disk's flush times vary from run to run: each size is measured several
+    // times, program and raw taking turns, and the medians are compared.
+    const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
+        ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 3;
+    auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("%8s %14s %14s %8s   (medians of %d runs, ms)\n", "N", "program", "raw", "ratio", repeticiones);
     for (int n : tamanos) {
-        QTemporaryDir dir;
-        CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
-        CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
-        const double crudo = Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n);
-        const double programa = Programa(dir, n);
-        std::printf("%8d %12.1f %12.1f %8.2f\n", n, programa, crudo, programa / crudo);
+        std::vector<double> programa, crudo;
+        for (int r = 0; r < repeticiones; ++r) {
+            QTemporaryDir dir;
+            CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
+            CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
+            if (r % 2 == 0) {
+                crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
+                programa.push_back(Programa(dir, n));
+            } else {
+                programa.push_back(Programa(dir, n));
+                crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
+            }
+        }
+        const double p = mediana(programa), c = mediana(crudo);
+        std::printf("%8d %14.1f %14.1f %8.2f\n", n, p, c, p / c);
         std::fflush(stdout);
     }
     return 0;
