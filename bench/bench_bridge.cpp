@@ -1,10 +1,14 @@
 // What the SQL Server -> SQLite rewrite costs next to running the statement on the
 // store: N rewrites (SplitBatch + Translate, as the data layer does) against N
-// executions (prepare, read every row, finalize) of the rewritten text on a
-// temporary store with a few thousand rows. Writes run inside one transaction,
-// so the figure is not hidden behind disk syncs.
+// executions on a temporary store with a few thousand rows, measured two ways:
+// bare sqlite3 (prepare, read every row, finalize the rewritten text) and the
+// data layer's Connection::Execute (which rewrites, runs and buffers the rows).
+// Writes run inside one transaction, so no figure hides behind disk syncs. Each
+// figure is the best of several rounds, as other programs share the machine.
+#include "platform/Ado.h"
 #include "platform/SqlBridge.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -15,6 +19,8 @@
 
 using namespace plat::bridge;
 using Clock = std::chrono::steady_clock;
+
+int repetitions = 4000;   // per measurement
 
 namespace {
 
@@ -58,7 +64,9 @@ double microsPer(Clock::duration d, int n)
 
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
+    QCoreApplication app(argc, argv);
+    repetitions = argc > 1 ? std::atoi(argv[1]) : 4000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     QTemporaryDir dir;
     const QByteArray file = QDir(dir.path()).filePath(QStringLiteral("bench.sqlite")).toUtf8();
     sqlite3* db = nullptr;
@@ -92,49 +100,91 @@ int main(int argc, char** argv)
     struct Case {
         const char* label;
         QString text;
-        bool write;
+        bool write;          // run inside one transaction that is rolled back
+        int divide = 1;      // fewer repetitions for slow statements
+        bool commit = false; // each execution its own committed transaction (bare sqlite3 only)
     };
     const Case cases[] = {
         {"configuration key", QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'Clave150'"), false},
         {"account by code", QStringLiteral("SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='1.1.0150'"), false},
         {"fiscal year of a date", QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '05/03/2024' and [FECHA HASTA] >= '05/03/2024'"), false},
-        {"lookup list (TOP 1000)", QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)  WHERE  (  (TITULO = 0) )  ORDER BY Descripcion"), false},
+        {"lookup list (TOP 1000)", QStringLiteral("SELECT TOP 1000 Descripcion,Codigo FROM MA_CUENTAS  with(nolock)  WHERE  (  (TITULO = 0) )  ORDER BY Descripcion"), false, 50},
         {"next entry number", QStringLiteral("SELECT MAX(Numero) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = 'FC'"), false},
-        {"voiding update", QStringLiteral(" UPDATE MV_ASIENTOS SET Importe = 0, Detalle = 'Anulado ***' + Detalle + ' Importe Anterior: ' +  Convert(nvarchar,cabimporte) WHERE TC = 'FC' AND Numero = '00000150'"), true},
+        // After the first run the row no longer qualifies, so Detalle does not keep growing.
+        {"voiding update", QStringLiteral(" UPDATE MV_ASIENTOS SET Importe = 0, Detalle = 'Anulado ***' + Detalle + ' Importe Anterior: ' +  Convert(nvarchar,cabimporte) WHERE TC = 'FC' AND Numero = '00000150' AND Importe <> 0"), true},
         {"voucher insert", QStringLiteral("INSERT INTO MV_ASIENTOS (TC,Numero,Detalle,CABIMPORTE,Importe,Fecha) VALUES ('ND','00000001','Dorvamex',0,0,'05/03/2024 10:30')"), true},
+        // For scale: the same insert committed on its own, as a stored voucher is.
+        {"voucher insert+commit", QStringLiteral("INSERT INTO MV_ASIENTOS (TC,Numero,Detalle,CABIMPORTE,Importe,Fecha) VALUES ('ND','00000002','Dorvamex',0,0,'05/03/2024 10:30')"), false, 40, true},
     };
 
-    std::printf("SQL bridge: %d rewrites vs %d executions per statement (SQLite %s)\n\n", n, n, sqlite3_libversion());
-    std::printf("%-24s %12s %12s %9s\n", "statement", "rewrite us", "execute us", "share");
-    double worst = 0;
+    ado::Connection conn;
+    try {
+        conn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =bench;UId=sa;Pwd=;").arg(dir.path()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the data layer cannot open the store: %s\n", e.what());
+        return 1;
+    }
+
+    std::printf("SQL bridge: %d rewrites vs %d executions per statement, best of %d rounds (SQLite %s)\n",
+                repetitions, repetitions, rounds, sqlite3_libversion());
+    std::printf("times in microseconds per statement; share = rewrite / execution\n\n");
+    std::printf("%-24s %9s %11s %7s %13s %7s\n", "statement", "rewrite", "sqlite3", "share", "Execute()", "share");
+    double worstRaw = 0;
+    double worstLayer = 0;
     for (const Case& c : cases) {
+        const int n = std::max(1, repetitions / c.divide);
         // Rewrite as the data layer does: split, then translate each piece.
         QByteArray sql;
-        auto t0 = Clock::now();
-        for (int i = 0; i < n; ++i) {
-            const QStringList pieces = SplitBatch(c.text);
-            for (const QString& p : pieces) {
-                const Statement st = Translate(p, hints);
-                if (i == 0)
-                    sql = st.sql.toUtf8();
+        for (const QString& p : SplitBatch(c.text))
+            sql = Translate(p, hints).sql.toUtf8();
+        double rewrite = 1e300, execute = 1e300, layer = 1e300;
+        for (int r = 0; r < rounds; ++r) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < n; ++i) {
+                const QStringList pieces = SplitBatch(c.text);
+                for (const QString& p : pieces)
+                    Translate(p, hints);
             }
+            rewrite = std::min(rewrite, microsPer(Clock::now() - t0, n));
+
+            if (c.write)
+                exec(db, "BEGIN");
+            t0 = Clock::now();
+            for (int i = 0; i < n; ++i)
+                runOnce(db, sql);
+            execute = std::min(execute, microsPer(Clock::now() - t0, n));
+            if (c.write)
+                exec(db, "ROLLBACK");
+
+            // The data layer: its time includes its own rewrite.
+            if (c.commit) {
+                layer = 0;
+                continue;
+            }
+            if (c.write)
+                conn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+            t0 = Clock::now();
+            for (int i = 0; i < n; ++i)
+                conn.Execute(c.text);
+            layer = std::min(layer, microsPer(Clock::now() - t0, n));
+            if (c.write)
+                conn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         }
-        const double rewrite = microsPer(Clock::now() - t0, n);
 
-        if (c.write)
-            exec(db, "BEGIN");
-        t0 = Clock::now();
-        for (int i = 0; i < n; ++i)
-            runOnce(db, sql);
-        const double execute = microsPer(Clock::now() - t0, n);
-        if (c.write)
-            exec(db, "ROLLBACK");
-
-        const double share = 100.0 * rewrite / execute;
-        worst = std::max(worst, share);
-        std::printf("%-24s %12.2f %12.2f %8.2f%%\n", c.label, rewrite, execute, share);
+        const double shareRaw = 100.0 * rewrite / execute;
+        worstRaw = std::max(worstRaw, shareRaw);
+        if (c.commit) {
+            std::printf("%-24s %9.2f %11.2f %6.1f%%\n", c.label, rewrite, execute, shareRaw);
+            continue;
+        }
+        const double shareLayer = 100.0 * rewrite / layer;
+        worstLayer = std::max(worstLayer, shareLayer);
+        std::printf("%-24s %9.2f %11.2f %6.1f%% %13.2f %6.1f%%\n", c.label, rewrite, execute, shareRaw, layer,
+                    shareLayer);
     }
-    std::printf("\nworst share: %.2f%% of the execution time (target: under 5%%)\n", worst);
+    std::printf("\nworst share: %.1f%% of a bare sqlite3 execution, %.1f%% of Connection::Execute "
+                "(target: under 5%%)\n", worstRaw, worstLayer);
+    conn.Close();
     sqlite3_close(db);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace plat::bridge {
@@ -257,20 +258,22 @@ void tokenize(QStringView s, std::vector<Tok>& out, bool strict)
 }
 
 // The words that never end an operand (so a "+" after them is unary, and a
-// name test skips them).
+// name test skips them). Looked up by length first: it runs for many tokens.
 bool reservedWord(QStringView w)
 {
-    static const L1 words[] = {
-        L1("SELECT"), L1("FROM"),   L1("WHERE"),   L1("AND"),    L1("OR"),      L1("NOT"),   L1("ON"),
-        L1("AS"),     L1("IN"),     L1("IS"),      L1("LIKE"),   L1("BETWEEN"), L1("THEN"),  L1("WHEN"),
-        L1("ELSE"),   L1("CASE"),   L1("BY"),      L1("ORDER"),  L1("GROUP"),   L1("HAVING"), L1("UNION"),
-        L1("ALL"),    L1("DISTINCT"), L1("TOP"),   L1("SET"),    L1("VALUES"),  L1("INTO"),  L1("JOIN"),
-        L1("INNER"),  L1("LEFT"),   L1("RIGHT"),   L1("OUTER"),  L1("CROSS"),   L1("FULL"),  L1("EXISTS"),
-        L1("WITH"),   L1("ESCAPE"), L1("COLLATE"), L1("INSERT"), L1("UPDATE"),  L1("DELETE"), L1("RETURN"),
-        L1("ANY"),    L1("SOME"),   L1("ASC"),     L1("DESC"),   L1("LIMIT"),   L1("PERCENT"), L1("EXCEPT"),
-        L1("INTERSECT"),
-    };
-    for (const L1& k : words)
+    static const std::array<std::vector<L1>, 10> bySize = [] {
+        std::array<std::vector<L1>, 10> a;
+        for (const char* k : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "ON", "AS", "IN", "IS", "LIKE", "BETWEEN",
+                              "THEN", "WHEN", "ELSE", "CASE", "BY", "ORDER", "GROUP", "HAVING", "UNION", "ALL",
+                              "DISTINCT", "TOP", "SET", "VALUES", "INTO", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER",
+                              "CROSS", "FULL", "EXISTS", "WITH", "ESCAPE", "COLLATE", "INSERT", "UPDATE", "DELETE",
+                              "RETURN", "ANY", "SOME", "ASC", "DESC", "LIMIT", "PERCENT", "EXCEPT", "INTERSECT"})
+            a[std::strlen(k)].push_back(L1(k));
+        return a;
+    }();
+    if (w.size() < 2 || w.size() >= qsizetype(bySize.size()))
+        return false;
+    for (const L1& k : bySize[size_t(w.size())])
         if (eqi(w, k))
             return true;
     return false;
@@ -327,6 +330,19 @@ QString isoText(int y, int mo, int d, int h, int mi, int se)
     two(mi);
     *p++ = u':';
     two(se);
+    return r;
+}
+
+// Concatenation with one allocation.
+QString cat(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView p : parts)
+        size += p.size();
+    QString r(size, Qt::Uninitialized);
+    QChar* out = r.data();
+    for (QStringView p : parts)
+        out = std::copy(p.begin(), p.end(), out);
     return r;
 }
 
@@ -502,6 +518,40 @@ struct Range {
     int e = 0;
 };
 
+// Output written into a buffer sized up front: many short pieces per statement.
+class Sink {
+public:
+    explicit Sink(qsizetype expected) : buf_(expected, Qt::Uninitialized) {}
+    void put(QStringView v)
+    {
+        if (v.isEmpty())
+            return;
+        if (n_ + v.size() > buf_.size())
+            buf_.resize(std::max(buf_.size() * 2, n_ + v.size()));
+        std::copy(v.begin(), v.end(), buf_.data() + n_);
+        n_ += v.size();
+    }
+    void put(QChar c) { put(QStringView(&c, 1)); }
+    // The text without its surrounding blanks.
+    QString take()
+    {
+        qsizetype b = 0;
+        qsizetype e = n_;
+        while (b < e && buf_[b].isSpace())
+            ++b;
+        while (e > b && buf_[e - 1].isSpace())
+            --e;
+        if (b > 0)
+            std::copy(buf_.begin() + b, buf_.begin() + e, buf_.begin());
+        buf_.resize(e - b);
+        return std::move(buf_);
+    }
+
+private:
+    QString buf_;
+    qsizetype n_ = 0;
+};
+
 class Rewriter {
 public:
     Rewriter(QStringView text, const SchemaHints& hints) : s(text), h(hints) {}
@@ -521,7 +571,11 @@ public:
     {
         return is(i, K::Word) && t[size_t(i)].len == w.size() && eqi(tx(i), w);
     }
-    bool op(int i, L1 o) const { return is(i, K::Op) && tx(i) == o; }
+    bool op(int i, L1 o) const
+    {
+        return is(i, K::Op) && t[size_t(i)].len == o.size() && s[t[size_t(i)].pos] == QLatin1Char(o[0])
+            && (o.size() == 1 || s[t[size_t(i)].pos + 1] == QLatin1Char(o[1]));
+    }
     bool isStr(int i) const { return is(i, K::String) || is(i, K::NString); }
     bool isName(int i) const { return is(i, K::QName) || (is(i, K::Word) && !reservedWord(tx(i))); }
     Tok& at(int i) { return t[size_t(i)]; }
@@ -553,21 +607,6 @@ public:
         return v;
     }
 
-    // The bare lower-case name of a name token ([x], "x" or x).
-    QString nameOf(int i) const
-    {
-        QStringView v = tx(i);
-        if (is(i, K::QName)) {
-            const QChar close = v[0] == u'[' ? QChar(u']') : QChar(u'"');
-            const QStringView inner = v.mid(1, v.size() - 2);
-            QString r = inner.toString();
-            if (inner.contains(close))
-                r.replace(QString(2, close), QString(close));
-            return std::move(r).toLower();
-        }
-        return v.toString().toLower();
-    }
-
     // A date-shaped literal as the store keeps it, without building its text first.
     QString literalDate(int i) const
     {
@@ -594,18 +633,23 @@ public:
     {
         if (!is(i, K::Op))
             return false;
-        const QStringView o = tx(i);
-        return o == u"+" || o == u"-" || o == u"*" || o == u"/" || o == u"%" || o == u"||" || o == u"&" || o == u"|"
-            || o == u"^";
+        const Tok& k = t[size_t(i)];
+        const char16_t c = s[k.pos].unicode();
+        if (k.len == 2)
+            return c == '|';   // ||
+        return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '|' || c == '^';
     }
 
+    // = <> != < <= > >= !< !> ==
     bool comparison(int i) const
     {
         if (!is(i, K::Op))
             return false;
-        const QStringView o = tx(i);
-        return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u"<=" || o == u">" || o == u">="
-            || o == u"!<" || o == u"!>" || o == u"==";
+        const Tok& k = t[size_t(i)];
+        const char16_t c = s[k.pos].unicode();
+        if (k.len == 1)
+            return c == '=' || c == '<' || c == '>';
+        return c == '<' || c == '>' || c == '!' || c == '=';
     }
 
     // A literal is a whole operand when no operator binds it to its neighbour.
@@ -655,18 +699,17 @@ public:
         return k.len - skip - 1 >= 6 && k.len - skip - 1 <= 40 && digit(s[k.pos + skip]);
     }
 
-    // The name is lowered into a stack buffer and looked up without a copy.
-    bool isDateColumn(int nameTok) const
+    // The bare lower-case name of a name token in a stack buffer, as a QString
+    // that borrows it (valid while buf lives).
+    QString borrowedName(int nameTok, QVarLengthArray<QChar, 64>& buf) const
     {
-        if (nameTok < 0 || h.dateColumns.isEmpty())
-            return false;
         QStringView v = tx(nameTok);
         QChar close;
         if (is(nameTok, K::QName)) {
             close = v[0] == u'[' ? QChar(u']') : QChar(u'"');
             v = v.mid(1, v.size() - 2);
         }
-        QVarLengthArray<QChar, 64> buf;
+        buf.clear();
         for (qsizetype k = 0; k < v.size(); ++k) {
             if (!close.isNull() && v[k] == close && k + 1 < v.size() && v[k + 1] == close)
                 ++k;
@@ -674,18 +717,44 @@ public:
             buf.push_back(c.unicode() < 128 ? QChar(c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 32 : c.unicode())
                                             : c.toLower());
         }
-        return h.dateColumns.contains(QString::fromRawData(buf.constData(), buf.size()));
+        return QString::fromRawData(buf.constData(), buf.size());
+    }
+
+    // Decimals SQL Server writes for the column in text, -1 when not listed.
+    int textScaleOf(int nameTok) const
+    {
+        if (nameTok < 0 || h.textScale.isEmpty())
+            return -1;
+        QVarLengthArray<QChar, 64> buf;
+        const QString name = borrowedName(nameTok, buf);
+        for (auto it = h.textScale.cbegin(); it != h.textScale.cend(); ++it)
+            if (it.key().size() == name.size() && it.key() == name)
+                return it.value();
+        return -1;
+    }
+
+    bool isDateColumn(int nameTok) const
+    {
+        if (nameTok < 0 || h.dateColumns.isEmpty())
+            return false;
+        QVarLengthArray<QChar, 64> buf;
+        const QString name = borrowedName(nameTok, buf);
+        // A schema has a few dozen date names: comparing lengths first beats hashing.
+        for (const QString& d : h.dateColumns)
+            if (d.size() == name.size() && d == name)
+                return true;
+        return false;
     }
 
     // Day-first (or ISO-like) literal on a date column -> the stored form.
-    void normaliseDate(int i)
+    void normaliseDate(int i, int column = -2)
     {
         if (!isStr(i) || hasRepl(i))
             return;
         if (!dateShaped(i))
             return;
         const QString iso = literalDate(i);
-        if (iso.isEmpty())
+        if (iso.isEmpty() || (column != -2 && !isDateColumn(column)))
             return;
         QString quoted(iso.size() + 2, Qt::Uninitialized);
         quoted[0] = u'\'';
@@ -777,10 +846,10 @@ public:
         const int lcol = litR ? plainColumnLeft(l) : -1;
         const int rcol = litL ? plainColumnRight(r) : -1;
         if (!h.dateColumns.isEmpty()) {
-            if (litR && dateShaped(r) && isDateColumn(lcol))
-                normaliseDate(r);
-            if (litL && dateShaped(l) && isDateColumn(rcol))
-                normaliseDate(l);
+            if (litR && lcol >= 0)
+                normaliseDate(r, lcol);
+            if (litL && rcol >= 0)
+                normaliseDate(l, rcol);
         }
         // A plain column compares by its declared collation (and keeps its index);
         // anything else has none in SQLite, so the literal brings SQL Server's.
@@ -866,9 +935,8 @@ public:
             int start = v + 1;
             for (int k = v + 1; k <= vclose; ++k) {
                 if (k == vclose || (is(k, K::Comma) && t[size_t(k)].parent == v)) {
-                    if (k - start == 1 && isStr(start) && col < columns.size() && dateShaped(start)
-                        && isDateColumn(columns[col]))
-                        normaliseDate(start);
+                    if (k - start == 1 && col < columns.size() && columns[col] >= 0)
+                        normaliseDate(start, columns[col]);
                     ++col;
                     start = k + 1;
                 }
@@ -1053,10 +1121,12 @@ public:
 
     bool binaryPlus(int i) const { return op(i, L1("+")) && operandEnd(i - 1); }
 
-    void concatenations(std::vector<int>& pluses)
+    void concatenations(QVarLengthArray<int, 16>& pluses)
     {
-        std::stable_sort(pluses.begin(), pluses.end(),
-                         [this](int a, int b) { return t[size_t(a)].depth > t[size_t(b)].depth; });
+        // Inner chains first, so a parenthesised concatenation counts as text outside.
+        std::sort(pluses.begin(), pluses.end(), [this](int a, int b) {
+            return t[size_t(a)].depth != t[size_t(b)].depth ? t[size_t(a)].depth > t[size_t(b)].depth : a < b;
+        });
         QVarLengthArray<int, 8> ops;
         QVarLengthArray<Range, 8> operands;
         for (int p : pluses) {
@@ -1119,7 +1189,7 @@ public:
                 }
             }
         }
-        std::vector<int> pluses;
+        QVarLengthArray<int, 16> pluses;
         for (int i = 0; i < n; ++i) {
             Tok& k = at(i);
             switch (k.kind) {
@@ -1192,25 +1262,17 @@ public:
         } else if (word(0, L1("INSERT")) && !h.dateColumns.isEmpty()) {
             insertDates();
         }
-        if (!pluses.empty())
+        if (!pluses.isEmpty())
             concatenations(pluses);
     }
 
     // ---- emission -------------------------------------------------------------
 
-    void writeGap(const Tok& k, QString& out) const
-    {
-        if (k.gapComment)
-            out += QLatin1Char(' ');
-        else if (k.pos > k.gap)
-            out += s.mid(k.gap, k.pos - k.gap);
-    }
-
     QString arg(Range r)
     {
-        QString o;
+        Sink o(t[size_t(r.e - 1)].pos + t[size_t(r.e - 1)].len - t[size_t(r.b)].gap + 32);
         writeRange(r.b, r.e, o);
-        return o.trimmed();
+        return o.take();
     }
 
     QVarLengthArray<Range, 4> args(int open) const
@@ -1248,8 +1310,8 @@ public:
     QString roundTo(const QString& x, int scale) const
     {
         if (scale <= 0)
-            return QStringLiteral("CAST(ROUND(CAST(%1 AS REAL)) AS INTEGER)").arg(x);
-        return QStringLiteral("ROUND(CAST(%1 AS REAL), %2)").arg(x).arg(scale);
+            return cat({u"CAST(ROUND(CAST(", x, u" AS REAL)) AS INTEGER)"});
+        return cat({u"ROUND(CAST(", x, u" AS REAL), ", QString::number(scale), u")"});
     }
 
     QString toDate(Range xr, const QString& x, int style, bool dateOnly) const
@@ -1283,7 +1345,7 @@ public:
         }
         const QString x = arg(a[1]);
         if (equalsAny(type, {"int", "integer", "smallint", "tinyint", "bigint", "bit"}))
-            return QStringLiteral("CAST(%1 AS INTEGER)").arg(x);
+            return cat({u"CAST(", x, u" AS INTEGER)"});
         if (isCharType(type)) {
             QString body;
             if (style > 0)
@@ -1291,13 +1353,13 @@ public:
             if (body.isEmpty()) {
                 const int col = (a[1].e - a[1].b >= 1) ? columnStartingAt(a[1].b) : -1;
                 const bool whole = col >= 0 && col + 1 == a[1].e;
-                const int scale = whole ? h.textScale.value(nameOf(col), -1) : -1;
+                const int scale = whole ? textScaleOf(col) : -1;
                 if (scale >= 0)
-                    body = QStringLiteral("printf('%.%1f', %2)").arg(scale).arg(x);
+                    body = cat({u"printf('%.", QString::number(scale), u"f', ", x, u")"});
                 else
-                    body = QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+                    body = cat({u"CAST(", x, u" AS TEXT)"});
                 if (p1 > 0)
-                    body = QStringLiteral("substr(%1, 1, %2)").arg(body).arg(p1);
+                    body = cat({u"substr(", body, u", 1, ", QString::number(p1), u")"});
             }
             return body;
         }
@@ -1306,7 +1368,7 @@ public:
         if (equalsAny(type, {"money", "smallmoney"}))
             return roundTo(x, 4);
         if (equalsAny(type, {"float", "real"}))
-            return QStringLiteral("CAST(%1 AS REAL)").arg(x);
+            return cat({u"CAST(", x, u" AS REAL)"});
         if (isDateType(type))
             return toDate(a[1], x, style, type.compare(L1("date"), Qt::CaseInsensitive) == 0);
         return QStringLiteral("CAST(%1 AS %2)").arg(x, s.mid(t[size_t(a[0].b)].pos,
@@ -1341,7 +1403,7 @@ public:
 
     // A call whose SQLite form differs. Returns the index of its closing parenthesis
     // when written, i when only the name was written, -1 when not ours.
-    int writeCall(int i, QString& out)
+    int writeCall(int i, Sink& out)
     {
         const QStringView f = tx(i);
         const int open = i + 1;
@@ -1352,7 +1414,7 @@ public:
             if (word(i, L1("LEN"))) {
                 const auto a = args(open);
                 if (a.size() == 1)
-                    r = QStringLiteral("length(rtrim(%1))").arg(arg(a[0]));
+                    r = cat({u"length(rtrim(", arg(a[0]), u"))"});
             } else if (word(i, L1("DAY"))) {
                 const auto a = args(open);
                 if (a.size() == 1)
@@ -1363,7 +1425,7 @@ public:
             if (word(i, L1("LEFT"))) {
                 const auto a = args(open);
                 if (a.size() == 2)
-                    r = QStringLiteral("substr(%1, 1, %2)").arg(arg(a[0]), arg(a[1]));
+                    r = cat({u"substr(", arg(a[0]), u", 1, ", arg(a[1]), u")"});
             } else if (word(i, L1("YEAR"))) {
                 const auto a = args(open);
                 if (a.size() == 1)
@@ -1385,7 +1447,7 @@ public:
             break;
         case 6:
             if (word(i, L1("ISNULL"))) {
-                out += QLatin1String("ifnull");
+                out.put(u"ifnull");
                 return i;
             }
             break;
@@ -1405,13 +1467,13 @@ public:
             break;
         case 9:
             if (word(i, L1("SUBSTRING"))) {
-                out += QLatin1String("substr");
+                out.put(u"substr");
                 return i;
             }
             if (word(i, L1("CHARINDEX"))) {
                 const auto a = args(open);
                 if (a.size() == 2)
-                    r = QStringLiteral("instr(%1, %2)").arg(arg(a[1]), arg(a[0]));
+                    r = cat({u"instr(", arg(a[1]), u", ", arg(a[0]), u")"});
                 else if (a.size() == 3)
                     r = QStringLiteral("dorv_charindex(%1, %2, %3)").arg(arg(a[0]), arg(a[1]), arg(a[2]));
             }
@@ -1433,9 +1495,9 @@ public:
         }
         if (r.isEmpty())
             return -1;
-        out += r;
+        out.put(r);
         if (t[size_t(close)].ann >= 0)
-            out += anns[t[size_t(close)].ann].suffix;
+            out.put(anns[t[size_t(close)].ann].suffix);
         return close;
     }
 
@@ -1459,12 +1521,12 @@ public:
     }
 
     // Tokens that stay as written go out as one slice of the source with their blanks.
-    void writeRange(int from, int to, QString& out)
+    void writeRange(int from, int to, Sink& out)
     {
         qsizetype run = -1;   // where the pending verbatim slice starts
         auto flush = [&](qsizetype upTo) {
             if (run >= 0 && upTo > run)
-                out += s.mid(run, upTo - run);
+                out.put(s.mid(run, upTo - run));
             run = -1;
         };
         for (int i = from; i < to; ++i) {
@@ -1472,7 +1534,7 @@ public:
             if (k.dropGap || k.gapComment) {
                 flush(k.gap);
                 if (!k.dropGap)
-                    out += QLatin1Char(' ');
+                    out.put(QChar(u' '));
             } else if (run < 0) {
                 run = k.gap;
             }
@@ -1492,10 +1554,10 @@ public:
             flush(k.pos);
             const Ann* a = k.ann >= 0 ? &anns[k.ann] : nullptr;
             if (a) {
-                out += a->prefix;
+                out.put(a->prefix);
                 if (a->hasRepl) {
-                    out += a->repl;
-                    out += a->suffix;
+                    out.put(a->repl);
+                    out.put(a->suffix);
                     continue;
                 }
             }
@@ -1510,25 +1572,25 @@ public:
                     if (next == i)
                         continue;
                 }
-                out += tx(i);
+                out.put(tx(i));
                 break;
             case K::NString:
-                out += s.mid(k.pos + 1, k.len - 1);
+                out.put(s.mid(k.pos + 1, k.len - 1));
                 break;
             case K::Op:
                 if (k.concat)
-                    out += QLatin1String("||");
+                    out.put(u"||");
                 else if (s[k.pos + 1] == u'<')
-                    out += QLatin1String(">=");   // !<
+                    out.put(u">=");   // !<
                 else
-                    out += QLatin1String("<=");   // !>
+                    out.put(u"<=");   // !>
                 break;
             default:
-                out += tx(i);
+                out.put(tx(i));
                 break;
             }
             if (a)
-                out += a->suffix;
+                out.put(a->suffix);
         }
         if (to > from)
             flush(t[size_t(to - 1)].pos + t[size_t(to - 1)].len);
@@ -1537,11 +1599,10 @@ public:
     QString rewrite()
     {
         analyse();
-        QString out;
-        out.reserve(s.size() + 48);
+        Sink out(s.size() + 64);
         writeRange(0, n, out);
-        out += tail;
-        return out.trimmed();
+        out.put(tail);
+        return out.take();
     }
 };
 
@@ -2227,6 +2288,7 @@ QStringList SplitBatch(const QString& text)
 
     qsizetype start = 0;
     int first = 0;            // first token of the current piece
+    int inner = 0;            // first token of its statement (after an IF's condition)
     int block = 0;            // BEGIN ... END around the statement of an IF
     int cases = 0;
     bool updateSet = false;   // the current UPDATE has reached its SET
@@ -2246,7 +2308,7 @@ QStringList SplitBatch(const QString& text)
         if (k.kind == K::Semi && block == 0) {
             flush(k.pos);
             start = k.pos + 1;
-            first = i + 1;
+            first = inner = i + 1;
             updateSet = false;
             continue;
         }
@@ -2256,7 +2318,7 @@ QStringList SplitBatch(const QString& text)
         if (afterGo >= 0 && block == 0) {
             flush(k.pos);
             start = t[size_t(afterGo - 1)].pos + t[size_t(afterGo - 1)].len;
-            first = afterGo;
+            first = inner = afterGo;
             updateSet = false;
             i = afterGo - 1;
             continue;
@@ -2279,21 +2341,23 @@ QStringList SplitBatch(const QString& text)
                  || t[size_t(i - 1)].kind == K::Comma || t[size_t(i - 1)].kind == K::LParen);
         if (i > first && lineStart(i) && block == 0 && (splitWord(tx(i)) || newSelect)) {
             bool keep = false;
-            if (word(i, L1("SET")) && word(first, L1("UPDATE")) && !updateSet)
+            if (word(i, L1("SET")) && word(inner, L1("UPDATE")) && !updateSet)
                 keep = true;
             else if ((word(i, L1("DROP")) || word(i, L1("ALTER")))
                      && (word(i + 1, L1("COLUMN")) || word(i + 1, L1("CONSTRAINT"))))
                 keep = true;
-            else if (ifConditionJustClosed(i))
+            else if (ifConditionJustClosed(i)) {
                 keep = true;
+                inner = i;
+            }
             if (!keep) {
                 flush(k.pos);
                 start = k.pos;
-                first = i;
+                first = inner = i;
                 updateSet = false;
             }
         }
-        if (word(i, L1("SET")) && word(first, L1("UPDATE")))
+        if (word(i, L1("SET")) && word(inner, L1("UPDATE")))
             updateSet = true;
         if (word(i, L1("BEGIN")) && word(first, L1("IF")) && !word(i + 1, L1("TRAN")) && !word(i + 1, L1("TRANSACTION"))
             && !word(i + 1, L1("DISTRIBUTED")))

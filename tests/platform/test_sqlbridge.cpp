@@ -251,6 +251,8 @@ TEST(SqlBridgeSplit, Batches)
         {"CREATE TABLE x (a int)\nGO\nINSERT INTO x VALUES (1)\ngo 2\n", {"CREATE TABLE x (a int)", "INSERT INTO x VALUES (1)"}},
         {"IF NOT EXISTS (SELECT * FROM t WHERE a = 1)\r\n INSERT INTO t VALUES (1)\r\nDELETE t WHERE a = 2",
          {"IF NOT EXISTS (SELECT * FROM t WHERE a = 1)\r\n INSERT INTO t VALUES (1)", "DELETE t WHERE a = 2"}},
+        {"IF EXISTS (SELECT 1 FROM t)\r\n UPDATE t\r\n SET a = 1\r\nUPDATE u SET b = 2",
+         {"IF EXISTS (SELECT 1 FROM t)\r\n UPDATE t\r\n SET a = 1", "UPDATE u SET b = 2"}},
         {"IF EXISTS (SELECT 1 FROM t)\nBEGIN\nDELETE FROM t\nEND\nINSERT INTO t VALUES (2)",
          {"IF EXISTS (SELECT 1 FROM t)\nBEGIN\nDELETE FROM t\nEND", "INSERT INTO t VALUES (2)"}},
         {"ALTER TABLE t\r\nDROP COLUMN c\r\nDROP TABLE u", {"ALTER TABLE t\r\nDROP COLUMN c", "DROP TABLE u"}},
