@@ -355,6 +355,8 @@ int ObtenerPeriodo(const QString& fecha);   // a day-first or ISO date text
 // The server's date and time; without a server value, the configured FECHAOPERHASTA when
 // the run uses the operative date and it is a date, else the local date and time.
 QDateTime FechaServidor();
+// What FechaServidor gives when the server gives no value.
+QDateTime FechaDeRespaldo();
 // The statement adapted to an Oracle connection (TOP n * -> ROWNUM, a lone LEN -> LENGTH);
 // unchanged on any other connection.
 QString TraducirSQL(const QString& sql);

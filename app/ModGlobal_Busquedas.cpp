@@ -218,6 +218,11 @@ QDateTime FechaServidor()
         return servidor;
     }
     // no server value (no row, or the query failed)
+    return FechaDeRespaldo();
+}
+
+QDateTime FechaDeRespaldo()
+{
     try {
         if (gUtilizarFechaDia) {
             const QDateTime f = vb::ParseDate(vb::Trim(Cfg(QStringLiteral("FECHAOPERHASTA"))));

@@ -1,0 +1,158 @@
+// Account, period and server-date lookups on a seeded store.
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class BusquedasTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        store->exec(QStringLiteral(
+            "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES ('1001', 'A1', 'Cliente uno');"
+            "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES ('2002', '1001X', 'Cliente dos');"
+            "INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion) VALUES ('O''K', NULL, 'Apostrofo');"
+            "INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, CODIGOOPCIONAL) VALUES ('1001', 3, NULL);"
+            "INSERT INTO VT_CLIENTES (CODIGO, CODIGOOPCIONAL, RAZON_SOCIAL) VALUES ('C1', 'OPC1', 'Uno SA');"
+            "INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('1001', 150.25), ('2002', NULL);"
+            "INSERT INTO VE_CPTES_IMPAGOS (Cuenta, IdVendedor, SALDO) VALUES ('1001', '   7', 100), ('1001', '   7', 50),"
+            " ('1001', '   8', 999);"
+            "INSERT INTO VE_CPTES_CREDITOS_PENDIENTES (Cuenta, IdVendedor, SALDO) VALUES ('1001', '   7', 30);"
+            "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CuentaConsunmidorFinal', ' 9999 ');"
+            "INSERT INTO MV_EJERCICIOS (Periodo, [FECHA DESDE], [FECHA HASTA]) VALUES"
+            " (2023, '2023-07-01 00:00:00', '2024-06-30 00:00:00'),"
+            " (2024, '2024-07-01 00:00:00', '2025-06-30 00:00:00');"
+            "INSERT INTO TA_USUARIOS (Nombre, UNegocio) VALUES ('ana', '   2');"));
+        Conectar();
+    }
+};
+
+TEST_F(BusquedasTest, BuscarCuenta)
+{
+    struct {
+        const char* codigo;
+        bool porOpcional;
+        bool resultado;
+        const char* codigoFinal;
+        bool opcionalFinal;
+    } casos[] = {
+        {"1001", false, true, "1001", false},
+        {"A1", false, true, "1001", true},       // only by optional code
+        {"1001X", true, true, "2002", true},     // optional code first
+        {"1001", true, true, "1001", true},      // flag set, found by code
+        {"nada", false, false, "nada", false},
+        {"O'K", false, true, "O'K", false},
+        {"x' OR '1'='1", false, false, "x' OR '1'='1", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        QString codigo = QString::fromUtf8(c.codigo);
+        bool porOpcional = c.porOpcional;
+        ado::RecordsetPtr rs;
+        EXPECT_EQ(BuscarCuenta(codigo, rs, true, porOpcional), c.resultado);
+        EXPECT_EQ(codigo, QString::fromUtf8(c.codigoFinal));
+        EXPECT_EQ(porOpcional, c.opcionalFinal);
+        if (c.resultado)
+            EXPECT_EQ(rs->Fields(QStringLiteral("Codigo")).Value.toString(), codigo == QStringLiteral("1001") && c.porOpcional
+                                                                                  ? QStringLiteral("1001")
+                                                                                  : codigo);
+    }
+    QString codigo = QStringLiteral("A1");
+    ado::RecordsetPtr rs;
+    EXPECT_TRUE(BuscarCuenta(codigo, rs, true, false));   // a literal flag
+    EXPECT_EQ(codigo, QStringLiteral("1001"));
+}
+
+TEST_F(BusquedasTest, BuscarCuentaSucursal)
+{
+    ado::RecordsetPtr rs;
+    QString codigo = QStringLiteral(" OPC1 ");
+    EXPECT_TRUE(BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0));
+    EXPECT_EQ(codigo, QStringLiteral("C1"));
+    codigo = QStringLiteral("1001");
+    EXPECT_TRUE(BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 3));   // the branch table
+    EXPECT_FALSE(BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 4));
+    codigo = QStringLiteral("A1");
+    EXPECT_TRUE(BuscarCuentaSucursal(QStringLiteral("ma_cuentasSUC"), codigo, rs, true, 0));   // reads MA_CUENTAS
+    EXPECT_EQ(codigo, QStringLiteral("1001"));
+    codigo = QStringLiteral("nada");
+    EXPECT_FALSE(BuscarCuentaSucursal(QStringLiteral("MA_CUENTAS"), codigo, rs, true, 0));
+}
+
+TEST_F(BusquedasTest, SaldoCuenta)
+{
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001")), 150.25);
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("2002")), 0);   // null balance
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("3003")), 0);   // no row
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001"), QStringLiteral("7")), 120);   // 150 - 30
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001"), QStringLiteral("8")), 999);   // no credits
+    // the final-consumer account reads nothing: no balance even with rows
+    store->exec(QStringLiteral("INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('9999', 5);"));
+    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("9999")), 0);
+}
+
+TEST_F(BusquedasTest, ObtenerPeriodo)
+{
+    struct {
+        QDate fecha;
+        int periodo;
+    } casos[] = {
+        {QDate(2023, 7, 1), 2023},  {QDate(2024, 6, 30), 2023}, {QDate(2024, 1, 5), 2023},
+        {QDate(2024, 7, 1), 2024},  {QDate(2024, 12, 3), 2024}, {QDate(2023, 6, 30), 0},
+        {QDate(2025, 7, 1), 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ObtenerPeriodo(c.fecha), c.periodo) << c.fecha.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("05/01/2024")), 2023);
+    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("no es fecha")), 0);
+}
+
+TEST_F(BusquedasTest, FechaServidor)
+{
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime f = FechaServidor();
+    EXPECT_TRUE(f.isValid());
+    EXPECT_GE(f, antes);
+    EXPECT_LE(f, QDateTime::currentDateTime().addSecs(2));
+    EXPECT_EQ(f.time().msec(), 0);
+
+    // without a server value: the operative end date when the run uses it and it is a date
+    EXPECT_GE(FechaDeRespaldo(), antes);
+    gUtilizarFechaDia = true;
+    EXPECT_GE(FechaDeRespaldo(), antes);   // no such key
+    store->exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '31/12/2024');"));
+    EXPECT_EQ(FechaDeRespaldo(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    gUtilizarFechaDia = false;
+    EXPECT_GE(FechaDeRespaldo(), antes);
+    gUtilizarFechaDia = true;
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'pronto' WHERE CLAVE = 'FECHAOPERHASTA';"));
+    EXPECT_GE(FechaDeRespaldo(), antes);
+}
+
+TEST_F(BusquedasTest, AbrirTabla)
+{
+    EXPECT_TRUE(AbrirTabla(QStringLiteral("TA_Usuarios"), QStringLiteral("ana"), QStringLiteral("Nombre")));
+    EXPECT_FALSE(AbrirTabla(QStringLiteral("TA_Usuarios"), QStringLiteral("x' OR '1'='1"), QStringLiteral("Nombre")));
+    ado::RecordsetPtr rs;
+    EXPECT_TRUE(AbrirTabla(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("2024"), QStringLiteral("Periodo"), &rs, 3));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Periodo")).Value.toInt(), 2024);
+    EXPECT_TRUE(AbrirTabla(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("01/07/2024"), QStringLiteral("[FECHA DESDE]"), &rs, 7));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Periodo")).Value.toInt(), 2024);
+    EXPECT_TRUE(AbrirTabla(QStringLiteral("MA_CUENTAS"), QString(), QString(), &rs, 8, QStringLiteral("CodigoOpcional = 'A1'")));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Codigo")).Value.toString(), QStringLiteral("1001"));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(BusquedasTest, TraducirSQL)
+{
+    EXPECT_EQ(TraducirSQL(QStringLiteral("LEN")), QStringLiteral("LEN"));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT TOP 1 * FROM T")), QStringLiteral("SELECT TOP 1 * FROM T"));
+    gDB().gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=X;");
+    EXPECT_EQ(TraducirSQL(QStringLiteral("len")), QStringLiteral("LENGTH"));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT TOP 1 * FROM T")), QStringLiteral("SELECT  *  FROM T WHERE ROWNUM <=  1 "));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT TOP 5 * FROM T WHERE A = 1")),
+              QStringLiteral("SELECT  *  FROM T WHERE A = 1 AND ROWNUM <=  5 "));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT A FROM T")), QStringLiteral("SELECT A FROM T"));
+}
+
+} // namespace
