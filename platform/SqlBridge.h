@@ -43,7 +43,8 @@ struct Statement {
         Begin,      // BEGIN TRAN[SACTION] [name]
         Commit,     // COMMIT [TRAN[SACTION]] [name]
         Rollback,   // ROLLBACK [TRAN[SACTION]] [name]
-        Nothing,    // SET NOCOUNT ON/OFF, SET TRANSACTION ISOLATION ..., GO, USE x: dropped
+        Nothing,    // SET NOCOUNT, SET TRANSACTION ISOLATION ... and the other session
+                    // options (ANSI_..., DATEFORMAT, XACT_ABORT ...), GO, USE x: dropped
         IfExists    // IF [NOT] EXISTS (query) statement: evaluate `sql`, then run `then`
     };
     Kind kind = Sql;
@@ -56,9 +57,12 @@ struct Statement {
 // TOP n / TOP (n) -> LIMIT n at the end of its query level (TOP 100 PERCENT dropped),
 // table hints with(nolock) removed, "dbo." dropped, DELETE t WHERE -> DELETE FROM t
 // WHERE, getdate(), ISNULL, LEN, CHARINDEX, SUBSTRING, CONVERT(type, x[, style]),
-// "+" between texts where one side is a string literal -> "||", ALTER TABLE ... ADD
-// -> ADD COLUMN, day-first date literals ('DD/MM/YYYY' with or without a time) on
-// date columns -> 'YYYY-MM-DD HH:MM:SS', and the transaction and session words.
+// "+" -> "||" along a chain of "+" that holds a string literal or a text function
+// (LTRIM, SUBSTRING, CONVERT/CAST to a character type ...), ALTER TABLE ... ADD
+// -> ADD COLUMN (text types get COLLATE NOCASE), date literals compared with (=, <>,
+// <, <=, >, >=, BETWEEN, IN) or assigned to (INSERT column list, UPDATE SET) a date
+// column -> 'YYYY-MM-DD HH:MM:SS' (day-first 'DD/MM/YYYY[ HH:MM[:SS]]', and also
+// 'YYYYMMDD' and 'YYYY-MM-DD[ time]'), and the transaction and session words.
 // A text literal compared with anything but a plain column (a function result
 // such as LTRIM(RTRIM(col)), an expression, another literal) gets COLLATE NOCASE:
 // such operands have no collation in SQLite. A plain column keeps its declared
