@@ -146,8 +146,8 @@ QString Cfg(const QString& clave);
 // The same in the statistics database (no test of the connection).
 QString CfgZB(const QString& clave, QString& valorAux);
 QString CfgZB(const QString& clave);
-// Writes one key into the statistics database, inserting the row when missing (an
-// existing key updates every row of that key). The key is stored upper-cased.
+// Writes one key into the statistics database, inserting the row when missing (of a
+// repeated key only the first row is written). The key is stored upper-cased.
 void GrabaCfgZB(const QString& clave, const QVariant& valor, const QString& valorAux, bool politicaNegocio,
                 const QString& grupo, bool recortarValor);
 // Loads the configuration and the user's business unit into the run values below.
