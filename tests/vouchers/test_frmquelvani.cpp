@@ -454,3 +454,61 @@ TEST_F(FormularioAnulados, AMissingFinalConsumerSettingLeavesABlank)
     EXPECT_EQ(caja("CUENTA")->text(), QStringLiteral(" "));
     EXPECT_EQ(frm->lblCuenta->text(), QString());
 }
+
+TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
+{
+    store = std::make_unique<TestStore>(QStringLiteral("DEMO"), TestStore::SchemaAndDemo);
+    plat::AppFiles::SetProgramFolder(store->folder());
+    Abrir();
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        SCOPED_TRACE(tipo);
+        frm->cboTCs->setCurrentIndex(tipo);
+        Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
+        QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+        EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
+    }
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 8);
+    // TKFC has no journal: its lines carry four blanks and number on from their own 1.
+    EXPECT_EQ(Q("SELECT TIPO_REG, MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS "
+                "WHERE Detalle = 'Dorvamex' GROUP BY TIPO_REG ORDER BY TIPO_REG"),
+              (QList<QVariantList>{{"    ", 1, 2}, {"VT", 1, 6}}));
+
+    frm->cboTCs->setCurrentIndex(3);
+    Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdYes);
+    QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!"));
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1 AND TC = 'TKFC'").toInt(), 0);
+    EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 6);
+}
+
+TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
+{
+    Abrir();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+    store->exec(QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON V_MV_CPTE WHEN OLD.IdComprobante = "
+                               "'000200000002A' BEGIN SELECT RAISE(ABORT, 'comprobante protegido'); END;"));
+    prompter.shown.clear();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdYes);
+    QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
+
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    EXPECT_TRUE(prompter.shown[1].prompt.contains(QStringLiteral("comprobante protegido")));
+    EXPECT_EQ(prompter.shown[1].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_EQ(prompter.shown[1].buttons & 0x70, mb::Critical);
+    EXPECT_EQ(Ultimo().prompt,
+              QStringLiteral("Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron eliminados!!!"));
+    // Row 2 keeps both its voucher and its entry line; rows 1 and 3 are gone.
+    EXPECT_EQ(Q("SELECT IdComprobante FROM V_MV_CPTE WHERE ANULADA = 1"), (QList<QVariantList>{{"000200000002A"}}));
+    EXPECT_EQ(Q("SELECT Numero FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'"), (QList<QVariantList>{{"00000002"}}));
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
+    EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+    EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+}

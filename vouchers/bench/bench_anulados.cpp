@@ -162,6 +162,8 @@ int main(int argc, char** argv)
     // times, program and raw taking turns, and the medians are compared.
     const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
         ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 3;
+    // BENCH_SOLO=programa or crudo runs one side only (for profiling).
+    const QString solo = qEnvironmentVariable("BENCH_SOLO");
     auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -173,7 +175,13 @@ int main(int argc, char** argv)
             QTemporaryDir dir;
             CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
             CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
-            if (r % 2 == 0) {
+            if (solo == QLatin1String("programa")) {
+                programa.push_back(Programa(dir, n));
+                crudo.push_back(1);
+            } else if (solo == QLatin1String("crudo")) {
+                crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
+                programa.push_back(1);
+            } else if (r % 2 == 0) {
                 crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
                 programa.push_back(Programa(dir, n));
             } else {
