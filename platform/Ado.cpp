@@ -611,6 +611,10 @@ struct Connection::Impl {
                 const TypeInfo t = detail::FromDeclared(decl);
                 if (t.isDate)
                     hints.dateColumns.insert(name.toLower());
+                if (t.type == adCurrency)
+                    hints.textScale.insert(name.toLower(), 2);
+                else if (t.type == adNumeric)
+                    hints.textScale.insert(name.toLower(), t.scale);
                 const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
                 if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823) {
                     QString qn = name;
@@ -632,6 +636,23 @@ struct Connection::Impl {
             Result r;
             runOne(t, {}, r, e);
         }
+        reindexOnce();
+    }
+
+    // Indexes built by another program (the sqlite3 shell) follow SQLite's own NOCASE;
+    // they are rebuilt once with ours, and the file is marked so it happens only once.
+    void reindexOnce()
+    {
+        if (!lite)
+            return;
+        constexpr int kMark = 0x44525631;   // "DRV1"
+        Result r;
+        ErrorInfo e;
+        if (!runOne(QStringLiteral("PRAGMA user_version"), {}, r, e) || r.rows.empty() || r.rows[0][0].toInt() == kMark)
+            return;
+        Result ignored;
+        if (runOne(QStringLiteral("REINDEX NOCASE"), {}, ignored, e))
+            runOne(QStringLiteral("PRAGMA user_version = %1").arg(kMark), {}, ignored, e);
     }
 };
 
