@@ -419,10 +419,11 @@ void Lib_FrmCons3::Cargar()
         [&] { Encolumnar(); },
         [&] { Leer(1, 0); },
         [&] {
-            if (OrdenarPorLwv) {
+            // Once sorted (by the caller's wish or a header click) the list stays sorted.
+            if (OrdenarPorLwv)
                 ordenada_ = true;
+            if (ordenada_)
                 ordenar();
-            }
         },
         [&] {
             if (!vb::Trim(FiltroInicial).isEmpty())

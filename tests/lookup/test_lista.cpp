@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -254,6 +255,9 @@ TEST_F(ListaTest, TeclasDeLaLista)
     QTest::keyClick(d->ListView1, Qt::Key_G);
     EXPECT_EQ(d->CmbSearch[1]->text(), QStringLiteral("G"));
     EXPECT_EQ(d->Celda(d->FilaSeleccionada(), 1), QStringLiteral("Gomez SA"));
+    EXPECT_TRUE(d->CmbSearch[1]->hasFocus());
+    EXPECT_EQ(d->CmbSearch[1]->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_EQ(d->CmbSearch[0]->palette().color(QPalette::Base), QColor(255, 255, 255));
     QTest::keyClick(d->ListView1, Qt::Key_Space);
     EXPECT_EQ(d->CmbSearch[1]->text(), QStringLiteral("G "));
     QTest::keyClick(d->ListView1, Qt::Key_Backspace);
@@ -306,6 +310,10 @@ TEST_F(ListaTest, OrdenPorColumna)
     EXPECT_FALSE(d->OrdenDescendente());
     EXPECT_EQ(d->Celda(0, 1), QStringLiteral("Acme"));
     EXPECT_EQ(d->Celda(1, 1), QStringLiteral("Gomez SA"));
+    // a re-query keeps the order the operator chose
+    QTest::keyClick(d->CmbSearch[0], Qt::Key_F5);
+    EXPECT_EQ(d->Celda(0, 1), QStringLiteral("Acme"));
+    EXPECT_EQ(d->Celda(4, 1), QStringLiteral("Perez Hnos"));
 }
 
 TEST_F(ListaTest, CantidadesYAceptacionConCasillas)
@@ -457,6 +465,13 @@ TEST_F(ListaTest, BotonesConservanSuAncho)
     d->resize(d->Pixeles(12000), d->height());
     EXPECT_EQ(d->CmdCancelar->width(), d->Pixeles(1695));
     EXPECT_GT(d->CmdCancelar->x(), d->width() / 2);
+
+    // the sideways bar moves the list and its boxes together
+    ASSERT_GT(d->HScroll1->maximum(), 600);
+    d->HScroll1->setValue(600);
+    EXPECT_EQ(d->picFields->x(), -d->Pixeles(600));
+    EXPECT_EQ(d->CmbSearch[0]->parentWidget(), d->picFields);
+    EXPECT_EQ(d->ListView1->parentWidget(), d->picFields);
 }
 
 } // namespace
