@@ -1,6 +1,7 @@
 // The lookup driver end to end: the statement of each route, the dialog it shows, the
 // results it keeps and the settings it resets; start-up hands it the connection.
 #include "tests/lookup/LookupFixture.h"
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -61,11 +62,15 @@ TEST_F(ConsultasTest, SentenciaCompletaConYSinWhere)
     Lib_ClsCons3& c = Driver();
     bool ordena = false;
     QStringList filas;
+    QString caja;
+    int posicion = -1;
     lookup::ScopedPresentador p([&](QDialog& d) {
         auto& l = dynamic_cast<Lib_FrmCons3&>(d);
         d.show();
         ordena = l.OrdenarPorLwv;
         filas = FilasDe(l);
+        caja = l.CmbSearch[0]->text();
+        posicion = l.FilaSeleccionada();
         l.Seleccionar(1);
         QTest::keyClick(l.ListView1, Qt::Key_Return);
     });
@@ -79,8 +84,11 @@ TEST_F(ConsultasTest, SentenciaCompletaConYSinWhere)
 
     QString where = QStringLiteral("CODIGO <> '   2'");
     c.CampoDevuelto = QStringLiteral("CODIGO");
-    c.ConsultaSearch(sql + QStringLiteral("ORDER BY DESCRIPCION"), nullptr, QString(), nullptr, &where);
+    c.ConsultaSearch(sql + QStringLiteral("ORDER BY DESCRIPCION"), nullptr, QStringLiteral("1"), nullptr, &where);
     EXPECT_EQ(c.UltimaSentencia(), sql + QStringLiteral(" WHERE  (CODIGO <> '   2') ORDER BY DESCRIPCION"));
+    EXPECT_EQ(where, QStringLiteral(" WHERE  (CODIGO <> '   2') "));
+    EXPECT_EQ(caja, QStringLiteral("1"));   // the key goes into the first box and positions the list
+    EXPECT_EQ(posicion, 1);
     EXPECT_FALSE(ordena);
     EXPECT_EQ(filas, (QStringList{QStringLiteral("3|Centro"), QStringLiteral("1|Sur")}));
     EXPECT_EQ(c.ValorDevuelto.toString(), QStringLiteral("1"));
