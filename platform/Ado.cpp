@@ -4,6 +4,7 @@
 #include "platform/SqlBridge.h"
 #include "platform/Vb.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -671,7 +672,9 @@ Connection::Connection() : d(std::make_unique<Impl>())
 
 Connection::~Connection()
 {
-    if (d->open) {
+    // A connection still alive at process exit outlives Qt's database registry:
+    // the process is ending, so there is nothing left to close.
+    if (d->open && QCoreApplication::instance()) {
         try {
             Close();
         } catch (...) {
