@@ -19,10 +19,20 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 #include <sqlite3.h>
 
 namespace {
+
+// CPU time of the process, ms (the wall time less the waits for the disk).
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double gCpu = 0;
 
 const char* kFilas = R"SQL(
 INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');
@@ -86,7 +96,9 @@ double Programa(const QTemporaryDir& dir, int n)
     }
     QElapsedTimer t;
     t.start();
+    const double cpu0 = CpuMs();
     frm.cmdGrabar_Click();
+    gCpu = CpuMs() - cpu0;
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (prompter.shown.empty() || !prompter.shown.back().prompt.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
         std::fprintf(stderr, "store run failed: %s\n",
@@ -130,6 +142,7 @@ double Crudo(const QString& archivo, int n)
     }
     QElapsedTimer t;
     t.start();
+    const double cpu0 = CpuMs();
     for (size_t i = 0; i < textos.size(); i += 2) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         const bool ok = sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
@@ -141,6 +154,7 @@ double Crudo(const QString& archivo, int n)
         }
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    gCpu = CpuMs() - cpu0;
     sqlite3_close(db);
     return ms;
 }
@@ -168,29 +182,33 @@ int main(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("%8s %14s %14s %8s   (medians of %d runs, ms)\n", "N", "program", "raw", "ratio", repeticiones);
+    std::printf("%8s %14s %14s %8s %12s %12s   (medians of %d runs, ms)\n", "N", "program", "raw", "ratio",
+                "program cpu", "raw cpu", repeticiones);
     for (int n : tamanos) {
-        std::vector<double> programa, crudo;
+        std::vector<double> programa, crudo, cpuPrograma, cpuCrudo;
         for (int r = 0; r < repeticiones; ++r) {
             QTemporaryDir dir;
             CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
             CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
-            if (solo == QLatin1String("programa")) {
+            auto medirPrograma = [&] {
                 programa.push_back(Programa(dir, n));
-                crudo.push_back(1);
-            } else if (solo == QLatin1String("crudo")) {
+                cpuPrograma.push_back(gCpu);
+            };
+            auto medirCrudo = [&] {
                 crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
-                programa.push_back(1);
-            } else if (r % 2 == 0) {
-                crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
-                programa.push_back(Programa(dir, n));
-            } else {
-                programa.push_back(Programa(dir, n));
-                crudo.push_back(Crudo(dir.filePath(QStringLiteral("CRUDO.sqlite")), n));
-            }
+                cpuCrudo.push_back(gCpu);
+            };
+            const bool programaPrimero = r % 2 == 1;
+            if (solo != QLatin1String("crudo") && programaPrimero)
+                medirPrograma();
+            if (solo != QLatin1String("programa"))
+                medirCrudo();
+            if (solo != QLatin1String("crudo") && !programaPrimero)
+                medirPrograma();
         }
-        const double p = mediana(programa), c = mediana(crudo);
-        std::printf("%8d %14.1f %14.1f %8.2f\n", n, p, c, p / c);
+        const double p = programa.empty() ? 0 : mediana(programa), c = crudo.empty() ? 0 : mediana(crudo);
+        const double pc = cpuPrograma.empty() ? 0 : mediana(cpuPrograma), cc = cpuCrudo.empty() ? 0 : mediana(cpuCrudo);
+        std::printf("%8d %14.1f %14.1f %8.2f %12.1f %12.1f\n", n, p, c, c > 0 ? p / c : 0.0, pc, cc);
         std::fflush(stdout);
     }
     return 0;
