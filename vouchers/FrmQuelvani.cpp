@@ -354,8 +354,16 @@ bool FrmQuelvani::eventFilter(QObject* watched, QEvent* event)
             return false;   // keyPressEvent handles the form's own keys
         if (ke->key() == Qt::Key_Escape || ke->key() == Qt::Key_F5)
             return FormKeyDown(ke->key());
-        if (watched == cboTCs && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (watched == cboTCs && enter) {
             focusNextChild();
+            return true;
+        }
+        // Enter on a focused button presses it, as the operator expects after the last box.
+        if (enter && (watched == cmdEjecutar || watched == cmdGrabar || watched == cmdEliminar || watched == cmdSalir)) {
+            auto* boton = static_cast<QPushButton*>(watched);
+            if (boton->isEnabled())
+                boton->click();
             return true;
         }
         if (indice < 0)

@@ -161,8 +161,8 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
     EXPECT_EQ(frm->focusWidget(), frm->cmdEjecutar);
 
-    // ---- Ejecutar
-    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    // ---- Ejecutar, pressed with Enter where the focus landed
+    QTest::keyClick(frm->cmdEjecutar, Qt::Key_Return);
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[r - 1],
