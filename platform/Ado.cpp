@@ -541,6 +541,15 @@ struct Connection::Impl {
             }
             if (!ok) {
                 errors.push_back(e);
+                if (lite && tranCount > 0 && sqlite3_get_autocommit(lite)) {
+                    // The store ended the transaction itself: running the rest of the
+                    // batch would commit it piecemeal, so the batch stops here.
+                    tranCount = 0;
+                    errors.push_back({err::ProviderFailure,
+                                      QStringLiteral("The transaction ended in the store; the rest of the batch was not run."),
+                                      kProviderSource, QStringLiteral("40001"), 3998});
+                    break;
+                }
                 continue;
             }
             if (r.affected >= 0)

@@ -155,6 +155,22 @@ TEST_F(AdoTest, BatchRunsEveryStatementAndCollectsEachError)
     EXPECT_EQ(rs.Fields(0).Value.toInt(), 3);
 }
 
+TEST_F(AdoTest, ABatchStopsWhenTheStoreEndsItsTransaction)
+{
+    store.exec(QStringLiteral("CREATE TABLE VETO (X INT); CREATE TRIGGER VETO_I BEFORE INSERT ON VETO "
+                              "BEGIN SELECT RAISE(ROLLBACK, 'vetado'); END;"));
+    Connection other;
+    other.Open(store.connectionString());
+    const QString batch = QStringLiteral("BEGIN TRANSACTION \r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   8', 'ocho')\r"
+                                         "INSERT INTO VETO VALUES (1)\r"
+                                         "INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   9', 'nueve')\r");
+    EXPECT_THROW(other.Execute(batch), AppError);
+    EXPECT_EQ(other.Errors().Count(), 2);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO IN ('   8', '   9')"), &other);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);   // nothing of the unit was committed piecemeal
+}
+
 TEST_F(AdoTest, ExecuteReportsRecordsAffected)
 {
     long n = -1;
