@@ -234,13 +234,15 @@ void SaltarPorClave(ado::Recordset& rs, const QString& cabeza, const QString& tc
     gDB().CierraRecordset(rs);
 }
 
-// MAX(...) AS ULTIMO of the statement: "00000001" without a value, else that number plus one.
-void SiguienteDeMaximo(ado::Recordset& rs, const QString& sql, QString& numero)
+// MAX(...) AS ULTIMO of the statement: "00000001" without a value, else that number plus
+// one. True when there was a value.
+bool SiguienteDeMaximo(ado::Recordset& rs, const QString& sql, QString& numero)
 {
     Abrir(sql, rs);
     const QVariant ultimo = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("Ultimo"));
     numero = ultimo.isNull() ? QStringLiteral("00000001") : vb::ZeroPad(Entero(ultimo) + 1, 8);
     gDB().CierraRecordset(rs);
+    return !ultimo.isNull();
 }
 
 } // namespace
@@ -299,15 +301,17 @@ EstadoNumeracion Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
             });
             if (conAsiento) {
                 // The same 4-wide type as the existence test, on the base table.
+                bool conMaximo = false;
                 g.paso([&] {
-                    SiguienteDeMaximo(rs,
+                    conMaximo = SiguienteDeMaximo(rs,
                                       QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From @ADMIN_MV_ASIENTOS with(nolock) WHERE TC = '")
                                           + Lit(gUtil().FormatearCodigo(TC, 4)) + QStringLiteral("' AND SUCURSAL= '")
                                           + Lit(Sucursal) + QStringLiteral("' AND LETRA = '") + Lit(Letra)
                                           + QStringLiteral("'"),
                                       Numero);
                 });
-                if (vb::Same(tipo, QStringLiteral("CBFP")))
+                // Vouchers of CBFP may be ahead of their entries.
+                if (conMaximo && vb::Same(tipo, QStringLiteral("CBFP")))
                     g.paso([&] {
                         SaltarPorClave(rs, QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = '"),
                                        TC, Sucursal, Letra, Numero);
