@@ -49,7 +49,10 @@ QString leerCfg(DB_Dll& db, const QString& clave, QString& valorAux, const QStri
         },
         [&] { db.CierraRecordset(rs); },
     };
-    const bool completo = plat::RunSteps(pasos, [&](const plat::AppError& e) { return ManejoErrores(e, -1, rutina); });
+    // only "go on" is honoured here; any other answer, retry included, gives up the read
+    const bool completo = plat::RunSteps(pasos, [&](const plat::AppError& e) {
+        return ManejoErrores(e, -1, rutina) == plat::ActionNext ? plat::ActionNext : 0;
+    });
     if (!completo) {
         try {
             db.CierraRecordset(rs);

@@ -172,11 +172,11 @@ void GActualizarDatoScript(const QStringList& script, bool& hayError, long& nroE
         },
         [&] { nroError = numero; },
     };
-    const bool completo = plat::RunSteps(pasos, [](const plat::AppError& e) {
+    plat::RunSteps(pasos, [](const plat::AppError& e) {
         return ManejoErrores(e, -1, QStringLiteral("GActualizarDatoScript"));
     });
-    if (!completo && abierta) {
-        // leaving early must not keep the transaction open
+    if (abierta) {
+        // leaving early, or going on past a commit that failed, must not keep the transaction open
         deshacer();
         hayError = true;
     }

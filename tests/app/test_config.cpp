@@ -135,6 +135,20 @@ TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("SS_CONFIDENCIALIDAD")));
 }
 
+TEST_F(ConfigTest, CfgConRespuestaReintentarDevuelveVacio)
+{
+    store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
+    Conectar();
+    prompter.answerMsgBox(plat::mb::IdIgnore);   // the open's own report: go on
+    prompter.answerMsgBox(plat::mb::IdRetry);    // Cfg's report: retry gives up the read
+    prompter.answerMsgBox(plat::mb::IdIgnore);
+    QString aux = QStringLiteral("previo");
+    EXPECT_EQ(Cfg(QStringLiteral("CFondo"), aux), QString());
+    EXPECT_EQ(aux, QStringLiteral("previo"));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_TRUE(prompter.shown[1].title.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
+}
+
 TEST_F(ConfigTest, GrabaCfgZBInsertaYLuegoActualiza)
 {
     Conectar();
