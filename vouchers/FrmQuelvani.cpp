@@ -433,6 +433,10 @@ void FrmQuelvani::CampoValida(QLineEdit* Texto)
     QString desde;
     if (QLineEdit* d = Campo(QStringLiteral("Nro_Desde")))
         desde = d->text();
+    // The customer's name is cleared before the lookup, so a lookup that fails on the
+    // way never leaves the previous customer's name beside the box.
+    if (vb::Same(campo, QStringLiteral("Cuenta")))
+        lblCuenta->setText(QStringLiteral("..."));
     for (;;) {
         try {
             const anulados::ResultadoCampo r = anulados::ValidarCampo(campo, Texto->text(), desde);
