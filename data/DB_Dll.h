@@ -89,7 +89,8 @@ public:
                        const QString& Campo = QStringLiteral("Codigo"), ado::Recordset* Lrcs = nullptr,
                        int Tipodato = 8, const QString& Condicion = {}, bool SoloLectura = true);
     // One field of the first matching row: its text ("" for Null or no row); a null
-    // QVariant when the connection is not open.
+    // QVariant when the connection is not open or an error box was left with Abort
+    // (with IgnoraError an error gives "").
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                         const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
                         const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);

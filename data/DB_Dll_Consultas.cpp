@@ -216,7 +216,8 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
 QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                             const QString& Campo, int Tipodato, const QString& Condicion, bool UsaTrim, bool IgnoraError)
 {
-    QVariant resultado = QString();
+    // No value until a row was read: an Abort leaves the operation without one.
+    QVariant resultado;
     QString sql;
     ado::Recordset rs;
     bool sinConexion = false;

@@ -278,9 +278,11 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
                     }
                 }
                 marcarTransaccionPerdida();
-                ++contador;
-                if (contador < 3)
+                // Two reconnect-and-repeat rounds per call; a third lost connection is reported.
+                if (contador < 3) {
+                    ++contador;
                     continue;
+                }
                 informar = true;
             }
             if (informar) {

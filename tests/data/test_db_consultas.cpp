@@ -129,19 +129,19 @@ TEST_F(Consultas, ExisteEnTablaYDatosTabla)
 TEST_F(Consultas, ErroresDeLasBusquedas)
 {
     DB_Dll& db = abrirMain();
-    // An unknown field: the box; Abort leaves with the empty text.
+    // An unknown field: the box; Abort leaves without a value.
     prompts.answerMsgBox(mb::IdAbort);
     store->exec(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('1')"));
     const QVariant v = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("NoHay"));
-    EXPECT_EQ(v.toString(), QString());
+    EXPECT_TRUE(v.isNull());
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al Operador"));
     EXPECT_EQ(prompts.shown[0].buttons, mb::AbortRetryIgnore + mb::Critical);
-    // With IgnoraError: no box.
-    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("NoHay"), QStringLiteral("Codigo"),
-                            8, QString(), true, true)
-                  .toString(),
-              QString());
+    // With IgnoraError: no box, the empty text.
+    const QVariant ignorado = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("NoHay"),
+                                            QStringLiteral("Codigo"), 8, QString(), true, true);
+    EXPECT_FALSE(ignorado.isNull());
+    EXPECT_EQ(ignorado.toString(), QString());
     EXPECT_EQ(prompts.shown.size(), 1u);
     // An unknown table in the existence test: the box, Ignore goes on, the answer is false.
     prompts.answerMsgBox(mb::IdIgnore);
