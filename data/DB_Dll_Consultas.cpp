@@ -14,7 +14,8 @@ namespace {
 // The box of the lookups: Retry runs the step again, Ignore goes on, Abort leaves.
 int preguntarError(const AppError& e)
 {
-    const int r = plat::MsgBox(e.Description(), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("Aviso al Operador"));
+    const int r = plat::MsgBox(dbdll::OcultarClave(e.Description(), QString()), mb::AbortRetryIgnore + mb::Critical,
+                               QStringLiteral("Aviso al Operador"));
     if (r == mb::IdRetry)
         return plat::ActionRetry;
     if (r == mb::IdIgnore)
