@@ -126,6 +126,41 @@ TEST_F(Consultas, ExisteEnTablaYDatosTabla)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// The exact statements of the existence tests, as a given recordset keeps them.
+TEST_F(Consultas, TextosDeLasBusquedas)
+{
+    store->exec(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('2', 'Dos')"));
+    DB_Dll& db = abrirMain();
+    struct Caso { bool sinVistas; int tipo; QString valor, condicion, sql; };
+    const Caso casos[] = {
+        {false, 8, QStringLiteral(" 2 "), QString(),
+         QStringLiteral("SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='2'")},
+        {false, 8, QStringLiteral("O'1"), QString(),
+         QStringLiteral("SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='O''1'")},
+        {false, 7, QStringLiteral(" 5/3/2024 "), QString(),
+         QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)  WHERE Codigo = '05/03/2024' ")},
+        {false, 3, QStringLiteral(" 12abc"), QString(), QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)  WHERE Codigo = 12")},
+        {false, 5, QStringLiteral("2.50"), QString(), QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)  WHERE Codigo = 2.5")},
+        {false, 11, QStringLiteral("Codigo"), QString(), QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)  WHERE Codigo = Codigo")},
+        {false, 8, QString(), QStringLiteral(" where Codigo = '2'"),
+         QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)   where Codigo = '2'")},
+        {false, 8, QString(), QStringLiteral("Descripcion = 'Dos'"),
+         QStringLiteral("SELECT TOP 1 * FROM MA_CUENTAS with(nolock)  WHERE Descripcion = 'Dos'")},
+        {true, 8, QStringLiteral("O'1 "), QString(), QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo ='O''1 '")},
+        {true, 3, QStringLiteral("2"), QString(), QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = 2")},
+        {true, 8, QString(), QStringLiteral("Codigo = '2'"), QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = '2'")},
+    };
+    for (const auto& c : casos) {
+        ado::Recordset rs;
+        if (c.sinVistas)
+            db.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), c.valor, QStringLiteral("Codigo"), &rs, c.tipo, c.condicion, true);
+        else
+            db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), c.valor, QStringLiteral("Codigo"), &rs, c.tipo, c.condicion, true);
+        EXPECT_EQ(rs.Source(), c.sql);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(Consultas, ErroresDeLasBusquedas)
 {
     DB_Dll& db = abrirMain();
