@@ -339,8 +339,10 @@ EstadoNumeracion Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
                     });
             } else {
                 // A free key drops its control row at once, outside any transaction of the caller.
+                // Control rows carry the 4-wide type, as the book advance writes them.
                 g.paso([&] {
-                    gDB().EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + Lit(TC)
+                    gDB().EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '")
+                                             + Lit(gUtil().FormatearCodigo(TC, 4))
                                              + QStringLiteral("' AND SUCURSAL = '") + Lit(Sucursal)
                                              + QStringLiteral("' AND NUMERO = '") + Lit(Numero)
                                              + QStringLiteral("' AND LETRA = '") + Lit(Letra) + QStringLiteral("'"));

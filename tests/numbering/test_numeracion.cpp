@@ -320,8 +320,8 @@ TEST_F(UsadoTest, TypeSpecificUsedNumberTables)
                         "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA) VALUES "
                         "('OC', '000100000040A', '0001', '00000040', 'A'), ('OC', '000100000063A', '0001', '00000063', 'A'),"
                         " ('OC', '000199999999A', '0001', '99999999', 'A');"
-                        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('XX', '0001', '00000040', 'A'),"
-                        " ('XX', '0001', '00000039', 'A'), ('NC', '0001', '00000040', 'A');"));
+                        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('  XX', '0001', '00000040', 'A'),"
+                        " ('  XX', '0001', '00000039', 'A'), ('  NC', '0001', '00000040', 'A');"));
     struct {
         const char* tc;
         const char* numero;
@@ -333,10 +333,11 @@ TEST_F(UsadoTest, TypeSpecificUsedNumberTables)
                   QString::fromLatin1(c.numero));
     }
     // The free key of a type outside the lists lost its control row at once; NC keeps its own.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'XX'")).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'XX'")).toString(),
+    // Control rows carry the 4-wide type, as the book advance writes them.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  XX'")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = '  XX'")).toString(),
               QStringLiteral("00000039"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'NC'")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = '  NC'")).toInt(), 1);
     QString ref;
     EXPECT_FALSE(ast::ExisteAsientoComprobante(QStringLiteral("OC"), QStringLiteral("0001"), QStringLiteral("00000040"),
                                                QStringLiteral("A"), ref));
