@@ -48,13 +48,6 @@ struct Result {
     long affected = -1;
 };
 
-bool isWriteStatement(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(insert|update|delete)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-
 QString isoText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -1031,11 +1024,7 @@ void Recordset::Load(const QString& source, Connection* conn, std::vector<Field>
     lockType_ = lockType;
     editMode_ = adEditNone;
     open_ = true;
-    pos_ = rows_.empty() ? -1 : 0;
-    if (rows_.empty()) {
-        // empty: both BOF and EOF
-        pos_ = 0;
-    }
+    pos_ = 0;   // on the first row; an empty set is both BOF and EOF
     syncFields();
 }
 
