@@ -117,6 +117,19 @@ int cierreParentesis(const QString& t, const std::vector<bool>& m, int desde)
     return -1;
 }
 
+// The first match that does not start inside a string literal (an empty match when none).
+QRegularExpressionMatch primeraFueraDeLiterales(const QRegularExpression& re, const QString& t,
+                                                const std::vector<bool>& m)
+{
+    auto it = re.globalMatch(t);
+    while (it.hasNext()) {
+        auto x = it.next();
+        if (!m[size_t(x.capturedStart())])
+            return x;
+    }
+    return {};
+}
+
 // SELECT [DISTINCT] TOP n ...  ->  SELECT * FROM (SELECT [DISTINCT] ...) WHERE ROWNUM <= n
 QString limiteFilas(QString t)
 {
@@ -124,15 +137,7 @@ QString limiteFilas(QString t)
         QStringLiteral("\\bSELECT\\s+(DISTINCT\\s+)?TOP\\s*(?:\\(\\s*(\\d+)\\s*\\)|(\\d+))(\\s+PERCENT)?\\s+"));
     for (int vuelta = 0; vuelta < 100; ++vuelta) {
         const auto m = mascaraLiterales(t);
-        QRegularExpressionMatch hallado;
-        auto it = re.globalMatch(t);
-        while (it.hasNext()) {
-            auto x = it.next();
-            if (!m[size_t(x.capturedStart())]) {
-                hallado = x;
-                break;
-            }
-        }
+        const QRegularExpressionMatch hallado = primeraFueraDeLiterales(re, t, m);
         if (!hallado.hasMatch())
             return t;
         const int inicio = int(hallado.capturedStart());
@@ -180,15 +185,7 @@ QString charindex(QString t)
     static const QRegularExpression re = ci(QStringLiteral("\\bCHARINDEX\\s*\\("));
     for (int vuelta = 0; vuelta < 100; ++vuelta) {
         const auto m = mascaraLiterales(t);
-        QRegularExpressionMatch hallado;
-        auto it = re.globalMatch(t);
-        while (it.hasNext()) {
-            auto x = it.next();
-            if (!m[size_t(x.capturedStart())]) {
-                hallado = x;
-                break;
-            }
-        }
+        const QRegularExpressionMatch hallado = primeraFueraDeLiterales(re, t, m);
         if (!hallado.hasMatch())
             return t;
         const int abre = int(hallado.capturedEnd());
