@@ -313,21 +313,25 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype) const
 
 // ---- schema -------------------------------------------------------------------
 
+namespace {
+// Walks a schema list for a name, blanks and letter case aside.
+bool NombreEnEsquema(const ado::RecordsetPtr& rs, const QString& columna, const QString& nombre)
+{
+    for (; rs && !rs->EOF_(); rs->MoveNext()) {
+        if (vb::Same(vb::Trim(vb::NZ(rs->Fields(columna).Value)), vb::Trim(nombre)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool DB_Dll::ExisteTablaDB(const QString& Tabla)
 {
     bool resultado = false;
     ado::RecordsetPtr rs;
     const std::vector<plat::Step> pasos = {
         [&] { rs = gCnn().OpenSchema(ado::adSchemaTables); },
-        [&] {
-            while (rs && !rs->EOF_()) {
-                if (vb::Same(vb::Trim(vb::NZ(rs->Fields(QStringLiteral("TABLE_NAME")).Value)), vb::Trim(Tabla))) {
-                    resultado = true;
-                    return;
-                }
-                rs->MoveNext();
-            }
-        },
+        [&] { resultado = NombreEnEsquema(rs, QStringLiteral("TABLE_NAME"), Tabla); },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
         return gDB().TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
@@ -343,15 +347,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
     ado::RecordsetPtr rs;
     const std::vector<plat::Step> pasos = {
         [&] { rs = gCnn().OpenSchema(ado::adSchemaColumns, {gDBName, QString(), Tabla, QString()}); },
-        [&] {
-            while (rs && !rs->EOF_()) {
-                if (vb::Same(vb::Trim(vb::NZ(rs->Fields(QStringLiteral("COLUMN_NAME")).Value)), vb::Trim(Campo))) {
-                    resultado = true;
-                    return;
-                }
-                rs->MoveNext();
-            }
-        },
+        [&] { resultado = NombreEnEsquema(rs, QStringLiteral("COLUMN_NAME"), Campo); },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
         return gDB().TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
