@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -73,6 +74,7 @@ ConnectionValues ConnectionValues::parse(const QString& text)
 {
     ConnectionValues v;
     QStringList rest;
+    QSet<const QString*> filled;
     for (const QString& part : text.split(QLatin1Char(';'))) {
         if (part.trimmed().isEmpty())
             continue;
@@ -83,18 +85,26 @@ ConnectionValues ConnectionValues::parse(const QString& text)
         }
         const QString key = part.left(eq).trimmed().toLower();
         const QString value = part.mid(eq + 1);
+        // The first value of a key holds: a ";" inside a password cannot bring in a
+        // later key that replaces the server or the database.
+        auto take = [&](QString& slot, const QString& text) {
+            if (!filled.contains(&slot)) {
+                slot = text;
+                filled.insert(&slot);
+            }
+        };
         if (key == QLatin1String("provider"))
-            v.provider = value.trimmed();
+            take(v.provider, value.trimmed());
         else if (key == QLatin1String("server") || key == QLatin1String("address") || key == QLatin1String("addr"))
-            v.server = value.trimmed();
+            take(v.server, value.trimmed());
         else if (key == QLatin1String("database") || key == QLatin1String("initial catalog"))
-            v.database = value.trimmed();
+            take(v.database, value.trimmed());
         else if (key == QLatin1String("uid") || key == QLatin1String("user id") || key == QLatin1String("user"))
-            v.user = value.trimmed();
+            take(v.user, value.trimmed());
         else if (key == QLatin1String("pwd") || key == QLatin1String("password"))
-            v.password = value;
+            take(v.password, value);
         else if (key == QLatin1String("data source"))
-            v.dataSource = value.trimmed();
+            take(v.dataSource, value.trimmed());
         else
             rest << part;
     }

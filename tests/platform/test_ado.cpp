@@ -273,6 +273,10 @@ TEST(AdoValues, ConnectionTextParsingAndOdbcQuoting)
     EXPECT_EQ(v.user, QStringLiteral("ana"));
     EXPECT_EQ(v.password, QStringLiteral("a=b"));
     EXPECT_EQ(odbcQuote(QStringLiteral("p;w}d")), QStringLiteral("{p;w}}d}"));
+    // a ";" in a password cannot bring in a key that replaces the server or the database
+    const auto w = ConnectionValues::parse(QStringLiteral("PROVIDER=SQLOLEDB;Server=srv;Database =Ventas;UId=ana;Pwd=x;Server=otro;Database=otra;"));
+    EXPECT_EQ(w.server, QStringLiteral("srv"));
+    EXPECT_EQ(w.database, QStringLiteral("Ventas"));
 }
 
 // The ODBC path for real, through the SQLite ODBC driver on a store file.
