@@ -196,6 +196,27 @@ struct Connection::Impl {
         return e;
     }
 
+    // SQL Server refuses a text longer than its column; the store would keep it whole.
+    static ErrorInfo truncation()
+    {
+        return {err::ProviderTruncation, QStringLiteral("String or binary data would be truncated."), kProviderSource,
+                QStringLiteral("22001"), 8152};
+    }
+
+    // A bound text longer than its declared column.
+    bool boundTooLong(const QString& table, const QStringList& columns, const QVariantList& values) const
+    {
+        const auto lengths = hints.textLengths.constFind(table.toLower());
+        if (lengths == hints.textLengths.cend())
+            return false;
+        for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+            const auto len = lengths->constFind(columns[i].toLower());
+            if (len != lengths->cend() && values[i].typeId() == QMetaType::QString && values[i].toString().size() > len.value())
+                return true;
+        }
+        return false;
+    }
+
     ErrorInfo qtError(const QSqlError& qe) const
     {
         ErrorInfo e;
@@ -508,6 +529,10 @@ struct Connection::Impl {
         }
         case K::Sql:
         default:
+            if (!s.tooLong.isEmpty()) {
+                error = truncation();
+                return false;
+            }
             return runOne(s.sql, {}, out, error);
         }
     }
@@ -599,6 +624,8 @@ struct Connection::Impl {
     void loadSchemaHints()
     {
         hints.dateColumns.clear();
+        hints.textScale.clear();
+        hints.textLengths.clear();
         declared.clear();
         Result tables;
         ErrorInfo e;
@@ -606,7 +633,6 @@ struct Connection::Impl {
                                    "AND name NOT LIKE 'sqlite%'"),
                     {}, tables, e))
             return;
-        QStringList triggers;
         for (const auto& row : tables.rows) {
             const QString table = row[0].toString();
             const bool isTable = row[1].toString() == QLatin1String("table");
@@ -615,7 +641,6 @@ struct Connection::Impl {
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             if (!runOne(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, cols, e))
                 continue;
-            QStringList insertChecks, updateChecks;
             auto& map = declared[table.toLower()];
             for (const auto& c : cols.rows) {
                 const QString name = c[1].toString();
@@ -629,25 +654,9 @@ struct Connection::Impl {
                 else if (t.type == adNumeric)
                     hints.textScale.insert(name.toLower(), t.scale);
                 const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
-                if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823) {
-                    QString qn = name;
-                    qn.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                    insertChecks << QStringLiteral("length(NEW.\"%1\") > %2").arg(qn).arg(t.definedSize);
-                }
+                if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823)
+                    hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
             }
-            updateChecks = insertChecks;
-            if (!insertChecks.isEmpty()) {
-                const QString id = QString::number(qHash(table.toLower()), 16);
-                for (const QString& when : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
-                    triggers << QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"dorv_len_%1_%2\" BEFORE %1 ON main.\"%3\" "
-                                               "WHEN %4 BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated.'); END")
-                                    .arg(when, id, quoted, insertChecks.join(QStringLiteral(" OR ")));
-                }
-            }
-        }
-        for (const QString& t : triggers) {
-            Result r;
-            runOne(t, {}, r, e);
         }
         reindexOnce();
     }
@@ -1222,7 +1231,7 @@ void Recordset::Update()
     if (table.isEmpty() || !conn_)
         raise(err::ProviderNotSupported, QStringLiteral("No se puede actualizar este conjunto de registros."), kRecordsetSource);
 
-    QStringList names, marks;
+    QStringList names, marks, written;
     QVariantList binds;
     QString sql;
     if (mode == adEditAdd) {
@@ -1230,6 +1239,7 @@ void Recordset::Update()
             if (f.Value.isNull())
                 continue;
             names << quoteName(f.Name);
+            written << f.Name;
             marks << QStringLiteral("?");
             binds << f.Value;
         }
@@ -1241,6 +1251,7 @@ void Recordset::Update()
         for (size_t c = 0; c < fields_.size(); ++c) {
             if (fields_[c].Value != original_[int(c)] || fields_[c].Value.isNull() != original_[int(c)].isNull()) {
                 names << quoteName(fields_[c].Name) + QStringLiteral(" = ?");
+                written << fields_[c].Name;
                 binds << fields_[c].Value;
             }
             if (original_[int(c)].isNull()) {
@@ -1257,6 +1268,11 @@ void Recordset::Update()
     conn_->errors_.Clear();
     conn_->requireOpen();
     Connection::Impl& d = *conn_->d;
+    if (d.translate && d.boundTooLong(table, written, binds)) {
+        const ErrorInfo e = Connection::Impl::truncation();
+        conn_->errors_.Add(e);
+        raise(e.Number, e.Description, e.Source);
+    }
     QString text = sql;
     if (d.translate)
         text = plat::bridge::Rewrite(sql, d.hints);

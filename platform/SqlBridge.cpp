@@ -564,6 +564,7 @@ public:
     QString tail;           // written at the end of the statement
     int setBegin = -1;      // UPDATE ... SET ... [WHERE|FROM]: the assignments
     int setEnd = -1;
+    QString tooLong;        // a column given a literal longer than its declared length
 
     QStringView tx(int i) const { return s.mid(t[size_t(i)].pos, t[size_t(i)].len); }
     bool is(int i, K k) const { return i >= 0 && i < n && t[size_t(i)].kind == k; }
@@ -904,7 +905,47 @@ public:
             ann(lhsEnd).suffix = kCollate;   // a function result has no collation of its own
     }
 
-    void insertDates()
+    // The declared lengths of a table's text columns (nullptr when none are known).
+    const QHash<QString, int>* lengthsOf(int tableTok) const
+    {
+        if (tableTok < 0 || h.textLengths.isEmpty())
+            return nullptr;
+        QVarLengthArray<QChar, 64> buf;
+        const auto it = h.textLengths.constFind(borrowedName(tableTok, buf));
+        return it == h.textLengths.cend() ? nullptr : &it.value();
+    }
+
+    // A literal given to a column longer than the column holds.
+    void checkLength(const QHash<QString, int>* lengths, int nameTok, int valueTok)
+    {
+        if (!lengths || nameTok < 0 || !isStr(valueTok) || !tooLong.isEmpty())
+            return;
+        QVarLengthArray<QChar, 64> buf;
+        const QString name = borrowedName(nameTok, buf);
+        const auto it = lengths->constFind(name);
+        if (it != lengths->cend() && literal(valueTok).size() > it.value())
+            tooLong = name;
+    }
+
+    // UPDATE t SET col = 'literal', ...: the literals against their columns.
+    void updateLengths()
+    {
+        int table = 1;
+        while (is(table + 1, K::Dot))
+            table += 2;
+        const QHash<QString, int>* lengths = lengthsOf(isName(table) ? table : -1);
+        if (!lengths || setBegin < 0)
+            return;
+        for (int k = setBegin + 1; k + 2 <= setEnd; ++k) {
+            if (t[size_t(k)].parent != -1 || !isName(k) || !op(k + 1, L1("=")))
+                continue;
+            const int v = k + 2;
+            if (v + 1 == setEnd || is(v + 1, K::Comma))
+                checkLength(lengths, k, v);
+        }
+    }
+
+    void insertValues()
     {
         int j = 1;
         if (word(j, L1("INTO")))
@@ -913,6 +954,7 @@ public:
             return;
         while (is(j + 1, K::Dot))
             j += 2;
+        const QHash<QString, int>* lengths = lengthsOf(j);
         ++j;
         if (!is(j, K::LParen) || t[size_t(j)].match < 0)
             return;
@@ -935,8 +977,11 @@ public:
             int start = v + 1;
             for (int k = v + 1; k <= vclose; ++k) {
                 if (k == vclose || (is(k, K::Comma) && t[size_t(k)].parent == v)) {
-                    if (k - start == 1 && col < columns.size() && columns[col] >= 0)
-                        normaliseDate(start, columns[col]);
+                    if (k - start == 1 && col < columns.size() && columns[col] >= 0) {
+                        checkLength(lengths, columns[col], start);
+                        if (!h.dateColumns.isEmpty())
+                            normaliseDate(start, columns[col]);
+                    }
                     ++col;
                     start = k + 1;
                 }
@@ -1259,8 +1304,10 @@ public:
                 ann(1).prefix += QStringLiteral("FROM ");
         } else if (word(0, L1("ALTER")) && word(1, L1("TABLE"))) {
             alterAdd();
-        } else if (word(0, L1("INSERT")) && !h.dateColumns.isEmpty()) {
-            insertDates();
+        } else if (word(0, L1("INSERT")) && (!h.dateColumns.isEmpty() || !h.textLengths.isEmpty())) {
+            insertValues();
+        } else if (update && !h.textLengths.isEmpty()) {
+            updateLengths();
         }
         if (!pluses.isEmpty())
             concatenations(pluses);
@@ -1719,6 +1766,7 @@ Statement translateTokens(QStringView text, std::vector<Tok>& toks, const Schema
     Rewriter rw(text, hints);
     rw.t.swap(toks);
     st.sql = rw.rewrite();
+    st.tooLong = rw.tooLong;
     rw.t.swap(toks);
     return st;
 }

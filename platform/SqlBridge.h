@@ -34,6 +34,10 @@ struct SchemaHints {
     // SQL Server writes when CONVERT(NVARCHAR, column) turns them into text
     // (money 2, decimal(p,s) s). Optional: without it such text is SQLite's own.
     QHash<QString, int> textScale;
+    // Declared lengths of text columns: lower-case table -> lower-case column ->
+    // length. A literal longer than its column in an INSERT or an UPDATE ... SET is
+    // reported (Statement::tooLong) instead of being stored whole.
+    QHash<QString, QHash<QString, int>> textLengths;
 };
 
 // One statement ready for SQLite, or an instruction for the executor.
@@ -50,6 +54,7 @@ struct Statement {
     Kind kind = Sql;
     QString sql;
     bool negate = false;                 // IF NOT EXISTS
+    QString tooLong;                     // Sql: a literal longer than this column; not to be run
     std::shared_ptr<Statement> then;     // for IfExists
 };
 

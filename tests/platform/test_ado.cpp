@@ -117,6 +117,8 @@ TEST_F(AdoTest, FailuresCarrySqlServerNumbersAndOnlyTheLatestCall)
         {"SELECT * FROM NOEXISTE", 208},
         {"INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('1234567', 'x')", 8152},
         {"UPDATE CLIENTES SET NOTA = 'demasiado largo' WHERE CODIGO = '   2'", 8152},
+        {"UPDATE dbo.CLIENTES SET NOMBRE = 'x', [NOTA] = 'it''s too long' WHERE CODIGO = '   2'", 8152},
+        {"INSERT INTO [CLIENTES] ([CODIGO], NOMBRE) VALUES ('   9', 'un nombre de más de treinta letras')", 8152},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nativeAfter(QString::fromUtf8(c.sql)), c.native) << c.sql;
@@ -196,9 +198,18 @@ TEST_F(AdoTest, AddNewAndEditUpdateTheSourceTable)
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
     EXPECT_THROW(rs.Close(), AppError);   // an edit is pending
     rs.Update();
+    rs.Fields(QStringLiteral("NOTA")).Value = QStringLiteral("demasiado largo");
+    try {
+        rs.Update();
+        FAIL();
+    } catch (const AppError&) {
+        EXPECT_EQ(cn.Errors()[0].NativeError, 8152);
+    }
+    rs.CancelUpdate();
     rs.Close();
-    rs.Open(QStringLiteral("SELECT NOMBRE FROM CLIENTES WHERE CODIGO = '   7'"), &cn);
+    rs.Open(QStringLiteral("SELECT NOMBRE, NOTA FROM CLIENTES WHERE CODIGO = '   7'"), &cn);
     EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("SIETE"));
+    EXPECT_TRUE(rs.Fields(1).isNull());
 }
 
 TEST_F(AdoTest, SchemaListsTablesViewsAndColumns)
