@@ -18,6 +18,18 @@ Prompter* gPrompter = nullptr;
 std::function<void(int)> gEndHandler;
 int gEndCalls = 0;
 
+// The next scripted answer; "cancelled" when the script has none left.
+template <class T>
+std::optional<T> takeFront(std::deque<std::optional<T>>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    std::optional<T> a;
+    a.swap(answers.front());
+    answers.pop_front();
+    return a;
+}
+
 QString titleOr(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
@@ -138,11 +150,7 @@ std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const Q
     shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
     if (onShow)
         onShow(shown.back());
-    if (inputAnswers.empty())
-        return std::nullopt;
-    auto a = inputAnswers.front();
-    inputAnswers.pop_front();
-    return a;
+    return takeFront(inputAnswers);
 }
 
 std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QString& filter, const QString&)
@@ -150,11 +158,7 @@ std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QS
     shown.push_back({QStringLiteral("file"), filter, title, 0, 0});
     if (onShow)
         onShow(shown.back());
-    if (fileAnswers.empty())
-        return std::nullopt;
-    auto a = fileAnswers.front();
-    fileAnswers.pop_front();
-    return a;
+    return takeFront(fileAnswers);
 }
 
 std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
@@ -162,11 +166,7 @@ std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
     shown.push_back({QStringLiteral("date"), initial.toString(QStringLiteral("dd/MM/yyyy")), QString(), 0, 0});
     if (onShow)
         onShow(shown.back());
-    if (dateAnswers.empty())
-        return std::nullopt;
-    auto a = dateAnswers.front();
-    dateAnswers.pop_front();
-    return a;
+    return takeFront(dateAnswers);
 }
 
 void EndProgram(int code)
