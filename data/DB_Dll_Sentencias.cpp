@@ -137,6 +137,16 @@ void DB_Dll::marcarTransaccionPerdida()
     agregarErrorTransaccion(gCnn().Errors());
 }
 
+// The connection speaks Oracle: an open one knows what it reached; a closed one is
+// judged by the provider its text names.
+bool DB_Dll::esOracleCnn()
+{
+    ado::Connection& c = gCnn();
+    if (c.State() == ado::adStateOpen)
+        return c.backend() == ado::Backend::Oracle;
+    return dbdll::EsTextoOracle(c.ConnectionString());
+}
+
 void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lrcs, bool mostrar)
 {
     const bool dropCreate = vb::Contains(sentencia, QStringLiteral("DROP")) && vb::Contains(sentencia, QStringLiteral("CREATE"))
@@ -171,7 +181,7 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     try {
         seguirTransaccion(sentencia);
         long cuenta = 0;
-        if (dbdll::EsTextoOracle(gCnn().ConnectionString())) {
+        if (esOracleCnn()) {
             QString script = sentencia;   // the caller's text stays as it was sent
             EjecutaScriptOracle(script, cuenta);
             if (afectados)
@@ -251,7 +261,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
             }
             if (paso == 4) {
                 ado::Connection* cn = Conexionactiva ? Conexionactiva : &gCnn();
-                const bool oracle = ConvOracle && dbdll::EsTextoOracle(gCnn().ConnectionString());
+                const bool oracle = ConvOracle && esOracleCnn();
                 Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, static_cast<int>(CursorType),
                           static_cast<int>(LockType), Options);
                 paso = 5;
