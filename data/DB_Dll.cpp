@@ -7,7 +7,6 @@
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <cmath>
@@ -359,17 +358,8 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                     clausula = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
                     continue;
                 }
-                std::optional<QString> clave;
-                if (dynamic_cast<plat::QtPrompter*>(&plat::Prompts())) {
-                    bool ok = false;
-                    const QString t = QInputDialog::getText(nullptr, QStringLiteral("Password Access"),
-                                                            QStringLiteral("ingrese el password:"), QLineEdit::Password,
-                                                            QString(), &ok);
-                    if (ok)
-                        clave = t;
-                } else {
-                    clave = plat::Prompts().InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
-                }
+                const std::optional<QString> clave = plat::Prompts().InputBox(
+                    QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"), QString(), true);
                 if (!clave) {
                     gOpenFlag = false;
                     return;

@@ -81,10 +81,12 @@ int QtPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
     }
 }
 
-std::optional<QString> QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> QtPrompter::InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                            bool masked)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(nullptr, titleOr(title), prompt,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -145,7 +147,7 @@ int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& 
     return answer;
 }
 
-std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString&)
+std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString&, bool)
 {
     shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
     if (onShow)

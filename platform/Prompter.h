@@ -27,8 +27,9 @@ public:
     // Shows a message; returns the answer code 1-7.
     virtual int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {}) = 0;
     // Returns the typed text; nullopt when cancelled (the program reads that as "").
+    // masked hides what is typed (passwords).
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title = {},
-                                            const QString& defaultText = {}) = 0;
+                                            const QString& defaultText = {}, bool masked = false) = 0;
     // Returns the chosen file path; nullopt when cancelled. filter in the platform's
     // "Description|*.ext" form.
     virtual std::optional<QString> OpenFile(const QString& title, const QString& filter,
@@ -46,7 +47,8 @@ int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title
 class QtPrompter : public Prompter {
 public:
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
-    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    bool masked) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
     std::optional<QDate> PickDate(const QDate& initial) override;
 };
@@ -71,7 +73,8 @@ public:
     std::function<void(const Shown&)> onShow;
 
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
-    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    bool masked) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
     std::optional<QDate> PickDate(const QDate& initial) override;
 
