@@ -1,6 +1,7 @@
 // The module values of the application services and the global objects' lives.
 #include "app/ModGlobal.h"
 #include "app/ModGlobal_Internal.h"
+#include "platform/Vb.h"
 #include "platform/Settings.h"
 #include <memory>
 
@@ -206,12 +207,7 @@ ConsultasDriver* gConsultas()
 
 namespace modglobal {
 
-QString Literal(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
+QString Literal(const QString& texto) { return vb::SqlQuoted(texto); }
 
 QString UsuarioEstadisticas()
 {

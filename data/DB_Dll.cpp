@@ -32,12 +32,7 @@ QString OcultarClave(const QString& texto, const QString& clave)
     return r;
 }
 
-QString Literal(const QString& valor)
-{
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
+QString Literal(const QString& valor) { return vb::SqlQuoted(valor); }
 
 QString NumeroInvariante(double valor)
 {

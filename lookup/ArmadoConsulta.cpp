@@ -247,8 +247,7 @@ QString RutaColumnas(const QString& sql, const std::optional<QStringList>& campo
 
 QString EscaparPatron(const QString& texto, bool sqlServer)
 {
-    QString r = texto;
-    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString r = vb::SqlEscape(texto);
     if (sqlServer)
         r.replace(QLatin1Char('['), QStringLiteral("[[]"));
     return r;

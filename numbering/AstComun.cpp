@@ -41,12 +41,7 @@ void Abrir(const QString& sql, ado::Recordset& rs, ado::Connection* cn, long cur
         throw LecturaFallida();
 }
 
-QString Lit(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return t;
-}
+QString Lit(const QString& texto) { return vb::SqlEscape(texto); }
 
 bool SoloDigitos(const QString& texto)
 {

@@ -251,6 +251,15 @@ QDateTime ParseDate(const QString& text)
 
 bool IsDate(const QString& text) { return ParseDate(text).isValid(); }
 
+QString SqlEscape(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return r;
+}
+
+QString SqlQuoted(const QString& s) { return QLatin1Char('\'') + SqlEscape(s) + QLatin1Char('\''); }
+
 QString ZeroPad(long long value, int width)
 {
     if (value < 0)

@@ -57,6 +57,12 @@ bool IsDate(const QString& text);
 // The platform's zero date, 30/12/1899 00:00.
 QDateTime ZeroDate();
 
+// Text for the inside of an SQL string literal: every apostrophe doubled. Outside
+// values enter SQL text this way (or as bound values).
+QString SqlEscape(const QString& s);
+// The text as a whole SQL string literal: quoted, apostrophes doubled.
+QString SqlQuoted(const QString& s);
+
 // Zero-padded number text ("00000001" for width 8).
 QString ZeroPad(long long value, int width);
 

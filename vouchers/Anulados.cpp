@@ -11,12 +11,7 @@ const QString kDoble = QStringLiteral("'");
 const QString kNumero = QStringLiteral("@");
 
 // A cell as a quoted SQL literal.
-QString Literal(const QString& valor)
-{
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return kDoble + v + kDoble;
-}
+QString Literal(const QString& valor) { return vb::SqlQuoted(valor); }
 
 // The widest values the voucher key can hold: branch 4 digits, number 8 digits.
 constexpr long long kMaxSucursal = 9999;

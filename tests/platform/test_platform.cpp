@@ -40,6 +40,8 @@ TEST(Vb, TextHelpersIgnoreCaseAndNeverIndexOutOfRange)
     EXPECT_EQ(vb::Mid(QStringLiteral("abc"), 5), QString());
     EXPECT_THROW(vb::Left(QStringLiteral("abc"), -1), plat::AppError);
     EXPECT_THROW(vb::Mid(QStringLiteral("abc"), 0), plat::AppError);
+    EXPECT_EQ(vb::SqlQuoted(QStringLiteral("O'Brien'; DROP")), QStringLiteral("'O''Brien''; DROP'"));
+    EXPECT_EQ(vb::SqlEscape(QStringLiteral("''")), QStringLiteral("''''"));
 }
 
 TEST(Vb, DatesAreDayFirstWhateverTheLocale)
