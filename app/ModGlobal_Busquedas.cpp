@@ -173,7 +173,7 @@ int ObtenerPeriodo(const QDate& fecha)
 {
     if (!fecha.isValid())
         return 0;
-    const QString d = fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString d = vb::FormatDate(fecha);
     ado::RecordsetPtr rs;
     abrir(QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + d
               + QStringLiteral("' and [FECHA HASTA] >= '") + d + QStringLiteral("'"),

@@ -232,7 +232,7 @@ QString fechaOracle(const QString& literal)
     const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     if (!d.isValid())
         return QString();
-    const QString dia = d.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString dia = vb::FormatDate(d);
     if (m.captured(4).isEmpty())
         return QStringLiteral("TO_DATE('") + dia + QStringLiteral("','DD/MM/YYYY')");
     const QTime h(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());

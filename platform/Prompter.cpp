@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/Vb.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -165,7 +166,7 @@ std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QS
 
 std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
 {
-    shown.push_back({QStringLiteral("date"), initial.toString(QStringLiteral("dd/MM/yyyy")), QString(), 0, 0});
+    shown.push_back({QStringLiteral("date"), vb::FormatDate(initial), QString(), 0, 0});
     if (onShow)
         onShow(shown.back());
     return takeFront(dateAnswers);
