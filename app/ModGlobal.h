@@ -73,9 +73,6 @@ extern QString gCadenaODBC;          // "DSN=" db "; UID=" user "; PWD=" passwor
 extern QString gAppPath;             // the program folder with a trailing "/"
 extern QString gArchivoAyuda;        // the help file's path (only kept)
 
-// A Windows colour value (blue, green, red bytes from high to low) as a QColor.
-QColor ColorWindows(long valor);
-
 // =====================================================================================
 // Start-up, command line, stop, sibling programs
 // =====================================================================================

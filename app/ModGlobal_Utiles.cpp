@@ -3,6 +3,7 @@
 #include "app/ModGlobal_Internal.h"
 #include "app/PictureBox.h"
 #include "platform/AppFiles.h"
+#include "platform/ColorBgr.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
 #include <QCoreApplication>
@@ -210,7 +211,7 @@ void BarraProgreso(PictureBox* pic, const QVariant& porcentaje, long color, cons
         // caption shows inverted where the bar covers it
         pintor.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         const double ancho = imagen.width() * p / 100.0;
-        pintor.fillRect(QRectF(0, 0, ancho, imagen.height()), ColorWindows(color));
+        pintor.fillRect(QRectF(0, 0, ancho, imagen.height()), plat::ColorFromBgr(color));
     }
     pic->update();
 }

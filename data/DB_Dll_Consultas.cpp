@@ -3,6 +3,7 @@
 #include "data/DB_Dll_Internal.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 
@@ -170,7 +171,7 @@ bool DB_Dll::existeEnTablaComun(bool sinVistas, const QString& Tabla, const QStr
                             + QStringLiteral(" = ") + valorPorTipo(Tipodato, ValorBuscado);
                 }
             } else {
-                const QString union_ = vb::Contains(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                const QString union_ = plat::sql::ContainsInCode(Condicion, u" WHERE ") ? QStringLiteral(" ")
                                                                                           : QStringLiteral(" WHERE ");
                 sql = (sinVistas ? QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  ")
                                  : QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock) "))

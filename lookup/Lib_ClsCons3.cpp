@@ -9,6 +9,7 @@
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QFile>
@@ -193,7 +194,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
             d.StkNivel4 = StkNivel4;
             d.MuestraStock = MuestraStock;
             d.CfgUsaConsultaLIKE = usaConsultaLike_;
-            d.OrdenarPorLwv = !vb::Contains(sql, QStringLiteral("ORDER BY"));
+            d.OrdenarPorLwv = !plat::sql::ContainsInCode(sql, u"ORDER BY");
             d.FiltroInicial = Clave;
             d.CampoBusqueda = campoBusqueda;
             if (gConnString.isEmpty())

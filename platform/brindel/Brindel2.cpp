@@ -2,6 +2,7 @@
 #include "platform/Ado.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QValidator>
 #include <QWidget>
 #include <QRegularExpression>
 #include <cmath>
@@ -328,8 +330,8 @@ int ManejoCampos::IndiceCampo(const QString& nombre, const CajasTexto& campos) c
 
 bool ManejoCampos::TeclaValida(int keyCode) const
 {
-    return keyCode == 13 || keyCode == 9 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter
-        || keyCode == Qt::Key_Tab;
+    return keyCode == plat::keys::Return || keyCode == plat::keys::Tab || keyCode == Qt::Key_Return
+        || keyCode == Qt::Key_Enter || keyCode == Qt::Key_Tab;
 }
 
 void ManejoCampos::SiguienteCampo(int& keyCode) const
@@ -368,6 +370,33 @@ void ManejoCampos::FiltrarTecla(QLineEdit* caja, int& keyAscii) const
     }
     if (caja->property("Mayusculas").toBool())
         keyAscii = c.toUpper().unicode();
+}
+
+namespace {
+
+class SinControles : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& pos) const override
+    {
+        for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+            if (texto[i].category() != QChar::Other_Control)
+                continue;
+            texto.remove(i, 1);
+            if (pos > i)
+                --pos;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void ManejoCampos::FiltrarControles(const CajasTexto& campos) const
+{
+    for (QLineEdit* caja : campos)
+        if (caja)
+            caja->setValidator(new SinControles(caja));
 }
 
 void ManejoCampos::VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const

@@ -130,6 +130,9 @@ public:
     // are dropped (keyAscii 0); a box whose property "Mayusculas" is true gets upper case;
     // a box whose property "Numerico" is true accepts digits, "-", "." and "," only.
     void FiltrarTecla(QLineEdit* caja, int& keyAscii) const;
+    // Text that reaches the boxes by any road (pasted, dropped, set by the program)
+    // loses its control characters, NUL included.
+    void FiltrarControles(const CajasTexto& campos) const;
     // Copies each column of the current row into the box of the same DataField.
     void VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const;
     // Empties the boxes and, when the table's columns can be read through the

@@ -1,5 +1,6 @@
 // The configuration reader, the run values it loads, and the statistics database's keys.
 #include "tests/app/AppFixture.h"
+#include "platform/ColorBgr.h"
 #include <QFile>
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ConfigTest, CargarConfiguracionAplicaLasReglas)
          [] {
              EXPECT_TRUE(gMaderera);
              EXPECT_EQ(gColorFondo, 255);
-             EXPECT_EQ(ColorWindows(gColorFondo), QColor(255, 0, 0));
+             EXPECT_EQ(plat::ColorFromBgr(gColorFondo), QColor(255, 0, 0));
              EXPECT_EQ(gColorLetra, 65280);
              EXPECT_EQ(gCondIvaEmpresa, 3);
              EXPECT_EQ(gTopDefault, QStringLiteral("500"));

@@ -174,20 +174,26 @@ TEST_F(ListaTest, AnchosGuardadosSeLeenYSeGraban)
     f.close();
 
     auto d = Abrir(clientes, [](Lib_FrmCons3& x) { x.GrabarCfg = true; });
-    EXPECT_EQ(d->AnchosColumnas(), (QList<long>{1500, 3000, 1200}));
+    // A saved width comes back as the form font's whole pixels hold it.
+    auto enPixeles = [&d](long t) { return long(d->Twips(d->Pixeles(double(t)))); };
+    EXPECT_EQ(d->AnchosColumnas(), (QList<long>{enPixeles(1500), enPixeles(3000), enPixeles(1200)}));
     EXPECT_EQ(d->CmbSearch[1]->x(), d->ListView1->header()->sectionPosition(1));
 
     d->ListView1->header()->resizeSection(0, d->Pixeles(2100));
     d->Descargar();
     QByteArray texto;
     ASSERT_TRUE(plat::AppFiles::ReadWhole(ruta, &texto));
-    EXPECT_EQ(texto, QByteArray("\"VT_MA_ARTICULOS\",\"1500|\"\r\n\"VT_CLIENTES\",\"2100|3000|1200|\"\r\n"));
+    EXPECT_EQ(texto, QStringLiteral("\"VT_MA_ARTICULOS\",\"1500|\"\r\n\"VT_CLIENTES\",\"%1|%2|%3|\"\r\n")
+                         .arg(enPixeles(2100))
+                         .arg(enPixeles(3000))
+                         .arg(enPixeles(1200))
+                         .toLatin1());
 
     // with the file present, the article list is kept under VT_MA_ARTICULOS
     store->exec(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1','Uno');"));
     auto stk = Abrir(QStringLiteral("SELECT IDARTICULO FROM Stk_ma_articulos"));
     EXPECT_EQ(stk->TablaConsulta(), QStringLiteral("VT_MA_ARTICULOS"));
-    EXPECT_EQ(stk->AnchosColumnas(), QList<long>{1500});
+    EXPECT_EQ(stk->AnchosColumnas(), QList<long>{enPixeles(1500)});
     // without GrabarCfg nothing is written
     stk->ListView1->header()->resizeSection(0, stk->Pixeles(3000));
     stk->Descargar();

@@ -512,3 +512,38 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
     EXPECT_TRUE(frm->cmdGrabar->isEnabled());
 }
+
+TEST_F(FormularioAnulados, AfterAStoreOrADeleteTheFocusIsOnTheVoucherTypes)
+{
+    Abrir();
+    for (const bool eliminar : {false, true}) {
+        SCOPED_TRACE(eliminar ? "delete" : "store");
+        Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("2"));
+        QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);
+        QPushButton* boton = eliminar ? frm->cmdEliminar : frm->cmdGrabar;
+        if (eliminar)
+            prompter.answerMsgBox(mb::IdYes);
+        boton->setFocus();
+        QTest::keyClick(boton, Qt::Key_Return);
+        EXPECT_EQ(Ultimo().prompt, eliminar ? QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!")
+                                            : QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
+        EXPECT_EQ(QApplication::focusWidget(), frm->cboTCs);
+        // the operator's next Enter moves on; it does not end the program
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(fines, 0);
+        EXPECT_TRUE(frm->isVisible());
+    }
+}
+
+TEST_F(FormularioAnulados, PastedControlCharactersNeverReachTheBoxes)
+{
+    Abrir();
+    QLineEdit* cuenta = caja("CUENTA");
+    cuenta->clear();
+    cuenta->insert(QStringLiteral("C0") + QChar(0) + QStringLiteral("0\t2\r\n") + QChar(0x7F) + QChar(0x85));
+    EXPECT_EQ(cuenta->text(), QStringLiteral("C002"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
+    EXPECT_TRUE(prompter.shown.empty());
+}
