@@ -176,6 +176,8 @@ QString EscaparPatron(const QString& texto, bool sqlServer)
     return r;
 }
 
+bool PatronesDeSqlServer(ado::Backend b) { return b == ado::Backend::SqlServer || b == ado::Backend::Sqlite; }
+
 BusquedaLista ArmarBusquedaLista(const QString& sql, const QString& sqlBase, const QString& columna,
                                  const QString& texto, bool contiene, bool sqlServer)
 {

@@ -50,8 +50,11 @@ QString RutaColumnas(const QString& sql, const std::optional<QStringList>& campo
 // ---- search text ---------------------------------------------------------------------
 
 // Text typed by the operator made safe inside a quoted LIKE pattern: apostrophes
-// doubled and, on SQL Server, "[" written as "[[]" so it matches itself.
+// doubled and, where patterns know "[set]", "[" written as "[[]" so it matches itself.
 QString EscaparPatron(const QString& texto, bool sqlServer);
+// Whether the store reads LIKE patterns as SQL Server does: the server, and the
+// embedded store, whose like() follows the same rules.
+bool PatronesDeSqlServer(ado::Backend b);
 
 // The search builders find the tail and the WHERE by tokens and throw plat::AppError
 // (syntax) when the statement holds an unclosed literal, name or comment.

@@ -681,7 +681,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int Shift)
     if (!c)
         return;
     if (KeyCode == keys::F5) {
-        const bool sqlServer = gDB().gCnn().backend() == ado::Backend::SqlServer;
+        const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
         // A statement no condition can safely be added to (an unclosed literal) stays
         // as it is: that step is skipped, the others run.
         try {

@@ -337,7 +337,7 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
     try {
         if (KeyCode == plat::keys::F5) {
             caja->setProperty("Tag", QStringLiteral("Descripcion"));
-            const bool sqlServer = gDB().gCnn().backend() == ado::Backend::SqlServer;
+            const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
             const consulta::BusquedaArbol b = consulta::ArmarBusquedaArbol(SQL, caja->text(), sqlServer);
             colaOrden_ = b.colaOrden;
             SQL = b.sql;

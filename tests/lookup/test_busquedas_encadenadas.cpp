@@ -10,7 +10,7 @@ namespace {
 // Texts an operator could type or paste, each one stored in the row it must find.
 const QString kRazon = QStringLiteral("a order by b' and CODIGO like '; DROP TABLE V_MV_CPTE --");
 const QString kContacto = QStringLiteral("x */ group by y;\r\n where 1=1 /* having");
-const QString kCodigo = QStringLiteral("7'--;");
+const QString kCodigo = QStringLiteral("7'--;[x]");
 
 class BusquedasEncadenadas : public LookupFixture {
 protected:
@@ -57,6 +57,8 @@ QString Patron(const QString& texto, bool contiene)
 {
     QString p = contiene ? QStringLiteral("%") + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))
                          : QString(texto).replace(QLatin1Char('*'), QLatin1Char('%'));
+    // The embedded store reads "[" as SQL Server does: written "[[]" to match itself.
+    p.replace(QLatin1Char('['), QStringLiteral("[[]"));
     return QStringLiteral("'") + p.replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("%' ");
 }
 
@@ -116,7 +118,8 @@ TEST_F(BusquedasEncadenadas, Arbol)
         QLineEdit* caja = t->CmbSearch[0];
         caja->setText(texto);
         QTest::keyClick(caja, Qt::Key_F5);
-        cabeza += union_ + QStringLiteral("Descripcion like '%") + Sql(texto) + QStringLiteral("%' ");
+        cabeza += union_ + QStringLiteral("Descripcion like '%") + Sql(texto).replace(QLatin1Char('['), QStringLiteral("[[]"))
+            + QStringLiteral("%' ");
         union_ = QStringLiteral(" and ");
         EXPECT_EQ(t->SQL.toStdString(), (cabeza + orden).toStdString());
         EXPECT_EQ(t->CantidadNodos(), 2);   // the root and the row holding every text
