@@ -73,7 +73,7 @@ TEST(ColorBgr, NumerosAzulVerdeRojo)
     EXPECT_EQ(plat::ColorNumber(QStringLiteral(" 255 ")), 255);
     EXPECT_EQ(plat::ColorNumber(QStringLiteral("&HFF0000&")), 0xFF0000);
     EXPECT_EQ(plat::ColorNumber(QStringLiteral("&hff")), 255);
-    for (const QString t : {QStringLiteral(" "), QStringLiteral("rojo"), QStringLiteral("-1"), QStringLiteral("&HZZ")})
+    for (const QString& t : {QStringLiteral(" "), QStringLiteral("rojo"), QStringLiteral("-1"), QStringLiteral("&HZZ")})
         EXPECT_FALSE(plat::ColorNumber(t).has_value()) << t.toStdString();
 }
 

@@ -47,7 +47,7 @@ TEST(SqlClauses, CondicionEnSuLugar)
 
 TEST(SqlClauses, TextoSinCerrarNoRecibeCondicion)
 {
-    for (const QString sql : {QStringLiteral("SELECT a FROM t WHERE b = 'x"), QStringLiteral("SELECT [a FROM t"),
+    for (const QString& sql : {QStringLiteral("SELECT a FROM t WHERE b = 'x"), QStringLiteral("SELECT [a FROM t"),
                               QStringLiteral("SELECT a FROM t /* x"), QStringLiteral("SELECT \"a FROM t")}) {
         try {
             AddCondition(sql, QStringLiteral("c = 1"));
