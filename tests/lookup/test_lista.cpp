@@ -471,6 +471,7 @@ TEST_F(ListaTest, BotonesConservanSuAncho)
     d->resize(d->Pixeles(12000), d->height());
     EXPECT_EQ(d->CmdCancelar->width(), d->Pixeles(1695));
     EXPECT_GT(d->CmdCancelar->x(), d->width() / 2);
+    EXPECT_GE(d->CmdNueva->width(), d->CmdNueva->fontMetrics().horizontalAdvance(QStringLiteral("Nueva Busqueda")));
 
     // the sideways bar moves the list and its boxes together
     ASSERT_GT(d->HScroll1->maximum(), 600);

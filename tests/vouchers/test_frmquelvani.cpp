@@ -10,6 +10,8 @@
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -546,4 +548,18 @@ TEST_F(FormularioAnulados, PastedControlCharactersNeverReachTheBoxes)
     QTest::keyClick(cuenta, Qt::Key_Return);
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(FormularioAnulados, DesignedColumnWidthsHoldTheirTexts)
+{
+    Abrir();
+    for (plat::FlexGrid* g : {frm->MSFlexGrid1, frm->MSFlexGrid2}) {
+        const QFontMetrics titulos(g->horizontalHeader()->font());
+        for (int c = 0; c < g->cols(); ++c)
+            EXPECT_GE(g->columnWidth(c), titulos.horizontalAdvance(g->text(0, c))) << g->text(0, c).toStdString();
+    }
+    // a listed date and number fit their columns
+    const QFontMetrics celdas(frm->MSFlexGrid1->font());
+    EXPECT_GE(frm->MSFlexGrid1->columnWidth(0), celdas.horizontalAdvance(QStringLiteral("05/03/2024")));
+    EXPECT_GE(frm->MSFlexGrid2->columnWidth(2), celdas.horizontalAdvance(QStringLiteral("00000001")));
 }
