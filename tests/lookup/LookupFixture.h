@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -106,6 +107,21 @@ protected:
     QTemporaryDir temporal;
     QByteArray tmpdirAnterior;
 };
+
+// A list or tree dialog on a statement, returning CODIGO, shown as the operator sees it.
+template <class Dialogo>
+std::unique_ptr<Dialogo> MostrarDialogo(const QString& sql, const std::function<void(Dialogo&)>& preparar = {})
+{
+    auto d = std::make_unique<Dialogo>();
+    d->SQL = sql;
+    d->CampoDevuelto = QStringLiteral("CODIGO");
+    if (preparar)
+        preparar(*d);
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    return d;
+}
 
 // The rows of a list dialog as "col1|col2|..." texts, cells trimmed.
 inline QStringList FilasDe(const Lib_FrmCons3& d)

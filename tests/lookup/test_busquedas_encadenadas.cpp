@@ -71,12 +71,7 @@ TEST_F(BusquedasEncadenadas, ListaEnAmbosModos)
         const QString base = QStringLiteral("SELECT CODIGO, RAZON_SOCIAL, CONTACTO FROM VT_CLIENTES "
                                             "WHERE CODIGO <> 'order by' /* where */ ");
         const QString orden = QStringLiteral("ORDER BY CODIGO");
-        auto d = std::make_unique<Lib_FrmCons3>();
-        d->SQL = base + orden;
-        d->CampoDevuelto = QStringLiteral("CODIGO");
-        d->CfgUsaConsultaLIKE = contiene;
-        d->show();
-        QApplication::processEvents();
+        auto d = MostrarDialogo<Lib_FrmCons3>(base + orden, [&](Lib_FrmCons3& x) { x.CfgUsaConsultaLIKE = contiene; });
         ASSERT_EQ(d->Filas(), 2);
 
         // Every load writes one blank after the statement.
@@ -104,11 +99,7 @@ TEST_F(BusquedasEncadenadas, Arbol)
     const QString base = QStringLiteral("SELECT CODIGO, DESCRIPCION, (SELECT TOP 1 CODIGO FROM TA_CCOSTO a WHERE "
                                         "a.CODIGO < b.CODIGO ORDER BY CODIGO DESC) AS [order by] FROM TA_CCOSTO b ");
     const QString orden = QStringLiteral("ORDER BY CODIGO -- where");
-    auto t = std::make_unique<Lib_FrmCons3Tree>();
-    t->SQL = base + orden;
-    t->CampoDevuelto = QStringLiteral("CODIGO");
-    t->show();
-    QApplication::processEvents();
+    auto t = MostrarDialogo<Lib_FrmCons3Tree>(base + orden);
     ASSERT_EQ(t->CantidadNodos(), 3);
 
     QString cabeza = base;

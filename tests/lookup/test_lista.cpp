@@ -29,15 +29,7 @@ protected:
     // A dialog loaded on a statement, shown as the operator sees it.
     std::unique_ptr<Lib_FrmCons3> Abrir(const QString& sql, const std::function<void(Lib_FrmCons3&)>& preparar = {})
     {
-        auto d = std::make_unique<Lib_FrmCons3>();
-        d->SQL = sql;
-        d->CampoDevuelto = QStringLiteral("CODIGO");
-        if (preparar)
-            preparar(*d);
-        d->show();
-        QApplication::setActiveWindow(d.get());
-        QApplication::processEvents();
-        return d;
+        return MostrarDialogo<Lib_FrmCons3>(sql, preparar);
     }
 
     static QString Encabezado(const Lib_FrmCons3& d, int c) { return d.ListView1->headerItem()->text(c); }
