@@ -3,6 +3,7 @@
 #include "data/DB_Dll_Internal.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QHash>
@@ -62,7 +63,9 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL)
 {
     if (gEsAdmin)
         return quitarMarcas(SQL);
-    if (vb::Contains(SQL, QStringLiteral("MV_ASIENTOS")) && !gConfidencialidad)
+    // Only the statement's code counts: a search text that says MV_ASIENTOS must not
+    // lift the restricted views.
+    if (plat::sql::ContainsInCode(SQL, u"MV_ASIENTOS") && !gConfidencialidad)
         return quitarMarcas(SQL);
 
     // Every whole table name outside string literals is redirected; a name written

@@ -31,6 +31,9 @@ TEST(SS_TSinonimos, VistasRestringidas)
         {false, QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C, @Admin_V_TA_CAJAS"),
          QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C, V_TA_CAJAS")},
         {false, QStringLiteral("SELECT * FROM MA_CUENTAS"), QStringLiteral("SELECT * FROM SS_MA_CUENTAS")},
+        // ... but a typed text that names it is no reason to lift the views
+        {false, QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Descripcion like 'MV_ASIENTOS%'"),
+         QStringLiteral("SELECT * FROM SS_MA_CUENTAS WHERE Descripcion like 'MV_ASIENTOS%'")},
     };
     DB_Dll db;
     for (const auto& c : casos) {
