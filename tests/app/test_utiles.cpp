@@ -116,6 +116,17 @@ TEST_F(UtilesTest, SkinSegunElIni)
     EXPECT_THROW(AplicarSkin(nullptr), plat::AppError);
 }
 
+TEST_F(UtilesTest, ElSkinSeLeeDelIniQueEscribeElArranque)
+{
+    // start-up names the shared file "Menuvix.INI", the skin reader "Menuvix.ini": one file
+    const QString seccion = vb::UCase(gSistema().UsuarioActual()) + QStringLiteral("Styles");
+    ASSERT_TRUE(plat::IniFile::Write(store->folder() + QStringLiteral("/Menuvix.INI"), seccion, QStringLiteral("Styles"),
+                                     QStringLiteral("4")));
+    QWidget forma;
+    AplicarSkin(&forma);
+    EXPECT_EQ(gEstiloSkin, 4);
+}
+
 // A toolbar control with the flat-style property.
 class BarraConEstilo : public QToolBar {
     Q_OBJECT

@@ -212,6 +212,34 @@ TEST_F(Consultas, DatosTablaSinConexionNoDaValor)
     }
 }
 
+TEST_F(Consultas, UnaInstanciaUsaSuPropiaConexion)
+{
+    // gDB stays unopened: a second connection object reads, checks and reports on its own
+    store->createSibling(QStringLiteral("OTRA"));
+    store->exec(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1', 'Caja')"));
+    DB_Dll otra;
+    otra.gServidor = store->server();
+    otra.gDBName = QStringLiteral("OTRA");
+    otra.OpenServerADODB(false, 3, QString(), false, true);
+    ASSERT_TRUE(otra.gOpenFlag);
+    otra.gCnn().Execute(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('2', 'Banco')"));
+    EXPECT_TRUE(otra.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("2")));
+    EXPECT_FALSE(otra.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("1")));
+    EXPECT_TRUE(otra.ExisteTablaDB(QStringLiteral("MA_CUENTAS")));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(GDBExists() && gDB().gCnn().State() == ado::adStateOpen);
+
+    // its lost connection names its own database when it cannot come back
+    otra.gCnn().Close();
+    QFile::remove(store->folder() + QStringLiteral("/OTRA.sqlite"));
+    prompts.answerMsgBox(mb::IdNo);
+    ado::Recordset rs;
+    otra.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+    EXPECT_EQ(finales, 1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("base de datos OTRA\r\n Servidor ") + store->server()));
+}
+
 TEST_F(Consultas, DatosTablaIgnoraErrorNoMuestraNada)
 {
     DB_Dll& db = abrirMain();
