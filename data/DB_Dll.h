@@ -126,7 +126,7 @@ public:
     QString StripFileName(const QString& rsFileName) const;
 
     // Runs a statement or a batch on gCnn. Never throws: failures stay in
-    // gDB().gCnn().Errors() for the caller (a lone truncation 8152 outside a
+    // this instance's gCnn().Errors() for the caller (a lone truncation 8152 outside a
     // transaction text is cleared only when nothing failed to take effect).
     // The caller's variable loses every "@Admin_" marker.
     void EjecutaConsultaSQL(QString& SentenciaSQL);
