@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTreeWidget>
 
 namespace mb = plat::mb;
@@ -40,16 +39,6 @@ QString tituloAplicacion()
 {
     const QString t = QCoreApplication::applicationName();
     return t.isEmpty() ? QStringLiteral("Dorvamex") : t;
-}
-
-QString textoArchivo(const QByteArray& bytes)
-{
-    // Files of the old installation are Windows-1252; new ones may be UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString t = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return t;
-    return plat::FromCp1252(bytes);
 }
 
 struct Registro {
@@ -328,7 +317,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         ruta.remove(QLatin1Char('"'));
         QByteArray bytes;
         if (plat::AppFiles::ReadWhole(ruta, &bytes))
-            lineas = consulta::LineasDeTexto(textoArchivo(bytes));
+            lineas = consulta::LineasDeTexto(plat::FromUtf8OrCp1252(bytes));
     });
     return opciones(Titulo, lineas, lineas, false, {}, false);
 }

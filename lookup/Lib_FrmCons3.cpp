@@ -437,20 +437,12 @@ void Lib_FrmCons3::Leer(long, short)
 
     // One step of a row: 4 repeats it, 5 goes on, anything else ends the reading.
     auto paso = [&](const std::function<void()>& f) {
-        for (;;) {
-            try {
-                f();
-                return true;
-            } catch (...) {
-                const AppError e = plat::CurrentError();
-                if (e.Number() == plat::err::ItemNotFound)
-                    return true;
-                const int r = ManejoErrores(e, -1, QStringLiteral("FORM_LOAD"));
-                if (r == plat::ActionRetry)
-                    continue;
-                return r == plat::ActionNext;
-            }
-        }
+        // a column the row does not have is passed over without a report
+        return plat::RunRetrying(f, [](const AppError& e) {
+                   return e.Number() == plat::err::ItemNotFound ? plat::ActionNext
+                                                                : ManejoErrores(e, -1, QStringLiteral("FORM_LOAD"));
+               })
+            != plat::StepEnd::Left;
     };
 
     const bool tieneDevuelto = !CampoDevuelto.isEmpty() && rs.HasField(CampoDevuelto);
@@ -736,15 +728,6 @@ void Lib_FrmCons3::ListView1_ColumnClick(int columna)
     ordenar();
 }
 
-int Lib_FrmCons3::reportar(const std::exception_ptr& ep, const QString& rutina)
-{
-    try {
-        std::rethrow_exception(ep);
-    } catch (...) {
-        return ManejoErrores(plat::CurrentError(), -1, rutina);
-    }
-}
-
 void Lib_FrmCons3::cambiarCantidad(int delta)
 {
     QTreeWidgetItem* fila = filaSeleccionada();
@@ -784,9 +767,15 @@ void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
 {
     if (KeyCode == keys::Space && CheckBoxes)
         return;
+<<<<<<< HEAD
     for (;;) {
         try {
             if (KeyCode == keys::Return) {
+=======
+    plat::RunRetrying(
+        [&] {
+            if (KeyCode == 13) {
+>>>>>>> h10-data
                 CmdAceptar_Click();
             } else if (KeyCode == keys::Insert && Shift == 1 && UsaCantidades) {
                 ingresarCantidad();
@@ -807,14 +796,8 @@ void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
                     c->setText(c->text() + texto);
                 c->setFocus();
             }
-            return;
-        } catch (...) {
-            const int r = reportar(std::current_exception(), QStringLiteral("ListView1_KeyDown"));
-            if (r == plat::ActionRetry)
-                continue;
-            return;
-        }
-    }
+        },
+        [&](const AppError& e) { return ManejoErrores(e, -1, QStringLiteral("ListView1_KeyDown")); });
 }
 
 // ---- buttons ----------------------------------------------------------------------------------
@@ -825,17 +808,8 @@ void Lib_FrmCons3::CmdAceptar_Click()
     // Each step may be repeated (4) or passed over (5) after an error; other answers
     // leave the routine with the dialog open.
     auto paso = [&](const std::function<void()>& f) {
-        for (;;) {
-            try {
-                f();
-                return true;
-            } catch (...) {
-                const int r = reportar(std::current_exception(), QStringLiteral("CmdAceptar_Click"));
-                if (r == plat::ActionRetry)
-                    continue;
-                return r == plat::ActionNext;
-            }
-        }
+        return plat::RunRetrying(f, [](const AppError& e) { return ManejoErrores(e, -1, QStringLiteral("CmdAceptar_Click")); })
+            != plat::StepEnd::Left;
     };
     if (!Valores)
         Valores = std::make_shared<QStringList>();

@@ -32,17 +32,8 @@ brindel::Utilidades& util()
 // Runs one step of a procedure under the error report: true to go on.
 bool paso(const QString& rutina, const std::function<void()>& f)
 {
-    for (;;) {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            const int r = ManejoErrores(plat::CurrentError(), -1, rutina);
-            if (r == plat::ActionRetry)
-                continue;
-            return r == plat::ActionNext;
-        }
-    }
+    return plat::RunRetrying(f, [&](const plat::AppError& e) { return ManejoErrores(e, -1, rutina); })
+        != plat::StepEnd::Left;
 }
 
 } // namespace

@@ -443,28 +443,22 @@ void FrmQuelvani::CampoValida(QLineEdit* Texto)
     // way never leaves the previous customer's name beside the box.
     if (vb::Same(campo, QStringLiteral("Cuenta")))
         lblCuenta->setText(QStringLiteral("..."));
-    for (;;) {
-        try {
-            const anulados::ResultadoCampo r = anulados::ValidarCampo(campo, Texto->text(), desde);
-            if (r.etiqueta)
-                lblCuenta->setText(*r.etiqueta);
-            if (!r.valido) {
-                Mensaje(r.mensaje, mb::Critical, anulados::msg::TituloOperador);
-                HayError = -1;
-                return;
-            }
-            if (r.texto)
-                Texto->setText(*r.texto);
-            return;
-        } catch (...) {
-            const plat::AppError e = plat::CurrentError();
-            if (gUtil().TratarError(e, -1, QStringLiteral("CampoValida")) == plat::ActionRetry)
-                continue;
-            // Any other answer leaves the box counted as invalid.
+    const auto validar = [&] {
+        const anulados::ResultadoCampo r = anulados::ValidarCampo(campo, Texto->text(), desde);
+        if (r.etiqueta)
+            lblCuenta->setText(*r.etiqueta);
+        if (!r.valido) {
+            Mensaje(r.mensaje, mb::Critical, anulados::msg::TituloOperador);
             HayError = -1;
             return;
         }
-    }
+        if (r.texto)
+            Texto->setText(*r.texto);
+    };
+    // Any answer but Retry leaves the box counted as invalid.
+    if (plat::RunRetrying(validar, [](const plat::AppError& e) { return gUtil().TratarError(e, -1, QStringLiteral("CampoValida")); })
+        != plat::StepEnd::Ran)
+        HayError = -1;
 }
 
 bool FrmQuelvani::Datosvalidos()
@@ -486,8 +480,8 @@ void FrmQuelvani::CmdConsultar()
         return;
     QLineEdit* caja = txtFields[size_t(CampoActual)];
     const QString tag = caja->property("Tag").toString();
-    for (;;) {
-        try {
+    plat::RunRetrying(
+        [&] {
             QString valor;
             if (vb::Same(tag, QStringLiteral("V_TA_UnidadNegocio"))
                 || vb::Same(tag, QStringLiteral("VT_CLIENTES"))) {
@@ -510,13 +504,8 @@ void FrmQuelvani::CmdConsultar()
                 activateWindow();
             caja->setText(valor);
             txtFields_KeyDown(CampoActual, plat::keys::Return, 0);
-            return;
-        } catch (...) {
-            const plat::AppError e = plat::CurrentError();
-            if (gUtil().TratarError(e, -1, QStringLiteral("CmdConsultar")) != plat::ActionRetry)
-                return;
-        }
-    }
+        },
+        [](const plat::AppError& e) { return gUtil().TratarError(e, -1, QStringLiteral("CmdConsultar")); });
 }
 
 // ---- the list -------------------------------------------------------------------------------

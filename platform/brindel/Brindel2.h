@@ -27,8 +27,8 @@ QString PalabraRespuesta(int respuesta);
 // prefijoRutina is " - " & routine name, or empty when no routine was given.
 QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje,
                       int respuesta);
-// Appends the line (UTF-8, CRLF) to the file, creating it when absent. False when it
-// could not be written; never throws.
+// Appends the line (UTF-8, CRLF) to the file, creating it owner-only when absent and
+// never through a link. False when it could not be written; never throws.
 bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje,
                       int respuesta);
 

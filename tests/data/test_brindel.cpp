@@ -171,7 +171,8 @@ TEST(Utilidades, SeleccionarFechaYDialogoArchivo)
     p.answerDate(QDate(2024, 12, 1));
     u.SeleccionarFecha(fecha);
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
-    u.SeleccionarFecha(fecha);   // unscripted: cancelled
+    p.answerDate(std::nullopt);
+    u.SeleccionarFecha(fecha);   // cancelled
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
 
     brindel::DialogoArchivo d;
@@ -179,6 +180,7 @@ TEST(Utilidades, SeleccionarFechaYDialogoArchivo)
     d.MostrarAbrir();
     EXPECT_FALSE(d.FueCancelado);
     EXPECT_EQ(d.NombreArchivo, QStringLiteral("/tmp/a.mdb"));
+    p.answerFile(std::nullopt);
     d.MostrarAbrir();
     EXPECT_TRUE(d.FueCancelado);
     EXPECT_EQ(d.NombreArchivo, QString());

@@ -102,6 +102,7 @@ TEST_F(Sentencias, EjecutaConsultaRSQLMuestraSoloErroresNoDelProveedor)
     db.EjecutaConsultaRSQL(dup);
     EXPECT_TRUE(prompts.shown.empty());   // a provider error: not shown
     db.gCnn().Close();
+    prompts.answerMsgBox(mb::IdOK);
     db.EjecutaConsultaRSQL(dup);          // the connection is closed: 3709 is shown
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador!!!"));

@@ -10,6 +10,7 @@
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
 #include <QPushButton>
@@ -26,28 +27,18 @@ class LookupFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"), testing_support::TestStore::Schema);
         plat::SetPrompter(&prompter);
         plat::AppFiles::SetProgramFolder(store->folder());
         tmpdirAnterior = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporal.path().toLocal8Bit());
-        ReleaseGDB();
-        ReiniciarValoresGlobales();
         DB_Dll::SetDialogoAcceso([](DatosAcceso&) { return false; });
     }
 
     void TearDown() override
     {
-        lookup::SetPresentador({});
-        RegistrarFabricaConsultas({});
-        SetLanzadorProgramas({});
-        ReleaseGDB();
-        ReleaseGDB2();
-        ReleaseGDBEstadisticas();
-        ReiniciarValoresGlobales();
-        DB_Dll::SetDialogoAcceso({});
-        plat::SetPrompter(nullptr);
-        plat::AppFiles::SetProgramFolder(QString());
+        testing_support::ReiniciarGlobales();
         if (tmpdirAnterior.isNull())
             qunsetenv("TMPDIR");
         else

@@ -235,6 +235,7 @@ TEST_F(ListaTest, F5FallidoQuedaHastaNuevaBusqueda)
     auto d = Abrir(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES"));
     d->CmbSearch[0]->setProperty("Tag", QStringLiteral("NOHAY"));
     prompter.answerMsgBox(plat::mb::IdIgnore);   // the statement's error
+    prompter.answerMsgBox(plat::mb::IdAbort);    // then the rows of a recordset never opened
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F5);
     EXPECT_FALSE(prompter.shown.empty());
     EXPECT_TRUE(d->SQL.contains(QStringLiteral("NOHAY like")));
@@ -418,6 +419,7 @@ TEST_F(ListaTest, FaltanteDeStockConF12)
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringLiteral("1"));
     store->exec(QStringLiteral("DROP TABLE V_MV_FALTANTES;"));
     prompter.answerMsgBox(plat::mb::IdYes);
+    prompter.answerMsgBox(plat::mb::IdOK);
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F12);
     ASSERT_EQ(prompter.shown.size(), 4u);
     EXPECT_EQ(prompter.shown[3].title, QStringLiteral("Aviso al Operador"));
@@ -446,6 +448,7 @@ TEST_F(ListaTest, NuevoLanzaElProgramaDeLaTabla)
     // nothing installed: the operator is told
     SetLanzadorProgramas([](const QString&, const QStringList&, const QString&, qint64*) { return false; });
     prompter.answerMsgBox(plat::mb::IdIgnore);
+    prompter.answerMsgBox(plat::mb::IdOK);
     d->CmdNuevo_Click();
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Opcion no Implementada!")));

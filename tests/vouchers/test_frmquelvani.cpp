@@ -178,6 +178,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_TRUE(frm->cmdEliminar->isEnabled());
 
     // ---- Grabar
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Usuario"));
@@ -250,6 +251,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[1].prompt,
@@ -280,6 +282,7 @@ TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
     Abrir();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
 
     ASSERT_EQ(prompter.shown.size(), 1u);
@@ -315,6 +318,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("B"));
 
     // An empty required box: its message, and the focus stays.
+    prompter.answerMsgBox(mb::IdOK);
     Escribir("NRO_DESDE", QString());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("Debe Informar el Numero Desde de los Comprobantes!!!"));
@@ -331,6 +335,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("SUCURSAL")->text(), QStringLiteral("12"));
 
     // A customer typed wrong, then the business-unit lookup answered and cancelled.
+    prompter.answerMsgBox(mb::IdOK);
     Escribir("CUENTA", QStringLiteral("ZZZ"));
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("El cliente informado es incorrecto!!!"));
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("..."));
@@ -344,6 +349,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("UNEGOCIO")->text().trimmed(), QStringLiteral("2"));
     EXPECT_EQ(frm->focusWidget(), caja("SUCURSAL"));
     prompter.shown.clear();
+    prompter.answerMsgBox(mb::IdOK);
     {
         lookup::ScopedPresentador cancelar(lookup::Responder(QString()));
         caja("UNEGOCIO")->setFocus();
@@ -371,6 +377,7 @@ TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
     Abrir();
     // Invalid date and empty customer: only the date's message.
     Cabecera(QStringLiteral("31/02/2024"), QStringLiteral("1"), QStringLiteral("3"), QString());
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("La fecha informada es incorrecta!!!"));
@@ -379,6 +386,7 @@ TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
     // A last number below the first is refused before any list is built.
     prompter.shown.clear();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("9"), QStringLiteral("3"));
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("El Numero Hasta no puede ser menor que el Numero Desde!!!"));
@@ -391,10 +399,12 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     Abrir();
     // Storing or deleting an empty list.
     frm->DetalleOn(-1);
+    prompter.answerMsgBox(mb::IdOK);
     frm->cmdGrabar_Click();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para grabar!!!"));
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     frm->cmdEliminar_Click();
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para eliminar!!!"));
 
@@ -402,6 +412,7 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     prompter.shown.clear();
     Cabecera(QStringLiteral("05/03/2023"), QStringLiteral("1"), QStringLiteral("2"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_TRUE(Ultimo().prompt.startsWith(QStringLiteral("La fecha 05/03/2023 no corresponde a ningún ejercicio contable!!!")));
@@ -437,6 +448,7 @@ TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)
         frm->close();
         frm->cmdGrabar->click();
     });
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
 
     EXPECT_FALSE(ejecutar);
@@ -468,6 +480,7 @@ TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
         frm->cboTCs->setCurrentIndex(tipo);
         Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
         QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        prompter.answerMsgBox(mb::IdOK);
         QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
         EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
     }
@@ -481,6 +494,7 @@ TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
     Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!"));
     EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1 AND TC = 'TKFC'").toInt(), 0);
@@ -492,6 +506,7 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     Abrir();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     store->exec(QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON V_MV_CPTE WHEN OLD.IdComprobante = "
                                "'000200000002A' BEGIN SELECT RAISE(ABORT, 'comprobante protegido'); END;"));
@@ -499,6 +514,7 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBoxes(mb::IdOK, 2);   // the failed row's report, then the summary
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
 
     ASSERT_EQ(prompter.shown.size(), 3u);
