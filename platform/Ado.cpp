@@ -162,6 +162,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     d->tranCount = 0;
     if (d->translate)
         d->loadSchemaHints();
+    requireOpen();   // the link may have broken while the schema was read
     if (!defaultDatabase_.isEmpty() && backend_ == Backend::SqlServer)
         setDefaultDatabase(defaultDatabase_);
     if (isolationLevel_ == 256)

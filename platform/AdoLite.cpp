@@ -24,7 +24,7 @@ bool textHas(const QString& lower, const char* what) { return lower.contains(QLa
 // permission bits tell as well.
 bool writable(const QFileInfo& info)
 {
-    const auto anyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 

@@ -8,7 +8,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <sql.h>
+#include <sqlext.h>
 
 namespace ado::detail {
 
@@ -32,6 +36,24 @@ bool linkError(long native, OdbcFlavor flavor)
     static const long mssql[] = {2, 53, 64, 121, 232, 233, 10053, 10054, 10060, 10061,
                                  20002, 20004, 20006, 20009, 20017, 20047};
     return std::find(std::begin(mssql), std::end(mssql), native) != std::end(mssql);
+}
+
+// The SQLSTATE of the handle's first diagnostic record, read from the driver itself:
+// Qt's error keeps only the native number and the text.
+QString diagnosticState(const QVariant& handle, SQLSMALLINT type)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return {};
+    SQLHANDLE h = *static_cast<SQLHANDLE const*>(handle.data());
+    if (!h)
+        return {};
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(type, h, 1, state, &native, nullptr, 0, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
 }
 
 } // namespace
@@ -64,30 +86,34 @@ OdbcLink::OdbcLink(QString connectionName, OdbcFlavor flavor) : name_(std::move(
 
 OdbcLink::~OdbcLink() { close(); }
 
-ErrorInfo OdbcLink::error(const QSqlError& qe) const
+ErrorInfo OdbcLink::error(const QSqlError& qe, const QString& state) const
 {
     const QString text = qe.databaseText().isEmpty() ? qe.text() : qe.databaseText();
     static const QRegularExpression firstNumber(QStringLiteral("-?\\d+"));
     const auto m = firstNumber.match(qe.nativeErrorCode());
     const long native = m.hasMatch() ? m.captured(0).toLong() : 0;
-    static const QRegularExpression stateCode(QStringLiteral("\\b([0-9A-Z]{2}[0-9A-Z]{3})\\b"));
+    // a SQLSTATE in the text holds a digit ("QODBC" is not one)
+    static const QRegularExpression stateCode(QStringLiteral("\\b((?=[A-Z]*\\d)[0-9A-Z]{5})\\b"));
     const auto s = stateCode.match(qe.driverText() + QLatin1Char(' ') + qe.databaseText());
-    return OdbcError(s.hasMatch() ? s.captured(1) : QString(), native, text, flavor_);
+    return OdbcError(!state.isEmpty() ? state : s.hasMatch() ? s.captured(1) : QString(), native, text, flavor_);
 }
 
 bool OdbcLink::open(const QString& odbcText, ErrorInfo& error)
 {
     bool ok;
     QSqlError qe;
+    QString state;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
         db.setDatabaseName(odbcText);
         ok = db.open();
-        if (!ok)
+        if (!ok) {
             qe = db.lastError();
+            state = diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC);
+        }
     }
     if (!ok) {
-        error = this->error(qe);
+        error = this->error(qe, state);
         error.Number = err::ProviderFailure;
         if (error.SQLState.isEmpty() || error.SQLState == QLatin1String("08S01"))
             error.SQLState = QStringLiteral("08001");
@@ -118,7 +144,7 @@ bool OdbcLink::run(const QString& sql, const QVariantList& binds, Result& out, E
         ok = ok && q.exec();
     }
     if (!ok) {
-        error = this->error(q.lastError());
+        error = this->error(q.lastError(), diagnosticState(q.result()->handle(), SQL_HANDLE_STMT));
         return false;
     }
     if (!q.isSelect()) {
@@ -165,7 +191,7 @@ bool OdbcLink::run(const QString& sql, const QVariantList& binds, Result& out, E
     }
     if (q.lastError().isValid()) {
         // the link can break while the rows are read
-        error = this->error(q.lastError());
+        error = this->error(q.lastError(), diagnosticState(q.result()->handle(), SQL_HANDLE_STMT));
         return false;
     }
     out.hasRows = true;
@@ -176,8 +202,10 @@ bool OdbcLink::run(const QString& sql, const QVariantList& binds, Result& out, E
 
 bool OdbcLink::finish(bool ok, ErrorInfo& error)
 {
-    if (!ok)
-        error = this->error(QSqlDatabase::database(name_, false).lastError());
+    if (!ok) {
+        const QSqlDatabase db = QSqlDatabase::database(name_, false);
+        error = this->error(db.lastError(), diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC));
+    }
     return ok;
 }
 

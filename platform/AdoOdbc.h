@@ -48,7 +48,7 @@ public:
     QSqlRecord record(const QString& table) const;
 
 private:
-    ErrorInfo error(const QSqlError& qe) const;
+    ErrorInfo error(const QSqlError& qe, const QString& state) const;
     bool finish(bool ok, ErrorInfo& error);
 
     QString name_;
