@@ -468,3 +468,16 @@ TEST_F(SqlBridgeStore, NocaseCollationFollowsSqlServer)
     EXPECT_EQ(query(QStringLiteral("SELECT v FROM O WHERE v = 'ÑU '")).toStdString(), "ñu");
     EXPECT_EQ(query(QStringLiteral("SELECT 'a' = 'á' COLLATE NOCASE, 'x ' = 'X' COLLATE NOCASE")).toStdString(), "0|1");
 }
+
+TEST(SqlBridgeTranslate, AStatementThatNeedsNoChangeComesBackAsIs)
+{
+    for (const char* in : {"SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'Clave150'",
+                           "UPDATE T SET A = 1 WHERE B IN (1, 2)"}) {
+        const QString sql = QString::fromUtf8(in);
+        const Statement st = Translate(sql, fixtureHints());
+        EXPECT_EQ(st.sql, sql);
+        EXPECT_EQ(st.sql.constData(), sql.constData()) << "copied: " << in;
+    }
+    // a comment or outer blanks are a change: the text goes out without them
+    EXPECT_EQ(Translate(QStringLiteral(" SELECT 1 -- x")).sql, QStringLiteral("SELECT 1"));
+}
