@@ -24,46 +24,75 @@ constexpr KeywordEntry kKeywords[] = {
 };
 
 constexpr int kMaxKeyword = 24;
+constexpr size_t kKeywordCount = sizeof(kKeywords) / sizeof(kKeywords[0]);
+constexpr uint32_t kSlots = 512;   // a power of two, well over twice the keywords
 
-// Keywords by length and first letter, so a word is compared with two or three
-// candidates at most.
+inline uint32_t hashOf(const char* up, size_t n)
+{
+    uint32_t h = 0;
+    for (size_t i = 0; i < n; ++i)
+        h = h * 31 + uint8_t(up[i]);
+    return h;
+}
+
+// Keywords in an open-addressed hash table: a word costs one hash and, nearly
+// always, one comparison.
 struct KeywordTable {
-    std::array<uint16_t, sizeof(kKeywords) / sizeof(kKeywords[0]) + 1> flags{};
-    std::array<std::array<QVarLengthArray<uint8_t, 4>, 28>, kMaxKeyword + 1> buckets;
-
-    static int letter(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' : (c == '@' ? 26 : 27); }
+    std::array<uint16_t, kKeywordCount + 1> flags{};
+    std::array<uint8_t, kSlots> slot{};   // index + 1 into kKeywords, 0 when free
+    std::array<uint8_t, kKeywordCount> length{};
 
     KeywordTable()
     {
-        for (size_t k = 0; k < sizeof(kKeywords) / sizeof(kKeywords[0]); ++k) {
+        static_assert(kKeywordCount < 255);
+        for (size_t k = 0; k < kKeywordCount; ++k) {
             const KeywordEntry& e = kKeywords[k];
             flags[size_t(e.kw)] = e.flags;
-            buckets[std::strlen(e.text)][size_t(letter(e.text[0]))].push_back(uint8_t(k));
+            length[k] = uint8_t(std::strlen(e.text));
+            uint32_t h = hashOf(e.text, length[k]) & (kSlots - 1);
+            while (slot[h] != 0)
+                h = (h + 1) & (kSlots - 1);
+            slot[h] = uint8_t(k + 1);
         }
     }
 };
 
-const KeywordTable& table()
-{
-    static const KeywordTable t;
-    return t;
-}
+// Built when the program loads, so lookups pay no initialisation guard.
+const KeywordTable kTable;
+
+// ASCII character classes, as SQLite's tokenizer keeps them: one load per character.
+enum : uint8_t { CWordStart = 1, CWord = 2, CSpace = 4 };
+
+constexpr std::array<uint8_t, 128> kClass = [] {
+    std::array<uint8_t, 128> a{};
+    for (int c = 0; c < 128; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || c == '_' || c == '@' || c == '#')
+            a[size_t(c)] |= CWordStart | CWord;
+        if ((c >= '0' && c <= '9') || c == '$')
+            a[size_t(c)] |= CWord;
+        if (c == ' ' || (c >= 9 && c <= 13))
+            a[size_t(c)] |= CSpace;
+    }
+    return a;
+}();
 
 inline bool wordStart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#';
-    return c.isLetter();
+    return u < 128 ? (kClass[u] & CWordStart) != 0 : c.isLetter();
 }
 
 inline bool wordChar(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
-            || u == '#' || u == '$';
-    return c.isLetterOrNumber();
+    return u < 128 ? (kClass[u] & CWord) != 0 : c.isLetterOrNumber();
+}
+
+inline bool blank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 ? (kClass[u] & CSpace) != 0 : c.isSpace();
 }
 
 inline bool digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -96,27 +125,41 @@ Token quoted(QStringView s, qsizetype from, QChar close, TokenKind kind)
 
 } // namespace
 
+namespace {
+
+// The keyword of an upper-case ASCII word of n letters with hash h.
+Kw lookUp(const char* up, size_t n, uint32_t h)
+{
+    for (h &= kSlots - 1;; h = (h + 1) & (kSlots - 1)) {
+        const uint8_t k = kTable.slot[h];
+        if (k == 0)
+            return Kw::None;
+        if (kTable.length[k - 1] == n && std::memcmp(kKeywords[k - 1].text, up, n) == 0)
+            return kKeywords[k - 1].kw;
+    }
+}
+
+} // namespace
+
 Kw keyword(QStringView w)
 {
-    if (w.size() < 2 || w.size() > kMaxKeyword)
+    const size_t n = size_t(w.size());
+    if (n < 2 || n > size_t(kMaxKeyword))
         return Kw::None;
     char up[kMaxKeyword];
-    for (qsizetype i = 0; i < w.size(); ++i) {
-        const char16_t c = w[i].unicode();
+    const char16_t* p = w.utf16();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = p[i];
         if (c >= 128)
             return Kw::None;
         up[i] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
     }
-    const KeywordTable& t = table();
-    for (uint8_t k : t.buckets[size_t(w.size())][size_t(KeywordTable::letter(up[0]))])
-        if (std::memcmp(kKeywords[k].text, up, size_t(w.size())) == 0)
-            return kKeywords[k].kw;
-    return Kw::None;
+    return lookUp(up, n, hashOf(up, n));
 }
 
 bool hasFlag(Kw k, KwFlag f)
 {
-    return (table().flags[size_t(k)] & f) != 0;
+    return (kTable.flags[size_t(k)] & f) != 0;
 }
 
 bool equalsIgnoringCase(QStringView a, const char* b)
@@ -137,9 +180,9 @@ Token scan(QStringView s)
     const qsizetype n = s.size();
     const QChar c = s[0];
     const char16_t u = c.unicode();
-    if (c.isSpace()) {
+    if (blank(c)) {
         qsizetype j = 1;
-        while (j < n && s[j].isSpace())
+        while (j < n && blank(s[j]))
             ++j;
         return {TokenKind::Blank, Kw::None, int(j)};
     }
@@ -174,10 +217,23 @@ Token scan(QStringView s)
     if (u == '"')
         return quoted(s, 1, u'"', TokenKind::QName);
     if (wordStart(c)) {
+        // The word is upper-cased and hashed as it is read, for its keyword.
+        char up[kMaxKeyword];
+        bool ascii = u < 128;
+        up[0] = char(u >= 'a' && u <= 'z' ? u - 32 : u);
+        uint32_t h = uint8_t(up[0]);
         qsizetype j = 1;
-        while (j < n && wordChar(s[j]))
-            ++j;
-        return {TokenKind::Word, keyword(s.first(j)), int(j)};
+        for (; j < n && wordChar(s[j]); ++j) {
+            const char16_t v = s[j].unicode();
+            if (j < kMaxKeyword) {
+                ascii = ascii && v < 128;
+                up[j] = char(v >= 'a' && v <= 'z' ? v - 32 : v);
+                h = h * 31 + uint8_t(up[j]);
+            }
+        }
+        const Kw k = ascii && j >= 2 && j <= kMaxKeyword ? lookUp(up, size_t(j), h)
+                                                         : Kw::None;
+        return {TokenKind::Word, k, int(j)};
     }
     if (digit(c) || (u == '.' && n > 1 && digit(s[1]))) {
         qsizetype j = 0;
