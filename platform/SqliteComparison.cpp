@@ -231,7 +231,96 @@ struct Pattern {
     QVarLengthArray<PatItem, 64> items;
     QVarLengthArray<SetItem, 16> sets;
     QByteArray escape;   // the escape argument it was compiled with
+    // Plain ASCII letters and "%" only: the runs of letters between the "%",
+    // lower-cased, matched by searching rather than by backtracking.
+    bool plain = false;
+    bool openStart = false;   // begins with "%"
+    bool openEnd = false;     // ends with "%"
+    QByteArray letters;
+    QVarLengthArray<int, 8> runEnds;   // end of each run in letters
 };
+
+void compileRuns(Pattern& pat)
+{
+    pat.plain = true;
+    const auto& items = pat.items;
+    for (const PatItem& it : items) {
+        if (it.type == PatItem::Many)
+            continue;
+        if (it.type != PatItem::Lit || it.key.secondary != 0 || it.key.primary >= 0x100 || (it.key.primary & 1)) {
+            pat.plain = false;
+            return;
+        }
+    }
+    pat.openStart = !items.isEmpty() && items.front().type == PatItem::Many;
+    pat.openEnd = !items.isEmpty() && items.back().type == PatItem::Many;
+    bool inRun = false;
+    for (const PatItem& it : items) {
+        if (it.type == PatItem::Many) {
+            if (inRun)
+                pat.runEnds.push_back(int(pat.letters.size()));
+            inRun = false;
+            continue;
+        }
+        pat.letters.append(char(it.key.primary / 2));
+        inRun = true;
+    }
+    if (inRun)
+        pat.runEnds.push_back(int(pat.letters.size()));
+}
+
+inline bool sameFolded(const unsigned char* v, const char* run, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (lowerAscii(v[i]) != unsigned(uchar(run[i])))
+            return false;
+    return true;
+}
+
+// An ASCII value against a plain pattern: the first run at the start (unless
+// the pattern opens with "%"), the last at the end (unless it closes with "%"),
+// the others each at their first place after the one before.
+bool plainMatch(const Pattern& pat, const unsigned char* v, int n)
+{
+    const int runs = pat.runEnds.size();
+    if (runs == 0)
+        return pat.openStart || n == 0;
+    const char* letters = pat.letters.constData();
+    int first = 0;
+    int last = runs;
+    int from = 0;
+    int to = n;
+    if (!pat.openStart) {
+        const int len = pat.runEnds[0];
+        if (len > n || !sameFolded(v, letters, len))
+            return false;
+        from = len;
+        first = 1;
+        if (runs == 1 && !pat.openEnd)
+            return n == len;
+    }
+    if (!pat.openEnd && first < runs) {
+        const int b = runs > 1 ? pat.runEnds[runs - 2] : 0;
+        const int len = pat.runEnds[runs - 1] - b;
+        if (n - len < from || !sameFolded(v + n - len, letters + b, len))
+            return false;
+        to = n - len;
+        last = runs - 1;
+    }
+    for (int r = first; r < last; ++r) {
+        const int b = r == 0 ? 0 : pat.runEnds[r - 1];
+        const int len = pat.runEnds[r] - b;
+        const unsigned head = uchar(letters[b]);
+        int at = from;
+        for (; at + len <= to; ++at)
+            if (lowerAscii(v[at]) == head && sameFolded(v + at, letters + b, len))
+                break;
+        if (at + len > to)
+            return false;
+        from = at + len;
+    }
+    return true;
+}
 
 // Keys of a value read straight from its bytes when they are all ASCII.
 struct AsciiKeys {
@@ -317,6 +406,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         auto compiled = std::make_unique<Pattern>();
         compiled->escape = escape;
         parsePattern(pattern, escapeKey, compiled->items, compiled->sets);
+        compileRuns(*compiled);
         pat = compiled.release();
         sqlite3_set_auxdata(ctx, 0, pat, deletePattern);
         // SQLite may have freed it at once when the pattern is not a constant.
@@ -336,7 +426,14 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const int bytes = sqlite3_value_bytes(argv[1]);
     bool ok;
     if (asciiOnly(text, bytes)) {
-        ok = likeOrTrimmed(*pat, AsciiKeys{text}, bytes);
+        if (pat->plain) {
+            int trimmed = bytes;
+            while (trimmed > 0 && text[trimmed - 1] == ' ')
+                --trimmed;
+            ok = plainMatch(*pat, text, bytes) || (trimmed < bytes && plainMatch(*pat, text, trimmed));
+        } else {
+            ok = likeOrTrimmed(*pat, AsciiKeys{text}, bytes);
+        }
     } else {
         Keys value;
         keysOf(argv[1], value);

@@ -650,44 +650,25 @@ void Rewriter::analyse()
     for (int i = 0; i < n; ++i) {
         Tok& k = at(i);
         switch (k.kind) {
-        case K::Word: {
-            const QStringView w = tx(i);
-            switch (w.size()) {
-            case 2:
-                if (kw(i, Kw::In))
-                    inList(i);
-                break;
-            case 3:
-                if (kw(i, Kw::Dbo) && is(i + 1, K::Dot))
+        case K::Word:
+            switch (k.kw) {
+            case Kw::In: inList(i); break;
+            case Kw::Dbo:
+                if (is(i + 1, K::Dot))
                     dropTokens(i, i + 2, true);
                 break;
-            case 4:
-                if (kw(i, Kw::With))
-                    tableHints(i);
-                break;
-            case 6:
-                if (kw(i, Kw::Select))
-                    top(i);
-                break;
-            case 7:
-                if (kw(i, Kw::Between))
-                    between(i);
-                break;
-            case 10:
-                if (kw(i, Kw::AtAtIdentity)) {
-                    replace(i, QStringLiteral("last_insert_rowid()"));
-                }
-                break;
-            case 17:
-                if (!create && kw(i, Kw::CurrentTimestamp)) {
+            case Kw::With: tableHints(i); break;
+            case Kw::Select: top(i); break;
+            case Kw::Between: between(i); break;
+            case Kw::Like: prefixRange(i); break;
+            case Kw::AtAtIdentity: replace(i, QStringLiteral("last_insert_rowid()")); break;
+            case Kw::CurrentTimestamp:
+                if (!create)
                     replace(i, QStringLiteral("datetime('now','localtime')"));
-                }
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
-        }
         case K::QName:
             if (plat::sql::equalsIgnoringCase(tx(i), "[dbo]") && is(i + 1, K::Dot))
                 dropTokens(i, i + 2, true);
@@ -723,6 +704,43 @@ void Rewriter::analyse()
     }
     if (!pluses.isEmpty())
         concatenations(pluses);
+}
+
+} // namespace plat::bridge::detail
+
+namespace plat::bridge::detail {
+
+// column LIKE 'abc%' -> (column LIKE 'abc%' AND column >= 'abc' AND column < 'abd'),
+// both bounds in NOCASE: SQLite keeps its index range for its own LIKE only, and
+// the lookups search by prefix. Letters, digits and inner blanks only, so that
+// the bounds order as the collation does; every value the pattern matches lies between them.
+void Rewriter::prefixRange(int i)
+{
+    const int lit = i + 1;
+    if (!is(lit, K::String) || kw(i - 1, Kw::Not) || !plainRight(lit) || kw(lit + 1, Kw::Escape))
+        return;
+    const int col = plainColumnLeft(i - 1);
+    if (col < 0 || t[size_t(lit)].ann >= 0)
+        return;
+    const QStringView body = tx(lit).sliced(1, t[size_t(lit)].len - 2);
+    qsizetype len = 0;
+    while (len < body.size() && body[len].unicode() < 128 && (body[len].isLetterOrNumber() || body[len] == u' '))
+        ++len;
+    if (len == 0 || len >= body.size() || body[len] != u'%' || body[0] == u' ' || body[len - 1] == u' ')
+        return;
+    QString low = body.first(len).toString().toLower();
+    QString high = low;
+    high.back() = QChar(high.back().unicode() + 1);
+    int first = col;
+    while (is(first - 1, K::Dot) && (is(first - 2, K::Word) || is(first - 2, K::QName)))
+        first -= 2;
+    for (int k = first; k <= col; ++k)
+        if (at(k).drop)
+            return;
+    const QStringView column = s.sliced(t[size_t(first)].pos, t[size_t(col)].pos + t[size_t(col)].len - t[size_t(first)].pos);
+    ann(first).prefix += u'(';
+    ann(lit).suffix += cat({u" AND ", column, u" >= '", low, u"' COLLATE NOCASE AND ", column, u" < '", high,
+                            u"' COLLATE NOCASE)"});
 }
 
 } // namespace plat::bridge::detail

@@ -150,6 +150,8 @@ public:
 
     void between(int i);
 
+    void prefixRange(int i);
+
     void inList(int i);
 
     // The declared lengths of a table's text columns (nullptr when none are known).
