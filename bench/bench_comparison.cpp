@@ -7,6 +7,8 @@
 // report gives the ratio per set and the best and worst over the sets.
 #include "platform/SqlBridge.h"
 
+#include "bench/BenchSqlite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,32 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "setup failed: %s\n", msg ? msg : "?");
-        std::exit(1);
-    }
-}
-
-int run(sqlite3* db, const QByteArray& sql)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-        std::exit(1);
-    }
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sqlite3_column_text(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 sqlite3* makeStore(const QByteArray& file, bool ours, int customers)
 {
     sqlite3* db = nullptr;
@@ -55,16 +31,16 @@ sqlite3* makeStore(const QByteArray& file, bool ours, int customers)
         std::fprintf(stderr, "cannot open %s\n", file.constData());
         std::exit(1);
     }
-    exec(db, "CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+    bench::exec(db, "CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY, "
              "RAZON_SOCIAL VARCHAR(100) COLLATE NOCASE, CONTACTO VARCHAR(100) COLLATE NOCASE, "
              "Dada_De_Baja BIT NOT NULL DEFAULT 0)");
-    exec(db, "CREATE INDEX IX_VT_CLIENTES_RAZON ON VT_CLIENTES (RAZON_SOCIAL)");
+    bench::exec(db, "CREATE INDEX IX_VT_CLIENTES_RAZON ON VT_CLIENTES (RAZON_SOCIAL)");
     // Names from a few parts, so that searches find some hundreds of rows; one in
     // twenty carries an accented letter, as Spanish names do.
     const char* first[] = {"Garcia", "Martinez", "Lopez", "Gonzalez", "Rodriguez", "Fernandez", "Perez", "Sanchez",
                            "Romero", "Sosa", "Torres", "Alvarez", "Ruiz", "Ramirez", "Flores", "Benitez"};
     const char* second[] = {"Hnos", "SA", "SRL", "y Cia", "Distribuidora", "Comercial", "Servicios", "Agro"};
-    exec(db, "BEGIN");
+    bench::exec(db, "BEGIN");
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO VT_CLIENTES VALUES (?, ?, ?, ?)", -1, &ins, nullptr);
     for (int i = 0; i < customers; ++i) {
@@ -81,8 +57,8 @@ sqlite3* makeStore(const QByteArray& file, bool ours, int customers)
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    exec(db, "COMMIT");
-    exec(db, "ANALYZE");
+    bench::exec(db, "COMMIT");
+    bench::exec(db, "ANALYZE");
     return db;
 }
 
@@ -118,18 +94,18 @@ int main(int argc, char** argv)
     double worst = 0;
     for (const Query& q : queries) {
         const QByteArray text = plat::bridge::Translate(q.sql).sql.toUtf8();
-        if (run(ours, text) != run(builtin, text))
+        if (bench::runAll(ours, text) != bench::runAll(builtin, text))
             std::printf("  (note: row counts differ for %s: accents sort apart)\n", q.label);
         std::vector<double> ratios;
         double bestOurs = 1e300, bestBuiltin = 1e300;
         for (int s = 0; s < sets; ++s) {
             auto t0 = Clock::now();
             for (int r = 0; r < repeats; ++r)
-                run(ours, plat::bridge::Translate(q.sql).sql.toUtf8());
+                bench::runAll(ours, plat::bridge::Translate(q.sql).sql.toUtf8());
             const double a = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / repeats;
             t0 = Clock::now();
             for (int r = 0; r < repeats; ++r)
-                run(builtin, text);
+                bench::runAll(builtin, text);
             const double b = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / repeats;
             ratios.push_back(a / b);
             bestOurs = std::min(bestOurs, a);

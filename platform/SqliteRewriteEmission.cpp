@@ -201,16 +201,12 @@ int Rewriter::writeCall(int i, Sink& out)
             r = cat({u"length(rtrim(", arg(a[0]), u"))"});
         break;
     case Kw::Day:
-        if (const auto a = args1(1); !a.isEmpty())
-            r = QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(arg(a[0]));
-        break;
     case Kw::Month:
-        if (const auto a = args1(1); !a.isEmpty())
-            r = QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(arg(a[0]));
-        break;
     case Kw::Year:
-        if (const auto a = args1(1); !a.isEmpty())
-            r = QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(arg(a[0]));
+        if (const auto a = args1(1); !a.isEmpty()) {
+            const QStringView part = t[size_t(i)].kw == Kw::Day ? u"%d" : t[size_t(i)].kw == Kw::Month ? u"%m" : u"%Y";
+            r = cat({u"CAST(strftime('", part, u"', ", arg(a[0]), u") AS INTEGER)"});
+        }
         break;
     case Kw::Left:
         if (const auto a = args1(2); !a.isEmpty())
