@@ -153,14 +153,8 @@ private:
 
 QStringList splitBatch(const QString& text)
 {
-    // Most calls carry one statement on one line.
-    bool simple = true;
-    for (const QChar c : text) {
-        if (c == u'\n' || c == u'\r' || c == u';') {
-            simple = false;
-            break;
-        }
-    }
+    // Most calls carry one statement on one line (the searches below are vectorised).
+    const bool simple = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(u';');
     if (simple) {
         QStringList pieces;
         const QString one = text.trimmed();

@@ -288,6 +288,11 @@ void tokenize(QStringView s, std::vector<Tok>& out, bool strict)
     bool comment = false;
     QVarLengthArray<int, 16> open;
     while (i < n) {
+        // Blanks between tokens are the commonest token: skipped here, without a call.
+        if (blank(s[i])) {
+            ++i;
+            continue;
+        }
         const Token k = scan(s.sliced(i));
         const qsizetype end = i + k.length;
         switch (k.kind) {

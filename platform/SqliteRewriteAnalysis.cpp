@@ -151,10 +151,7 @@ int Rewriter::textScaleOf(int nameTok) const
         return -1;
     QVarLengthArray<QChar, 64> buf;
     const QString name = borrowedName(nameTok, buf);
-    for (auto it = h.textScale.cbegin(); it != h.textScale.cend(); ++it)
-        if (it.key().size() == name.size() && it.key() == name)
-            return it.value();
-    return -1;
+    return h.textScale.value(name, -1);
 }
 
 bool Rewriter::isDateColumn(int nameTok) const
@@ -163,11 +160,7 @@ bool Rewriter::isDateColumn(int nameTok) const
         return false;
     QVarLengthArray<QChar, 64> buf;
     const QString name = borrowedName(nameTok, buf);
-    // A schema has a few dozen date names: comparing lengths first beats hashing.
-    for (const QString& d : h.dateColumns)
-        if (d.size() == name.size() && d == name)
-            return true;
-    return false;
+    return h.dateColumns.contains(name);
 }
 
 // Day-first (or ISO-like) literal on a date column -> the stored form.
