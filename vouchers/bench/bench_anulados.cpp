@@ -1,7 +1,7 @@
 // Storing N voided vouchers through the form's own store run (one batch per row through
 // the connection object, events and progress drawing included) against the SQLite C
 // API running the same statements, rewritten for SQLite, with the same transactions
-// and the store's default durability settings.
+// and the store's durability settings (write-ahead log, synchronous FULL) on both sides.
 //
 //   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
 #include "app/ModGlobal.h"
@@ -117,6 +117,7 @@ double Crudo(const QString& archivo, int n)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     plat::bridge::RegisterFunctions(db);
+    Exec(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
     plat::bridge::SchemaHints hints;
     for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fecha desde", "fecha hasta"})
         hints.dateColumns.insert(QString::fromLatin1(c));
