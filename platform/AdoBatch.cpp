@@ -129,7 +129,7 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
             if (lite.isOpen() && st.kind == K::Sql) {
                 const plat::sql::Token first = plat::sql::scan(piece);
                 if (first.keyword == plat::sql::Kw::Select || first.kind == plat::sql::TokenKind::Comment)
-                    r.written = detail::WrittenColumns(piece);
+                    r.written = detail::ReadWrittenColumns(piece);
             }
         } else {
             // The server reads its own text; the tokenizer tells its transaction words.

@@ -302,7 +302,7 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
             Field f;
             f.Name = QString::fromUtf8(sqlite3_column_name(raw, c));
             const char* decl = sqlite3_column_decltype(raw, c);
-            const WrittenColumn* w = size_t(c) < out.written.size() ? &out.written[size_t(c)] : nullptr;
+            const WrittenColumn* w = out.written.at(c, ncol);
             const TypeInfo t = decl ? FromDeclared(QString::fromUtf8(decl)) : w ? w->type : TypeInfo{0};
             if (w && f.Name.compare(w->name, Qt::CaseInsensitive) == 0)
                 f.Name = w->name;

@@ -14,7 +14,7 @@ struct Result {
     long affected = -1;
     // Set before running: what the SQL Server text says of its result columns, by
     // position (SQL Server's types for computed ones, plain names as written).
-    std::vector<WrittenColumn> written;
+    WrittenColumns written;
 };
 
 // A bound date as the store keeps it ('YYYY-MM-DD HH:MM:SS'); other values as text.

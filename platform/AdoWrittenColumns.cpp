@@ -137,13 +137,13 @@ struct Reader {
 
 } // namespace
 
-std::vector<WrittenColumn> WrittenColumns(QStringView statement)
+WrittenColumns ReadWrittenColumns(QStringView statement)
 {
-    std::vector<WrittenColumn> types;
+    WrittenColumns cols;
     std::vector<Tok> t;
     plat::sql::tokenize(statement, t, false);
     if (t.empty() || t[0].kw != Kw::Select)
-        return types;
+        return cols;
     const Reader r{statement, t};
     int i = 1;
     if (r.is(i, Kw::Distinct) || r.is(i, Kw::All))
@@ -166,18 +166,36 @@ std::vector<WrittenColumn> WrittenColumns(QStringView statement)
                                     && (t[size_t(k)].kw == Kw::From || t[size_t(k)].kw == Kw::Into
                                         || t[size_t(k)].kind == TokenKind::Semi || t[size_t(k)].kw == Kw::Union));
         if (end || (t[size_t(k)].depth == 0 && t[size_t(k)].kind == TokenKind::Comma)) {
-            // a "*" (or t.*) stands for columns the list does not name: stop there
+            // a "*" (or t.*) stands for columns the list does not name: the items
+            // after it are counted from the end
+            bool star = false;
             for (int j = b; j < k; ++j)
-                if (t[size_t(j)].kind == TokenKind::Op && statement.mid(t[size_t(j)].pos, 1) == u"*"
-                    && (j == b || r.kind(j - 1, TokenKind::Dot)))
-                    return types;
-            types.push_back({k > b ? r.itemType(b, k) : unknown(), r.plainName(b, k)});
+                star = star
+                    || (t[size_t(j)].kind == TokenKind::Op && statement.mid(t[size_t(j)].pos, 1) == u"*"
+                        && (j == b || r.kind(j - 1, TokenKind::Dot)));
+            if (star) {
+                cols.star = true;
+                cols.tail.clear();
+            } else {
+                (cols.star ? cols.tail : cols.head)
+                    .push_back({k > b ? r.itemType(b, k) : unknown(), r.plainName(b, k)});
+            }
             b = k + 1;
         }
         if (end)
             break;
     }
-    return types;
+    return cols;
+}
+
+const WrittenColumn* WrittenColumns::at(int column, int columns) const
+{
+    if (column < int(head.size()))
+        return &head[size_t(column)];
+    const int fromTail = column - (columns - int(tail.size()));
+    if (star && fromTail >= 0 && fromTail < int(tail.size()))
+        return &tail[size_t(fromTail)];
+    return nullptr;
 }
 
 } // namespace ado::detail

@@ -17,8 +17,15 @@ struct WrittenColumn {
                      // would give the table's spelling); else empty
 };
 
-// One entry per item of the outermost select list, in order, up to the first "*".
-// Empty for a statement that is not a SELECT.
-std::vector<WrittenColumn> WrittenColumns(QStringView statement);
+// The items of the outermost select list: those before a "*" (or t.*) by position,
+// those after the last one counted from the end. Empty for a statement that is not
+// a SELECT.
+struct WrittenColumns {
+    std::vector<WrittenColumn> head, tail;
+    bool star = false;
+    // What the text says of result column `column` of `columns`; null when nothing.
+    const WrittenColumn* at(int column, int columns) const;
+};
+WrittenColumns ReadWrittenColumns(QStringView statement);
 
 } // namespace ado::detail

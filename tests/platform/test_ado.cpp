@@ -132,6 +132,19 @@ TEST_F(AdoTest, ComputedColumnsCarryTheServersTypesAndNamesComeBackAsWritten)
     EXPECT_EQ(rs.Fields(QStringLiteral("MAÑANA")).Value.toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
     EXPECT_EQ(rs.Fields(QStringLiteral("TEXTO")).Value.typeId(), QMetaType::QString);
     EXPECT_EQ(rs.Fields(QStringLiteral("TEXTO")).Value.toString(), QStringLiteral("10.50"));
+
+    // items after a "*" are counted from the end
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT GETDATE() AS ANTES, c.*, CONVERT(decimal(6,1), CUPO) AS DESPUES, nombre "
+                           "FROM CLIENTES c ORDER BY CODIGO"),
+            &cn);
+    const int n = rs.FieldCount();
+    EXPECT_EQ(rs.Fields(0).Type, adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Type, adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(n - 2).Type, adNumeric);
+    EXPECT_EQ(rs.Fields(n - 2).NumericScale, 1);
+    EXPECT_EQ(rs.Fields(n - 1).Name, QStringLiteral("nombre"));
+    EXPECT_EQ(rs.Fields(2).Name, QStringLiteral("NOMBRE"));   // the table's spelling under the "*"
 }
 
 TEST_F(AdoTest, EmptyResultIsBothBofAndEof)
