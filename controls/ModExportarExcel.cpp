@@ -69,15 +69,29 @@ struct Columna {
 
 QString TextoFila(double r) { return vb::Str(r); }
 
-// The cell look of a data cell: its number format on the row's shade.
-plat::CellStyle Estilo(const QString& formato, bool sombra)
-{
-    plat::CellStyle e;
-    e.numberFormat = formato;
-    if (sombra)
-        e.fill = kGris;
-    return e;
-}
+// The looks of data cells, each without and with the row shade, made once per export.
+struct Formatos {
+    using F = plat::XlsxWorkbook::Format;
+    F general[2], importe[2], texto[2], fecha[2], fechaHora[2];
+
+    explicit Formatos(plat::XlsxWorkbook& libro)
+    {
+        const auto hacer = [&](F* par, const QString& formato) {
+            for (int sombra = 0; sombra < 2; ++sombra) {
+                plat::CellStyle e;
+                e.numberFormat = formato;
+                if (sombra)
+                    e.fill = kGris;
+                par[sombra] = libro.format(e);
+            }
+        };
+        hacer(general, {});
+        hacer(importe, QStringLiteral("#,##0.00"));
+        hacer(texto, QStringLiteral("@"));
+        hacer(fecha, QStringLiteral("dd/mm/yyyy"));
+        hacer(fechaHora, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    }
+};
 
 int LargoNumero(double v, bool importe)
 {
@@ -87,11 +101,12 @@ int LargoNumero(double v, bool importe)
 }
 
 // One value into cell (fila, col), 0-based, by the kind of its field.
-void EscribirValor(plat::XlsxWorkbook& libro, int fila, int col, Columna& c, const QVariant& v, bool sombra,
-                   bool& huboFecha)
+void EscribirValor(plat::XlsxWorkbook& libro, const Formatos& f, int fila, int col, Columna& c, const QVariant& v,
+                   bool sombra, bool& huboFecha)
 {
+    const int s = sombra ? 1 : 0;
     if (v.isNull()) {
-        libro.writeBlank(fila, col, Estilo({}, sombra));
+        libro.writeBlank(fila, col, f.general[s]);
         return;
     }
     switch (c.clase) {
@@ -103,43 +118,54 @@ void EscribirValor(plat::XlsxWorkbook& libro, int fila, int col, Columna& c, con
         if (!ok)
             break;   // not a number after all: written as text below
         const bool importe = c.clase == Clase::Importe;
-        libro.writeNumber(fila, col, d, Estilo(importe ? QStringLiteral("#,##0.00") : QString(), sombra));
+        libro.writeNumber(fila, col, d, importe ? f.importe[s] : f.general[s]);
         c.total += d;
         c.largo = std::max(c.largo, LargoNumero(d, importe));
         return;
     }
     case Clase::Fecha: {
-        QDateTime dt = v.toDateTime();
-        if (!dt.isValid() && v.typeId() == QMetaType::QString)
-            dt = vb::ParseDate(v.toString());
-        if (!dt.isValid())
+        QDate dia;
+        QTime hora;
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            dia = dt.date();
+            hora = dt.time();
+        } else if (v.typeId() == QMetaType::QDate) {
+            dia = v.toDate();
+            hora = QTime(0, 0);
+        } else {
+            const QDateTime dt = vb::ParseDate(v.toString());
+            dia = dt.date();
+            hora = dt.time();
+        }
+        if (!dia.isValid())
             break;
         huboFecha = true;
-        if (c.soloFecha || dt.time() == QTime(0, 0)) {
-            libro.writeDateTime(fila, col, QDateTime(dt.date(), QTime(0, 0)), Estilo(QStringLiteral("dd/mm/yyyy"), sombra));
+        if (c.soloFecha || !hora.isValid() || hora == QTime(0, 0)) {
+            libro.writeDateTime(fila, col, dia, QTime(0, 0), f.fecha[s]);
             c.largo = std::max(c.largo, 10);
         } else {
             // A date with its time keeps both.
-            libro.writeDateTime(fila, col, dt, Estilo(QStringLiteral("dd/mm/yyyy hh:mm:ss"), sombra));
+            libro.writeDateTime(fila, col, dia, hora, f.fechaHora[s]);
             c.largo = std::max(c.largo, 19);
         }
         return;
     }
     case Clase::Logico:
-        libro.writeBoolean(fila, col, v.toBool(), Estilo({}, sombra));
+        libro.writeBoolean(fila, col, v.toBool(), f.general[s]);
         c.largo = std::max(c.largo, 5);
         return;
     case Clase::Binario:
-        libro.writeBlank(fila, col, Estilo({}, sombra));
+        libro.writeBlank(fila, col, f.general[s]);
         return;
     case Clase::Texto:
         break;
     }
     // Text stays text; one that reads as a number (a code with leading zeros) is
     // marked as text for the reader too.
-    const QString t = vb::Trim(vb::Str(v));
+    const QString t = vb::Trim(v.typeId() == QMetaType::QString ? v.toString() : vb::Str(v));
     const bool pareceNumero = !t.isEmpty() && gUtil().ValorMoneda(t) != 0;
-    libro.writeText(fila, col, t, Estilo(pareceNumero ? QStringLiteral("@") : QString(), sombra));
+    libro.writeText(fila, col, t, pareceNumero ? f.texto[s] : f.general[s]);
     c.largo = std::max(c.largo, int(t.size()));
 }
 
@@ -285,6 +311,7 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
         return;
     }
     plat::XlsxWorkbook& libro = *AppExcel;
+    const Formatos formatos(libro);
     ArmarEncabezadoExcel(int(columnas.size()) + 1, Titulos, Anchos);
     if (!TituloExcel.isEmpty() && columnas.size() >= 2)
         columnas[1].largo = std::max(columnas[1].largo, int(TituloExcel.size()));
@@ -329,7 +356,8 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
         }
         const bool sombra = (fila + 1) % 2 == 1;
         for (size_t c = 0; c < columnas.size(); ++c)
-            EscribirValor(libro, fila, int(c), columnas[c], rs.Fields(columnas[c].campo).Value, sombra, huboFecha);
+            EscribirValor(libro, formatos, fila, int(c), columnas[c], rs.Fields(columnas[c].campo).Value, sombra,
+                          huboFecha);
         r += 1;
         rs.MoveNext();
     }

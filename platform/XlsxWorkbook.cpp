@@ -49,8 +49,10 @@ void XlsxWorkbook::check(int result)
         error_ = QString::fromUtf8(lxw_strerror(lxw_error(result)));
 }
 
-lxw_format* XlsxWorkbook::format(const CellStyle& style)
+XlsxWorkbook::Format XlsxWorkbook::format(const CellStyle& style)
 {
+    if (!book_)
+        return nullptr;
     const auto key = style.key();
     auto it = formats_.find(key);
     if (it != formats_.end())
@@ -74,40 +76,39 @@ lxw_format* XlsxWorkbook::format(const CellStyle& style)
     return f;
 }
 
-void XlsxWorkbook::writeText(int row, int col, const QString& text, const CellStyle& style)
+void XlsxWorkbook::writeText(int row, int col, const QString& text, Format f)
 {
     if (!sheet_)
         return;
     const QByteArray t = text.toUtf8();
-    check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), t.constData(), format(style)));
+    check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), t.constData(), f));
 }
 
-void XlsxWorkbook::writeNumber(int row, int col, double value, const CellStyle& style)
+void XlsxWorkbook::writeNumber(int row, int col, double value, Format f)
 {
     if (sheet_)
-        check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(col), value, format(style)));
+        check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(col), value, f));
 }
 
-void XlsxWorkbook::writeDateTime(int row, int col, const QDateTime& value, const CellStyle& style)
+// Date and time apart: a date-time value in local time would cost a time-zone lookup.
+void XlsxWorkbook::writeDateTime(int row, int col, const QDate& d, const QTime& t, Format f)
 {
     if (!sheet_)
         return;
-    const QDate d = value.date();
-    const QTime t = value.time();
     lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-    check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(col), &dt, format(style)));
+    check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(col), &dt, f));
 }
 
-void XlsxWorkbook::writeBoolean(int row, int col, bool value, const CellStyle& style)
+void XlsxWorkbook::writeBoolean(int row, int col, bool value, Format f)
 {
     if (sheet_)
-        check(worksheet_write_boolean(sheet_, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, format(style)));
+        check(worksheet_write_boolean(sheet_, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, f));
 }
 
-void XlsxWorkbook::writeBlank(int row, int col, const CellStyle& style)
+void XlsxWorkbook::writeBlank(int row, int col, Format f)
 {
     if (sheet_)
-        check(worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(col), format(style)));
+        check(worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(col), f));
 }
 
 void XlsxWorkbook::writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style)

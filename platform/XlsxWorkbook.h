@@ -41,16 +41,29 @@ public:
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
+    // A cell look made once, for writing many cells without looking it up again
+    // (nullptr: the general look). Valid until close().
+    using Format = lxw_format*;
+    Format format(const CellStyle& style);
+
     bool isOpen() const { return book_ != nullptr; }
     // Adds a sheet; false when it could not be added.
     bool addSheet(const QString& name);
 
     // Rows and columns from 0.
-    void writeText(int row, int col, const QString& text, const CellStyle& style = {});
-    void writeNumber(int row, int col, double value, const CellStyle& style = {});
-    void writeDateTime(int row, int col, const QDateTime& value, const CellStyle& style = {});
-    void writeBoolean(int row, int col, bool value, const CellStyle& style = {});
-    void writeBlank(int row, int col, const CellStyle& style);
+    void writeText(int row, int col, const QString& text, Format format);
+    void writeNumber(int row, int col, double value, Format format);
+    void writeDateTime(int row, int col, const QDate& date, const QTime& time, Format format);
+    void writeBoolean(int row, int col, bool value, Format format);
+    void writeBlank(int row, int col, Format format);
+    void writeText(int row, int col, const QString& text, const CellStyle& style = {})
+    {
+        writeText(row, col, text, format(style));
+    }
+    void writeNumber(int row, int col, double value, const CellStyle& style = {})
+    {
+        writeNumber(row, col, value, format(style));
+    }
     // A formula with the value shown until the reader recalculates it.
     void writeFormula(int row, int col, const QString& formula, double value, const CellStyle& style = {});
     // Width in characters of the default font.
@@ -69,7 +82,6 @@ public:
     static QString columnName(int col);
 
 private:
-    lxw_format* format(const CellStyle& style);
     void check(int result);
 
     lxw_workbook* book_ = nullptr;
