@@ -5,6 +5,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
 #include "platform/FlexGrid.h"
+#include "platform/PaintPacer.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
@@ -537,32 +538,38 @@ void FrmQuelvani::cmdEjecutar_Click()
     const QString nombre = vb::NZ(gDB().DatosTabla(QStringLiteral("VT_CLIENTES"), cab.cliente,
                                                    QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"), 8,
                                                    QString(), true));
-    const QList<FilaLista> filas = anulados::ArmarLista(cab, nombre);
-    const double total = double(filas.size());
-    for (qsizetype k = 0; k < filas.size(); ++k) {
+    // Rows are made one at a time, straight into the grid.
+    const anulados::Lista lista(cab, nombre);
+    const double total = double(lista.Cantidad());
+    plat::PaintPacer pintado({MSFlexGrid1, picProgress});
+    for (long long k = 0; k < lista.Cantidad(); ++k) {
         QCoreApplication::processEvents();
-        Progreso(double(k) * 100.0 / total,
-                 QStringLiteral("Cargando Comprobantes a la Grilla"));
-        const QStringList celdas = filas[k].celdas();
+        Progreso(double(k) * 100.0 / total, QStringLiteral("Cargando Comprobantes a la Grilla"), &pintado);
+        const QStringList celdas = lista.Fila(k).celdas();
         for (int c = 0; c < celdas.size(); ++c)
             MSFlexGrid1->setText(int(k) + 1, c, celdas[c]);
         MSFlexGrid1->addItem();
     }
+    pintado.finish();
     Progreso(100, QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
     DetalleOn(-1);
 }
 
-void FrmQuelvani::Progreso(double porcentaje, const QString& texto)
+void FrmQuelvani::Progreso(double porcentaje, const QString& texto, plat::PaintPacer* pintado)
 {
     porcentaje_ = porcentaje;
     textoProgreso_ = texto;
-    // Long runs call this once per row; the strip is drawn again when its caption (and
-    // so the whole percentage it shows) changes.
-    const QString leyenda = TextoBarraProgreso(porcentaje, texto);
-    if (leyenda == leyendaDibujada_)
+    // Long runs call this once per row: the strip and the grids are painted a few times
+    // a second, and the strip is drawn again only when its caption changed.
+    if (pintado && !pintado->due())
         return;
-    leyendaDibujada_ = leyenda;
-    BarraProgreso(picProgress, porcentaje, kAzul, texto);
+    const QString leyenda = TextoBarraProgreso(porcentaje, texto);
+    if (leyenda != leyendaDibujada_) {
+        leyendaDibujada_ = leyenda;
+        BarraProgreso(picProgress, porcentaje, kAzul, texto);
+    }
+    if (pintado)
+        pintado->paint();
 }
 
 bool FrmQuelvani::ListaVacia() const
@@ -691,13 +698,14 @@ void FrmQuelvani::GrabarComprobantes()
     transcurrido.start();
 
     const int filas = MSFlexGrid1->rows();
+    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
         QCoreApplication::processEvents();
         Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Grabando Comprobantes, Por favor espere."));
+                 QStringLiteral("Grabando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
         try {
             datos.fechaHora = anulados::TextoFechaHora(inicioServidor.addMSecs(transcurrido.elapsed()));
@@ -716,6 +724,7 @@ void FrmQuelvani::GrabarComprobantes()
         AgregarFilaError(fila, descripcion);
         HayError = -1;
     }
+    pintado.finish();
 
     terminar();
     Progreso(100, QStringLiteral("Grabando Comprobantes, Finalizado!!!"));
@@ -751,13 +760,14 @@ void FrmQuelvani::EliminarComprobantes()
     HayError = 0;
 
     const int filas = MSFlexGrid1->rows();
+    plat::PaintPacer pintado({picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
         QCoreApplication::processEvents();
         Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Eliminando Comprobantes, Por favor espere."));
+                 QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
         const bool errores = EjecutarConErrores(anulados::LoteEliminacion(fila), &descripcion);
         if (CerrarTransaccion(errores, descripcion))
@@ -765,6 +775,7 @@ void FrmQuelvani::EliminarComprobantes()
         Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
         HayError = -1;
     }
+    pintado.finish();
 
     Progreso(100, QStringLiteral("Eliminando Comprobantes, Finalizado!!!"));
     cmdEjecutar->setEnabled(true);

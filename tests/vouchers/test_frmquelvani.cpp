@@ -416,6 +416,16 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
     EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 2);
+
+    // A range wider than one list may hold is refused before anything is listed.
+    prompter.shown.clear();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("99999999"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("El rango informado no puede superar los 100.000 comprobantes!!!"));
+    EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Operador!!!"));
+    EXPECT_EQ(Ultimo().buttons & 0x70, mb::Critical);
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
 }
 
 TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)

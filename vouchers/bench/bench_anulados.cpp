@@ -12,6 +12,7 @@
 #include "platform/SqlBridge.h"
 #include "vouchers/Anulados.h"
 #include "vouchers/FrmQuelvani.h"
+#include "vouchers/bench/BenchStore.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,61 +35,15 @@ double CpuMs()
 }
 double gCpu = 0;
 
-const char* kFilas = R"SQL(
-INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');
-INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('CuentaConsunmidorFinal', 'CF0001', '');
-INSERT INTO V_TA_UnidadNegocio (CODIGO, DESCRIPCION) VALUES ('   1', 'CASA CENTRAL');
-INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO) VALUES ('CF0001', 'CONSUMIDOR FINAL', '0'), ('C002', 'CLIENTE DOS', '20-12345678-9');
-INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('  FC', 'VT');
-INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('VT', 'VENTAS');
-INSERT INTO MV_EJERCICIOS (Periodo, [FECHA DESDE], [FECHA HASTA]) VALUES (2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00');
-)SQL";
-
-QString Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(ruta));
-        std::exit(2);
-    }
-    return QString::fromUtf8(f.readAll());
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* m = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &m) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
-        std::exit(2);
-    }
-}
-
-void CrearStore(const QString& archivo)
-{
-    const QString src = QStringLiteral(DORVAMEX_SOURCE_DIR);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
-    Exec(db, Leer(src + QStringLiteral("/store/schema.sql")));
-    Exec(db, QString::fromUtf8(kFilas));
-    sqlite3_close(db);
-}
-
 // The form's store run over numbers 1..n; milliseconds.
 double Programa(const QTemporaryDir& dir, int n)
 {
     plat::ScriptedPrompter prompter;
     plat::ScopedPrompter scoped(&prompter);
     plat::SetEndProgramHandler([](int) {});
-    plat::AppFiles::SetProgramFolder(dir.path());
     FrmQuelvani frm;
-    frm.Form_Load(QStringLiteral("@Server=file:%1;@DbName=PROGRAMA;@Usuario=ana;@Password=x;@Caja=1;").arg(dir.path()));
+    bench::AbrirFormulario(frm, dir.path(), QStringLiteral("PROGRAMA"), 1, n);
     frm.show();
-    frm.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("05/03/2024"));
-    frm.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("2"));
-    frm.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("A"));
-    frm.Campo(QStringLiteral("NRO_DESDE"))->setText(QStringLiteral("1"));
-    frm.Campo(QStringLiteral("NRO_HASTA"))->setText(QString::number(n));
-    frm.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("C002"));
     frm.cmdEjecutar_Click();
     if (frm.MSFlexGrid1->rows() != n + 2) {
         std::fprintf(stderr, "list not built\n");
@@ -188,8 +143,8 @@ int main(int argc, char** argv)
         std::vector<double> programa, crudo, cpuPrograma, cpuCrudo;
         for (int r = 0; r < repeticiones; ++r) {
             QTemporaryDir dir;
-            CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
-            CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
+            bench::CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
+            bench::CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
             auto medirPrograma = [&] {
                 programa.push_back(Programa(dir, n));
                 cpuPrograma.push_back(gCpu);

@@ -1,0 +1,70 @@
+#pragma once
+// What the voided-voucher benchmarks share: a store file made from the project's
+// schema with the rows a store run needs, and the form started on it with a header
+// for the numbers 1..n.
+#include "platform/AppFiles.h"
+#include "vouchers/FrmQuelvani.h"
+#include <QFile>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace bench {
+
+inline const char* kFilas = R"SQL(
+INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('CuentaConsunmidorFinal', 'CF0001', '');
+INSERT INTO V_TA_UnidadNegocio (CODIGO, DESCRIPCION) VALUES ('   1', 'CASA CENTRAL');
+INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO) VALUES ('CF0001', 'CONSUMIDOR FINAL', '0'), ('C002', 'CLIENTE DOS', '20-12345678-9');
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('  FC', 'VT');
+INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('VT', 'VENTAS');
+INSERT INTO MV_EJERCICIOS (Periodo, [FECHA DESDE], [FECHA HASTA]) VALUES (2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00');
+)SQL";
+
+inline QString Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(ruta));
+        std::exit(2);
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+inline void Exec(sqlite3* db, const QString& sql)
+{
+    char* m = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &m) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
+        std::exit(2);
+    }
+}
+
+// A store file with the schema and the rows above.
+inline void CrearStore(const QString& archivo)
+{
+    const QString src = QStringLiteral(DORVAMEX_SOURCE_DIR);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    Exec(db, Leer(src + QStringLiteral("/store/schema.sql")));
+    Exec(db, QString::fromUtf8(kFilas));
+    sqlite3_close(db);
+}
+
+// The form started on the store <carpeta>/<base>.sqlite, its header holding the
+// numbers desde..hasta of FC 0002 A for customer C002.
+inline void AbrirFormulario(FrmQuelvani& frm, const QString& carpeta, const QString& base, long long desde,
+                            long long hasta)
+{
+    plat::AppFiles::SetProgramFolder(carpeta);
+    frm.Form_Load(QStringLiteral("@Server=file:%1;@DbName=%2;@Usuario=ana;@Password=x;@Caja=1;").arg(carpeta, base));
+    frm.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("05/03/2024"));
+    frm.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("2"));
+    frm.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("A"));
+    frm.Campo(QStringLiteral("NRO_DESDE"))->setText(QString::number(desde));
+    frm.Campo(QStringLiteral("NRO_HASTA"))->setText(QString::number(hasta));
+    frm.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("C002"));
+}
+
+} // namespace bench
