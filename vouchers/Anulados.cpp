@@ -300,12 +300,17 @@ QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
     return script;
 }
 
+QString TextoScript(const QStringList& script)
+{
+    QString texto;
+    for (const QString& s : script)
+        texto += s + vb::CRLF;
+    return texto;
+}
+
 QString LoteGrabacion(const QStringList& script)
 {
-    QString lote = QStringLiteral("BEGIN TRANSACTION") + vb::CRLF;
-    for (const QString& s : script)
-        lote += s + vb::CRLF;
-    return lote;
+    return QStringLiteral("BEGIN TRANSACTION") + vb::CRLF + TextoScript(script);
 }
 
 QString SentenciasEliminacion(const FilaLista& fila)

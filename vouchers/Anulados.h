@@ -117,7 +117,9 @@ int MesDeFecha(const QString& fecha);
 // The row's script: an empty element, the voucher INSERT, an empty element, the entry
 // INSERT and an empty element, built with the shared field list.
 QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos);
-// "BEGIN TRANSACTION" CR LF, then every element of the script followed by CR LF.
+// Every element of the script followed by CR LF.
+QString TextoScript(const QStringList& script);
+// "BEGIN TRANSACTION" CR LF, then the script's text.
 QString LoteGrabacion(const QStringList& script);
 // The two DELETE statements of a row, joined by CR LF; cells reach the text as
 // literals with apostrophes doubled.
@@ -133,6 +135,8 @@ namespace msg {
 inline const QString TituloOperador = QStringLiteral("Aviso al Operador!!!");
 inline const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
 QString Finalizado(bool conErrores, bool eliminacion);
+// A row refused because its voucher is stored already.
+inline QString ComprobanteExistente() { return QStringLiteral("El comprobante ya existe, no se grabó!!!"); }
 }
 
 } // namespace anulados

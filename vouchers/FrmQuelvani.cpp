@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include "vouchers/Grabacion.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -609,34 +610,6 @@ FilaLista FilaDeGrilla(const plat::FlexGrid* g, int r)
         celdas << g->text(r, c);
     return FilaLista::DeCeldas(celdas);
 }
-
-// Sends one text through the main connection and tells whether it left errors; the
-// first error's description goes to `descripcion`.
-bool EjecutarConErrores(const QString& texto, QString* descripcion = nullptr)
-{
-    QString sentencia = texto;
-    gDB().EjecutaConsultaSQL(sentencia);
-    const ado::ErrorList& errores = gDB().gCnn().Errors();
-    if (errores.Count() == 0)
-        return false;
-    if (descripcion)
-        *descripcion = errores[0].Description;
-    return true;
-}
-
-// Ends a row's transaction: commit when the batch left no error, else roll back. A
-// commit that fails is rolled back too, so the row is never reported stored when it
-// was not. Returns true when the row was kept.
-bool CerrarTransaccion(bool hayErrores, QString& descripcion)
-{
-    if (!hayErrores) {
-        if (!EjecutarConErrores(QStringLiteral("COMMIT TRANSACTION"), &descripcion))
-            return true;
-    }
-    QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
-    gDB().EjecutaConsultaSQL(rollback);
-    return false;
-}
 } // namespace
 
 void FrmQuelvani::GrabarComprobantes()
@@ -709,15 +682,10 @@ void FrmQuelvani::GrabarComprobantes()
         QString descripcion;
         try {
             datos.fechaHora = anulados::TextoFechaHora(inicioServidor.addMSecs(transcurrido.elapsed()));
-            const QStringList script = anulados::ScriptGrabacion(fila, datos);
-            // The number advances for every row, stored or not.
-            ++datos.nroAsiento;
-            const QString lote = anulados::LoteGrabacion(script);
-            if (vb::Trim(lote).isEmpty())
+            const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
+            if (r.grabada)
                 continue;
-            const bool errores = EjecutarConErrores(lote, &descripcion);
-            if (CerrarTransaccion(errores, descripcion))
-                continue;
+            descripcion = r.error;
         } catch (...) {
             descripcion = plat::CurrentError().Description();
         }
@@ -769,8 +737,8 @@ void FrmQuelvani::EliminarComprobantes()
         Progreso(double(i) * 100.0 / double(filas - 1),
                  QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
-        const bool errores = EjecutarConErrores(anulados::LoteEliminacion(fila), &descripcion);
-        if (CerrarTransaccion(errores, descripcion))
+        const bool errores = anulados::EjecutarConErrores(gDB(), anulados::LoteEliminacion(fila), &descripcion);
+        if (anulados::CerrarTransaccion(gDB(), errores, descripcion))
             continue;
         Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
         HayError = -1;

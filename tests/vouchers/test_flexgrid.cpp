@@ -96,7 +96,7 @@ TEST(FlexGrid, APacedGridIsPaintedOnlyWhenDue)
     ContadorPintado pintado(g.viewport());
     {
         plat::PaintPacer pacer({&g}, 3600 * 1000);
-        ASSERT_TRUE(pacer.due());
+        EXPECT_FALSE(pacer.due()) << "the first paint waits for one interval";
         pacer.paint();
         EXPECT_GE(pintado.veces, 1) << "a due paint paints at once";
         const int antes = pintado.veces;

@@ -143,10 +143,11 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_EQ(QApplication::focusWidget(), caja("LETRA"));
     Escribir("LETRA", QStringLiteral("a"));
     EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("A"));
-    Escribir("NRO_DESDE", QStringLiteral("1"));
-    EXPECT_EQ(caja("NRO_DESDE")->text(), QStringLiteral("00000001"));
-    Escribir("NRO_HASTA", QStringLiteral("3"));
-    EXPECT_EQ(caja("NRO_HASTA")->text(), QStringLiteral("00000003"));
+    // Number 1 of this type, branch and letter is a real sale: the range starts after it.
+    Escribir("NRO_DESDE", QStringLiteral("2"));
+    EXPECT_EQ(caja("NRO_DESDE")->text(), QStringLiteral("00000002"));
+    Escribir("NRO_HASTA", QStringLiteral("4"));
+    EXPECT_EQ(caja("NRO_HASTA")->text(), QStringLiteral("00000004"));
     EXPECT_EQ(QApplication::focusWidget(), caja("CUENTA"));
     EXPECT_TRUE(prompter.shown.empty());
 
@@ -166,7 +167,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[r - 1],
-                  (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r), "A", "C002",
+                  (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r + 1), "A", "C002",
                                "CLIENTE DOS", "1"}));
     EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[3], QStringList(8, QString()));
     EXPECT_EQ(frm->UltimoTextoProgreso(), QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
@@ -189,7 +190,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     ASSERT_EQ(cptes.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QVariantList& f = cptes[i];
-        const QString numero = QStringLiteral("0000000%1").arg(i + 1);
+        const QString numero = QStringLiteral("0000000%1").arg(i + 2);
         EXPECT_EQ(f[0].toString(), "FC");
         EXPECT_EQ(f[1].toString(), "0002" + numero + "A");
         EXPECT_EQ(f[2].toString(), "0");
@@ -222,7 +223,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
         EXPECT_EQ(f[5].toString(), "Ventas");
         EXPECT_EQ(f[6].toString(), "   1");
         EXPECT_EQ(f[7].toDouble(), 1.0);
-        EXPECT_EQ(f[8].toString(), QStringLiteral("0000000%1").arg(i + 1));
+        EXPECT_EQ(f[8].toString(), QStringLiteral("0000000%1").arg(i + 2));
         EXPECT_EQ(f[9].toString(), "FC");
         EXPECT_EQ(f[10].toString(), "   1");
         EXPECT_EQ(f[11].toInt(), 1);
@@ -243,10 +244,10 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_FALSE(frm->cmdGrabar->isEnabled());
     EXPECT_FALSE(frm->cmdEliminar->isEnabled());
 
-    // ---- Eliminar the same range
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    // ---- Eliminar the range with the real sale's number in it
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
-    ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 6);
     prompter.answerMsgBox(mb::IdYes);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 3u);
@@ -274,9 +275,9 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
 TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
 {
     store->exec(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Observaciones, ANULADA) "
-                               "VALUES ('FC', '000200000002A', '0', 'OTRO', 0)"));
+                               "VALUES ('FC', '000200000003A', '0', 'OTRO', 0)"));
     Abrir();
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
 
@@ -285,15 +286,15 @@ TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
               QStringLiteral("Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron grabados!!!"));
     const auto lineas = Q("SELECT Numero, [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex' ORDER BY Numero");
     ASSERT_EQ(lineas.size(), 2);
-    EXPECT_EQ(lineas[0], (QVariantList{"00000001", 42}));
-    EXPECT_EQ(lineas[1], (QVariantList{"00000003", 44}));
+    EXPECT_EQ(lineas[0], (QVariantList{"00000002", 42}));
+    EXPECT_EQ(lineas[1], (QVariantList{"00000004", 44}));
     EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 2);
 
     ASSERT_EQ(frm->MSFlexGrid2->rows(), 2);
     EXPECT_EQ(frm->MSFlexGrid2->text(1, 0), QStringLiteral("1"));
     EXPECT_EQ(frm->MSFlexGrid2->text(1, 1), QStringLiteral("FC"));
-    EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000002A"));
-    EXPECT_FALSE(frm->MSFlexGrid2->text(1, 3).isEmpty());
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000003A"));
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 3), QStringLiteral("El comprobante ya existe, no se grabó!!!"));
     // No reset: the list stays for another try.
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
     EXPECT_TRUE(frm->cmdGrabar->isEnabled());
@@ -431,7 +432,7 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
 TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)
 {
     Abrir();
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
 
     // Events that arrive while the rows are being stored: Esc, a window close and a
