@@ -11,6 +11,7 @@ PaintPacer::PaintPacer(std::initializer_list<QWidget*> widgets, int intervalMs) 
         wereEnabled_.push_back(w->updatesEnabled());
     }
     hold(true);
+    clock_.start();
 }
 
 PaintPacer::~PaintPacer()
@@ -34,11 +35,6 @@ void PaintPacer::finish()
 
 bool PaintPacer::due()
 {
-    if (!started_) {
-        started_ = true;
-        clock_.start();
-        return true;
-    }
     if (clock_.elapsed() < intervalMs_)
         return false;
     clock_.restart();

@@ -30,8 +30,9 @@ public:
     PaintPacer(const PaintPacer&) = delete;
     PaintPacer& operator=(const PaintPacer&) = delete;
 
-    // True on the first call and then at most once per interval: the caller draws what
-    // it shows and calls paint().
+    // True once an interval has passed since the pacer began or last said so: the
+    // caller draws what it shows and calls paint(). A loop shorter than one interval is
+    // painted only when it ends.
     bool due();
     // Paints the widgets now, then holds their updates again.
     void paint();
@@ -45,7 +46,6 @@ private:
     std::vector<bool> wereEnabled_;
     QElapsedTimer clock_;
     int intervalMs_;
-    bool started_ = false;
     bool finished_ = false;
 };
 
