@@ -1,16 +1,42 @@
 #pragma once
-// What the voided-voucher benchmarks share: a store file made from the project's
-// schema with the rows a store run needs, and the form started on it with a header
-// for the numbers 1..n.
+// What the voided-voucher benchmarks share: their start (platform, sizes, runs), a
+// store file made from the project's schema with the rows a store run needs, and the
+// form started on it with a header for a range of numbers.
 #include "platform/AppFiles.h"
 #include "vouchers/FrmQuelvani.h"
 #include <QFile>
 #include <QLineEdit>
+#include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <vector>
 
 namespace bench {
+
+// Benchmarks draw on the offscreen platform unless told otherwise; call before the
+// application object is made.
+inline void PlataformaOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The sizes given on the command line, or the defaults.
+inline std::vector<int> Tamanos(int argc, char** argv, std::vector<int> defecto)
+{
+    std::vector<int> tamanos;
+    for (int i = 1; i < argc; ++i)
+        tamanos.push_back(std::atoi(argv[i]));
+    return tamanos.empty() ? defecto : tamanos;
+}
+
+// Runs of each size (BENCH_REPETICIONES, 3 when not set).
+inline int Repeticiones()
+{
+    const int n = qEnvironmentVariableIntValue("BENCH_REPETICIONES");
+    return n > 0 ? n : 3;
+}
 
 inline const char* kFilas = R"SQL(
 INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');

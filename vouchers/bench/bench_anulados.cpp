@@ -141,19 +141,13 @@ double Crudo(const QString& archivo, int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::PlataformaOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
-    std::vector<int> tamanos;
-    for (int i = 1; i < argc; ++i)
-        tamanos.push_back(std::atoi(argv[i]));
-    if (tamanos.empty())
-        tamanos = {1000, 10000};
+    const std::vector<int> tamanos = bench::Tamanos(argc, argv, {1000, 10000});
     // The disk's flush times vary from run to run: each size is measured several
     // times, program and raw taking turns, and the medians are compared.
-    const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
-        ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 3;
+    const int repeticiones = bench::Repeticiones();
     // BENCH_SOLO=programa or crudo runs one side only (for profiling).
     const QString solo = qEnvironmentVariable("BENCH_SOLO");
     auto mediana = [](std::vector<double> v) {

@@ -180,8 +180,7 @@ void Procesos(long long desdeA, long long desdeB, int n, const char* titulo)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::PlataformaOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
     plat::ScriptedPrompter prompter;

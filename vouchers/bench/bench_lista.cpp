@@ -118,17 +118,11 @@ double Mediana(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::PlataformaOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
-    std::vector<int> tamanos;
-    for (int i = 1; i < argc; ++i)
-        tamanos.push_back(std::atoi(argv[i]));
-    if (tamanos.empty())
-        tamanos = {10000, 100000};
-    const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
-        ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 3;
+    const std::vector<int> tamanos = bench::Tamanos(argc, argv, {10000, 100000});
+    const int repeticiones = bench::Repeticiones();
     std::printf("%8s %10s %10s %10s %8s %8s %12s %12s   (medians of %d runs)\n", "N", "shown ms", "hidden ms",
                 "rows ms", "s/h", "s/rows", "kept B/num", "peak B/num", repeticiones);
     for (int n : tamanos) {
