@@ -9,22 +9,21 @@ namespace anulados {
 
 namespace {
 
-// The first column of the first row a statement gives, as a whole number; -1 with the
-// error's description when the statement failed.
+// The CANTIDAD of the first row a statement gives; -1 with the reason when it could not
+// be read (the connection object has reported the failure).
 long Contar(DB_Dll& db, const QString& sentencia, QString& descripcion)
 {
-    QString texto = sentencia;
-    long afectados = 0;
-    ado::RecordsetPtr rs;
-    db.EjecutaConsultaSQL(texto, afectados, rs);
-    const ado::ErrorList& errores = db.gCnn().Errors();
-    if (errores.Count() > 0) {
-        descripcion = errores[0].Description;
+    ado::Recordset rs;
+    db.AbrirRecordset(sentencia, rs);
+    if (rs.State() != ado::adStateOpen) {
+        const ado::ErrorList& errores = db.gCnn().Errors();
+        descripcion = errores.Count() > 0 ? errores[0].Description
+                                          : QStringLiteral("No se pudo leer la base de datos!!!");
         return -1;
     }
-    if (!rs || rs->EOF_())
-        return 0;
-    return long(vb::Val(vb::NZ(rs->Value(QStringLiteral("CANTIDAD")))));
+    const long n = rs.EOF_() ? 0 : long(vb::Val(vb::NZ(rs.Value(QStringLiteral("CANTIDAD")))));
+    db.CierraRecordset(rs);
+    return n;
 }
 
 // Every error of the connection is a duplicate key (SQL Server's 2627 and 2601).
