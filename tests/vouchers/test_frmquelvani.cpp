@@ -2,6 +2,7 @@
 // clicks through QTest, message boxes and the date picker answered by the scripted
 // prompter, lookups answered through their dialogs.
 #include "app/ModGlobal.h"
+#include "app/PictureBox.h"
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
 #include "platform/FlexGrid.h"
@@ -170,6 +171,10 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
                   (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r + 1), "A", "C002",
                                "CLIENTE DOS", "1"}));
     EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[3], QStringList(8, QString()));
+    // The grid's view holds every row once the listing is over, and paints again as usual.
+    EXPECT_EQ(frm->MSFlexGrid1->model()->rowCount(), 4);
+    EXPECT_TRUE(frm->MSFlexGrid1->updatesEnabled());
+    EXPECT_TRUE(frm->picProgress->updatesEnabled());
     EXPECT_EQ(frm->UltimoTextoProgreso(), QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
     EXPECT_EQ(frm->UltimoPorcentaje(), 100);
     EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
