@@ -217,7 +217,7 @@ TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)
     const int n = 20;
 
     // Disjoint ranges: every row stored.
-    Estacion a{&gDB(), Datos()}, b{&otra, Datos()};
+    Estacion a{&gDB(), Datos(), 0, {}}, b{&otra, Datos(), 0, {}};
     ASSERT_EQ(a.datos.nroAsiento, b.datos.nroAsiento);
     correr(a, 100, b, 200, n);
     EXPECT_EQ(a.grabadas, n);
@@ -227,7 +227,7 @@ TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)
 
     // Overlapping ranges: each number stored once; the other station's row for it is
     // refused as a voucher that exists.
-    Estacion c{&gDB(), Datos()}, e{&otra, Datos()};
+    Estacion c{&gDB(), Datos(), 0, {}}, e{&otra, Datos(), 0, {}};
     correr(c, 300, e, 300 + n / 2, n);
     EXPECT_EQ(c.grabadas + e.grabadas, n + n / 2);
     EXPECT_EQ(c.errores.size() + e.errores.size(), n / 2);
