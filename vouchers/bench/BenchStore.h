@@ -2,14 +2,14 @@
 // What the voided-voucher benchmarks share: their start (platform, sizes, runs), a
 // store file made from the project's schema with the rows a store run needs, and the
 // form started on it with a header for a range of numbers.
+#include "bench/BenchSqlite.h"
 #include "platform/AppFiles.h"
 #include "vouchers/FrmQuelvani.h"
+#include <QByteArray>
 #include <QFile>
 #include <QLineEdit>
-#include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
-#include <sqlite3.h>
 #include <vector>
 
 namespace bench {
@@ -58,23 +58,14 @@ inline QString Leer(const QString& ruta)
     return QString::fromUtf8(f.readAll());
 }
 
-inline void Exec(sqlite3* db, const QString& sql)
-{
-    char* m = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &m) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
-        std::exit(2);
-    }
-}
-
 // A store file with the schema and the rows above.
 inline void CrearStore(const QString& archivo)
 {
     const QString src = QStringLiteral(DORVAMEX_SOURCE_DIR);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
-    Exec(db, Leer(src + QStringLiteral("/store/schema.sql")));
-    Exec(db, QString::fromUtf8(kFilas));
+    exec(db, Leer(src + QStringLiteral("/store/schema.sql")).toUtf8().constData());
+    exec(db, kFilas);
     sqlite3_close(db);
 }
 
