@@ -74,7 +74,7 @@ double Crudo(const QString& archivo, int n)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     plat::bridge::RegisterFunctions(db);
-    Exec(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
+    bench::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     plat::bridge::SchemaHints hints;
     for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fecha desde", "fecha hasta"})
         hints.dateColumns.insert(QString::fromLatin1(c));
