@@ -66,21 +66,20 @@ protected:
 
 } // namespace
 
-TEST(SentenciasGrabacion, VoucherAndEntryChecksQuoteTheirValues)
+TEST(SentenciasGrabacion, TheRowsChecksQuoteTheirValues)
 {
     FilaLista f = FilaLista::DeCeldas({"05/03/2024", "F'C", "0002", "00000007", "A", "C002", "X", "1"});
-    EXPECT_EQ(SentenciaComprobanteExistente(f),
-              QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN ('F''C', "
-                             "' F''C') AND IDCOMPROBANTE = '000200000007A'"));
-    f.tc = QStringLiteral(" FC ");
-    EXPECT_TRUE(SentenciaComprobanteExistente(f).contains(QStringLiteral("TC IN ('FC', '  FC')")));
     DatosCorrida d;
     d.tipoReg = QStringLiteral("V'T");
     d.periodo = 2024;
     d.nroAsiento = 57;
-    EXPECT_EQ(SentenciaAsientoOcupado(f, d),
-              QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_MV_ASIENTOS  with(nolock)  WHERE MES_OPERATIVO = 3 "
-                             "AND PERIODO = 2024 AND TIPO_REG = 'V''T' AND [NUMERO ASIENTO] = 57"));
+    EXPECT_EQ(SentenciaControles(f, d),
+              QStringLiteral("SELECT COUNT(*) AS COMPROBANTES, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOS  with(nolock)  "
+                             "WHERE MES_OPERATIVO = 3 AND PERIODO = 2024 AND TIPO_REG = 'V''T' AND [NUMERO ASIENTO] = 57) "
+                             "AS ASIENTOS FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN ('F''C', ' F''C') AND "
+                             "IDCOMPROBANTE = '000200000007A'"));
+    f.tc = QStringLiteral(" FC ");
+    EXPECT_TRUE(SentenciaControles(f, d).contains(QStringLiteral("TC IN ('FC', '  FC')")));
 }
 
 // A voucher of the same type and number already stored, whichever way its type is
