@@ -8,7 +8,9 @@
 #include "platform/Vb.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/Grabacion.h"
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace anulados;
 
@@ -245,4 +247,26 @@ TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)
                                "'Dorvamex' GROUP BY Periodo, Mes_Operativo, TIPO_REG, [NUMERO ASIENTO] HAVING COUNT(*) > 1)")),
               0);
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A row's transaction holds the store's write lock from its start, so another station
+// that begins meanwhile waits for it instead of failing after it has read.
+TEST_F(GrabacionFila, ARowsTransactionHoldsTheStoreFromItsStart)
+{
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    // No busy timeout on this handle: a lock held elsewhere answers at once.
+    auto escribir = [&] {
+        const int rc = sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    ASSERT_EQ(escribir(), SQLITE_OK);
+    ASSERT_FALSE(EjecutarConErrores(gDB(), QStringLiteral("BEGIN TRANSACTION")));
+    EXPECT_EQ(escribir(), SQLITE_BUSY);
+    QString descripcion;
+    EXPECT_FALSE(CerrarTransaccion(gDB(), true, descripcion));
+    EXPECT_EQ(escribir(), SQLITE_OK);
+    sqlite3_close(otra);
 }
