@@ -121,7 +121,7 @@ double Crudo(const QString& archivo, int n)
     t.start();
     const double cpu0 = CpuMs();
     for (size_t i = 0; i < textos.size(); i += 2) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         const bool ok = contar(controles[i / 2]) == 0
             && sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
             && sqlite3_exec(db, textos[i + 1].constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
