@@ -218,10 +218,10 @@ private:
     bool abierta_ = false;   // an opening of gCnn through this object succeeded
     std::unique_ptr<brindel::DialogoArchivo> cmdDlg_;
     std::unique_ptr<brindel::Utilidades> util_;
-    // Transaction words this instance sent: a reconnection inside an open transaction
-    // leaves it lost, and statements are refused until the caller ends it.
+    // The connection's transaction as last seen open: a reconnection inside an open
+    // transaction leaves it lost, and statements are refused until the caller ends it.
     bool transaccionAbierta_ = false;
     bool transaccionPerdida_ = false;
-    void seguirTransaccion(const QString& texto);
+    void seguirTransaccion();
     void marcarTransaccionPerdida();
 };

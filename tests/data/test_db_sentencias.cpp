@@ -228,6 +228,26 @@ TEST_F(Sentencias, TransaccionPerdidaEnLaReconexionLlevaAlRollback)
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);
 }
 
+TEST_F(Sentencias, UnaPalabraDeTransaccionEnUnLiteralNoCuenta)
+{
+    DB_Dll& db = abrirMain();
+    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('A', 'pendiente de COMMIT')"));
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('B', 'o de ROLLBACK')"));
+    EXPECT_EQ(db.gCnn().Errors().Count(), 0);
+    db.gCnn().Close();   // lost: the open transaction is gone with it
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    // the next statement of the caller's unit is refused, not stored on its own
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('C')"));
+    EXPECT_EQ(db.gCnn().Errors().Count(), 1);
+    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    for (const char* codigo : {"A", "B", "C"})
+        EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QString::fromLatin1(codigo))) << codigo;
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(Sentencias, CierraRecordsetConEdicionPendiente)
 {
     DB_Dll& db = abrirMain();
