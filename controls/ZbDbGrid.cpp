@@ -3,7 +3,8 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
-#include "platform/Teclas.h"
+#include "platform/KeyCodes.h"
+#include "platform/Twips.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -30,6 +31,12 @@ namespace controls {
 namespace {
 const QColor kCian(0, 255, 255);
 const QColor kBlanco(255, 255, 255);
+
+// The platform's mouse button code: left 1, right 2, middle 4.
+int codigoBoton(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
 
 quint64 claveCelda(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
@@ -401,34 +408,32 @@ void ZbDbGrid::Inicializa()
 void ZbDbGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const double tpp = 1440.0 / std::max(1, logicalDpiY());
-    const double tppx = 1440.0 / std::max(1, logicalDpiX());
+    auto tw = [this](int pixels) { return double(plat::twips::FromPixels(pixels, this)); };
+    auto px = [this](double twips) { return plat::twips::ToPixels(twips, this); };
     DisenoGrid d;
-    d.H = height() * tpp;
-    d.W = width() * tppx;
-    d.S = StatusBar1->height() * tpp;
+    d.H = tw(height());
+    d.W = tw(width());
+    d.S = tw(StatusBar1->height());
     d.statusTop = d.H - d.S;
     d.alignCommandBar = alignCommandBar_;
     d.alignFilterBar = alignFilterBar_;
-    d.gridTop = MSFlexGrid1->y() * tpp;
-    d.cmdTop = FrmComandos->y() * tpp;
-    d.filtTop = FrmFiltros->y() * tpp;
-    d.gridHeight = MSFlexGrid1->height() * tpp;
-    d.gridWidth = MSFlexGrid1->width() * tppx;
-    d.cmdWidth = FrmComandos->width() * tppx;
-    d.filtWidth = FrmFiltros->width() * tppx;
-    d.pbarWidth = Pbar->width() * tppx;
+    d.gridTop = tw(MSFlexGrid1->y());
+    d.cmdTop = tw(FrmComandos->y());
+    d.filtTop = tw(FrmFiltros->y());
+    d.gridHeight = tw(MSFlexGrid1->height());
+    d.gridWidth = tw(MSFlexGrid1->width());
+    d.cmdWidth = tw(FrmComandos->width());
+    d.filtWidth = tw(FrmFiltros->width());
+    d.pbarWidth = tw(Pbar->width());
     if (MSFlexGrid1->y() == 0 && FrmComandos->y() == 0)
         d.gridTop = 400;   // the design position before the first layout
     d = Distribuir(d);
-    auto px = [tpp](double tw) { return int(tw / tpp + 0.5); };
-    auto pxX = [tppx](double tw) { return int(tw / tppx + 0.5); };
-    FrmFiltros->setGeometry(0, px(d.filtTop), pxX(d.filtWidth), px(d.filtHeight));
-    MSFlexGrid1->setGeometry(0, px(d.gridTop), pxX(d.gridWidth), px(d.gridHeight));
-    FrmComandos->setGeometry(0, px(d.cmdTop), pxX(d.cmdWidth), px(d.cmdHeight));
+    FrmFiltros->setGeometry(0, px(d.filtTop), px(d.filtWidth), px(d.filtHeight));
+    MSFlexGrid1->setGeometry(0, px(d.gridTop), px(d.gridWidth), px(d.gridHeight));
+    FrmComandos->setGeometry(0, px(d.cmdTop), px(d.cmdWidth), px(d.cmdHeight));
     StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
-    Pbar->setGeometry(pxX(d.pbarLeft), px(d.pbarTop), Pbar->width() > 0 ? Pbar->width() : 100, 12);
-    CmdCancel->move(pxX(d.cancelLeft), px(d.cancelTop));
+    Pbar->setGeometry(px(d.pbarLeft), px(d.pbarTop), Pbar->width() > 0 ? Pbar->width() : 100, 12);
+    CmdCancel->move(px(d.cancelLeft), px(d.cancelTop));
 }
 
 // ---------------------------------------------------------------------------------
@@ -503,8 +508,8 @@ void ZbDbGrid::celdaActualCambio(int row, int col)
 
 int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), void (ZbDbGrid::*pulsada)(int&))
 {
-    int code = plat::CodigoTecla(ke);
-    int shift = plat::CodigoMayusculas(ke->modifiers());
+    int code = plat::keys::CodeOf(ke);
+    int shift = plat::keys::ShiftOf(ke->modifiers());
     emit(this->*abajo)(code, shift);
     if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
         int ascii = ke->text()[0].unicode();
@@ -515,11 +520,10 @@ int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), voi
 
 void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&, float&))
 {
-    int boton = plat::CodigoBoton(me->button());
-    int shift = plat::CodigoMayusculas(me->modifiers());
-    const double tpp = 1440.0 / std::max(1, logicalDpiX());
-    float x = float(me->position().x() * tpp);
-    float y = float(me->position().y() * tpp);
+    int boton = codigoBoton(me->button());
+    int shift = plat::keys::ShiftOf(me->modifiers());
+    float x = float(plat::twips::FromPixels(me->position().x(), this));
+    float y = float(plat::twips::FromPixels(me->position().y(), this));
     emit(this->*senal)(boton, shift, x, y);
 }
 
@@ -535,8 +539,8 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
         }
         if (t == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            int code = plat::CodigoTecla(ke);
-            int shift = plat::CodigoMayusculas(ke->modifiers());
+            int code = plat::keys::CodeOf(ke);
+            int shift = plat::keys::ShiftOf(ke->modifiers());
             emit MSFlexGridKeyUp(code, shift);
         } else if (t == QEvent::FocusIn) {
             emit MsFlexGridGotFocus();
