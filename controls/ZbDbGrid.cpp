@@ -32,12 +32,6 @@ namespace {
 const QColor kCian(0, 255, 255);
 const QColor kBlanco(255, 255, 255);
 
-// The platform's mouse button code: left 1, right 2, middle 4.
-int codigoBoton(Qt::MouseButton b)
-{
-    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
-
 quint64 claveCelda(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
 QString sinMarca(const QString& texto)
@@ -520,7 +514,7 @@ int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), voi
 
 void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&, float&))
 {
-    int boton = codigoBoton(me->button());
+    int boton = plat::keys::ButtonOf(me->button());
     int shift = plat::keys::ShiftOf(me->modifiers());
     float x = float(plat::twips::FromPixels(me->position().x(), this));
     float y = float(plat::twips::FromPixels(me->position().y(), this));
