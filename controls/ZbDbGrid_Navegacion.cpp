@@ -1,7 +1,9 @@
 // The operator's side: pages, page size, search, sort, the toolbars and their
 // menus, the grid keys, and the work on the grid after each page load.
 #include "controls/ZbDbGrid.h"
+#include "controls/ModExportarExcel.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 
 #include <QComboBox>
@@ -28,7 +30,7 @@ void ZbDbGrid::SetExportador(Exportador e) { exportador() = std::move(e); }
 int ZbDbGrid::anchoX(int letras) const
 {
     const int px = QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QString(std::max(letras, 0), QLatin1Char('X')));
-    return int(px * 1440.0 / std::max(1, MSFlexGrid1->logicalDpiX()) + 0.5);
+    return plat::twips::FromPixels(px, MSFlexGrid1);
 }
 
 // ---------------------------------------------------------------------------------
@@ -236,10 +238,13 @@ void ZbDbGrid::Toolbar1_ButtonClick(const QString& clave)
         AjustarColumnas();
         emit ColumnasAjustadas();
     } else if (clave.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0) {
-        if (cargando_ || !exportador())
+        if (cargando_)
             return;
         QString sql = q_.UltimaConsulta;
-        exportador()(sql);
+        if (exportador())
+            exportador()(sql);
+        else
+            ExportarExcel(sql, true, QString(), QString(), QString(), nullptr, 0, QString());
         q_.UltimaConsulta = sql;
     }
 }

@@ -2,6 +2,9 @@
 // surface's defaults, layout and events.
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include <QFileInfo>
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
@@ -268,8 +271,8 @@ TEST_F(GridFixture, KeysTurnPagesAtTheEdgesOnTheSecondPress)
     EXPECT_EQ(g->MsFlexGrid->text(1, 0), QStringLiteral("21"));
     EXPECT_EQ(g->MsFlexGrid->text(10, 0), QStringLiteral("30"));
     EXPECT_EQ(g->MsFlexGrid->colWidthTwips(0),
-              int(QFontMetrics(g->MsFlexGrid->font()).horizontalAdvance(QStringLiteral("XXX")) * 1440.0
-                      / g->MsFlexGrid->logicalDpiX() + 0.5));
+              plat::twips::FromPixels(QFontMetrics(g->MsFlexGrid->font()).horizontalAdvance(QStringLiteral("XXX")),
+                                      g->MsFlexGrid));
     QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
     EXPECT_EQ(g->PaginaActual(), 4);
     QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
@@ -439,7 +442,17 @@ TEST_F(GridFixture, EventsAndHighlight)
     g->ImgOrdenAsc_Click();
     EXPECT_EQ(g->CellBackColor(0, Columna(*g, QStringLiteral("Codigo"))), QColor(217, 246, 210));
     EXPECT_EQ(g->panelOrden->text(), QStringLiteral(" Orden:  Order by [Codigo] Asc "));
-    // Excel exports the query as last counted.
+    // Excel exports the query as last counted: a workbook handed to the desktop.
+    QString abierto;
+    {
+        plat::ScopedFileOpener abridor([&](const QString& ruta) {
+            abierto = ruta;
+            return true;
+        });
+        g->Toolbar1_ButtonClick(QStringLiteral("Excel"));
+    }
+    EXPECT_TRUE(abierto.endsWith(QStringLiteral(".xlsx"))) << abierto.toStdString();
+    EXPECT_GT(QFileInfo(abierto).size(), 0);
     QString exportada;
     ZbDbGrid::SetExportador([&](QString& sql) { exportada = sql; });
     g->Toolbar1_ButtonClick(QStringLiteral("EXCEL"));
