@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
@@ -187,7 +188,10 @@ void Avisar(const QString& texto, int icono, const QString& titulo)
 // A temporary workbook the desktop application opens; it stays for that application.
 QString ArchivoTemporal()
 {
-    QTemporaryFile f(QDir(QDir::tempPath()).filePath(QStringLiteral("Exportacion_XXXXXX.xlsx")));
+    const QString carpeta = QDir::tempPath();
+    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+        return {};   // never the working folder
+    QTemporaryFile f(QDir(carpeta).filePath(QStringLiteral("Exportacion_XXXXXX.xlsx")));
     f.setAutoRemove(false);
     if (!f.open())
         return {};
