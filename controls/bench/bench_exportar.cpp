@@ -7,6 +7,7 @@
 //   bench_exportar [N ...]      (default 25000 50000 100000; BENCH_REPETICIONES sets, default 3)
 //   bench_exportar --crear N FOLDER, then bench_exportar --hijo nuestro|directo FOLDER OUT.xlsx
 #include "app/ModGlobal.h"
+#include "bench/BenchSqlite.h"
 #include "controls/ModExportarExcel.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
@@ -35,15 +36,6 @@ namespace {
 const char* kConsulta = "SELECT Codigo, Nombre, Importe, Cantidad, Precio, Fecha, FechaHora, Activo, Saldo, Notas "
                         "FROM BENCH ORDER BY ID";
 
-void Exec(sqlite3* db, const std::string& sql)
-{
-    char* m = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &m) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
-        std::exit(2);
-    }
-}
-
 void CrearStore(const QString& carpeta, int filas)
 {
     QFile esquema(QStringLiteral(DORVAMEX_SOURCE_DIR "/store/schema.sql"));
@@ -51,11 +43,11 @@ void CrearStore(const QString& carpeta, int filas)
         std::exit(2);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(carpeta + QStringLiteral("/BENCH.sqlite")).constData(), &db);
-    Exec(db, esquema.readAll().toStdString());
-    Exec(db, "CREATE TABLE BENCH (ID INTEGER PRIMARY KEY, Codigo NVARCHAR(10), Nombre NVARCHAR(40), "
+    bench::exec(db, esquema.readAll().constData());
+    bench::exec(db, "CREATE TABLE BENCH (ID INTEGER PRIMARY KEY, Codigo NVARCHAR(10), Nombre NVARCHAR(40), "
              "Importe DECIMAL(18,2), Cantidad INT, Precio FLOAT, Fecha DATETIME, FechaHora DATETIME, Activo BIT, "
              "Saldo MONEY, Notas NVARCHAR(100))");
-    Exec(db, "BEGIN");
+    bench::exec(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO BENCH VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     for (int i = 1; i <= filas; ++i) {
@@ -84,7 +76,7 @@ void CrearStore(const QString& carpeta, int filas)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    Exec(db, "COMMIT");
+    bench::exec(db, "COMMIT");
     sqlite3_close(db);
 }
 
