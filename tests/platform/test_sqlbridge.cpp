@@ -482,6 +482,11 @@ TEST_F(SqlBridgeStore, NocaseCollationFollowsSqlServer)
     exec("CREATE INDEX IX_O ON O (v)");
     EXPECT_EQ(query(QStringLiteral("SELECT v FROM O WHERE v = 'ÑU '")).toStdString(), "ñu");
     EXPECT_EQ(query(QStringLiteral("SELECT 'a' = 'á' COLLATE NOCASE, 'x ' = 'X' COLLATE NOCASE")).toStdString(), "0|1");
+    // long shared beginnings, and two accents that share their first byte
+    exec("CREATE TABLE P (v TEXT COLLATE NOCASE)");
+    exec("INSERT INTO P VALUES ('CALLE LARGA F'), ('calle larga e2'), ('calle larga é1'), ('calle larga è1')");
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(v, ';') FROM (SELECT v FROM P ORDER BY v)")).toStdString(),
+              "calle larga è1;calle larga é1;calle larga e2;CALLE LARGA F");
 }
 
 TEST(SqlBridgeTranslate, AStatementThatNeedsNoChangeComesBackAsIs)
