@@ -47,6 +47,7 @@ QString Rewriter::literalDate(int i) const
 
 void Rewriter::dropTokens(int from, int to, bool keepFirstGap)
 {
+    edited = edited || from < to;
     for (int k = from; k < to; ++k) {
         at(k).drop = true;
         at(k).dropGap = !(keepFirstGap && k == from);
@@ -617,6 +618,7 @@ void Rewriter::concatenations(QVarLengthArray<int, 16>& pluses)
         for (int o : ops) {
             at(o).done = true;
             at(o).concat = text;
+            edited = edited || text;
         }
     }
 }
