@@ -235,4 +235,55 @@ bool PuedeAnular()
     return TextoABooleano(vb::NZ(v), false);
 }
 
+RangoImpresion LeerRangoImpresion(const QString& desdeTexto, const QString& hastaTexto, bool requeridos)
+{
+    RangoImpresion r;
+    const QString d = vb::Trim(desdeTexto);
+    const QString h = vb::Trim(hastaTexto);
+    if (requeridos && (d.isEmpty() || h.isEmpty())) {
+        r.mensaje = QStringLiteral("Debe informar la Chequera Desde y la Chequera Hasta");
+        return r;
+    }
+    auto leer = [&](const QString& t, std::optional<long long>& destino) {
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        const long long v = t.toLongLong(&ok);
+        if (!ok || v < 1 || v > 2147483647LL || t.startsWith(QLatin1Char('+')))
+            return false;
+        destino = v;
+        return true;
+    };
+    if (!leer(d, r.desde) || !leer(h, r.hasta)) {
+        r.mensaje = QStringLiteral("Los números de chequera deben ser enteros mayores que cero");
+        return r;
+    }
+    if (r.desde && r.hasta && *r.desde > *r.hasta)
+        r.mensaje = QStringLiteral("La Chequera Desde no puede ser mayor que la Chequera Hasta");
+    return r;
+}
+
+QString SeleccionDetalle(long long desde, long long hasta)
+{
+    return QStringLiteral(" {V_MV_BONOS.IDBONO} >=%1 AND  {V_MV_BONOS.IDBONO} <=%2").arg(desde).arg(hasta);
+}
+
+QString SeleccionCertificados(const RangoImpresion& r)
+{
+    QString s = QStringLiteral("{V_MV_BONOS.impreso} = true ");
+    if (r.desde)
+        s += QStringLiteral(" AND {V_MV_BONOS.IDBONO} >=") + QString::number(*r.desde);
+    if (r.hasta)
+        s += QStringLiteral(" AND {V_MV_BONOS.IDBONO} <=") + QString::number(*r.hasta);
+    return s;
+}
+
+QStringList FormulasCertificado()
+{
+    return {QStringLiteral("NombreEmpresa = '") + Cfg(QStringLiteral("NOMBRE")) + QLatin1Char('\''),
+            QStringLiteral("Direccion = '") + Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO"))
+                + QLatin1Char(' ') + Cfg(QStringLiteral("PISO")) + QLatin1Char('\''),
+            QStringLiteral("Localidad = '") + Cfg(QStringLiteral("LOCALIDAD")) + QLatin1Char('\''), QString()};
+}
+
 } // namespace bonos

@@ -4,6 +4,7 @@
 // check of each field, and the credit-limit warning. Lookups run on the main
 // connection; typed values reach SQL as numbers or as escaped literals.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace bonos {
@@ -92,5 +93,21 @@ std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalText
 
 // The right to void books of the logged-in user (TA_Usuarios.AnulaBonos).
 bool PuedeAnular();
+
+// ---- the print form's range ---------------------------------------------------------
+
+// The range boxes read as book numbers: each a whole number of 1 or more, the first not
+// above the last; `requeridos` makes both boxes required (the detail print).
+struct RangoImpresion {
+    QString mensaje;                 // empty when the boxes are good
+    std::optional<long long> desde, hasta;
+    bool valido() const { return mensaje.isEmpty(); }
+};
+RangoImpresion LeerRangoImpresion(const QString& desde, const QString& hasta, bool requeridos);
+// The selection formulas of the two prints, written from the parsed numbers.
+QString SeleccionDetalle(long long desde, long long hasta);
+QString SeleccionCertificados(const RangoImpresion& r);
+// The certificate's formula assignments: company name, address and town as configured.
+QStringList FormulasCertificado();
 
 } // namespace bonos

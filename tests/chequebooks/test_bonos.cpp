@@ -162,3 +162,37 @@ TEST_F(BonosTest, RightToVoidBooks)
     gUsuarioLogeado = QStringLiteral("O'Brien");   // no row: no right, and the name cannot break the lookup
     EXPECT_FALSE(PuedeAnular());
 }
+
+TEST_F(BonosTest, PrintRangeBoxesAndTheirFormulas)
+{
+    struct Caso {
+        const char *desde, *hasta;
+        bool requeridos;
+        const char* mensaje;
+        const char* seleccion;   // certificates; detail when requeridos
+    };
+    const Caso casos[] = {
+        {"5", "9", true, "", " {V_MV_BONOS.IDBONO} >=5 AND  {V_MV_BONOS.IDBONO} <=9"},
+        {" 8 ", "8", true, "", " {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=8"},
+        {"", "9", true, "Debe informar la Chequera Desde y la Chequera Hasta", ""},
+        {"5", "9 OR 1=1", true, "Los números de chequera deben ser enteros mayores que cero", ""},
+        {"abc", "9", false, "Los números de chequera deben ser enteros mayores que cero", ""},
+        {"0", "9", true, "Los números de chequera deben ser enteros mayores que cero", ""},
+        {"-3", "9", true, "Los números de chequera deben ser enteros mayores que cero", ""},
+        {"9", "5", false, "La Chequera Desde no puede ser mayor que la Chequera Hasta", ""},
+        {"", "9", false, "", "{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} <=9"},
+        {"", "", false, "", "{V_MV_BONOS.impreso} = true "},
+        {"5", "9", false, "", "{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} >=5 AND {V_MV_BONOS.IDBONO} <=9"},
+    };
+    for (const Caso& c : casos) {
+        const RangoImpresion r = LeerRangoImpresion(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta), c.requeridos);
+        EXPECT_EQ(r.mensaje, QString::fromUtf8(c.mensaje)) << c.desde << "-" << c.hasta;
+        if (!r.valido())
+            continue;
+        const QString s = c.requeridos ? SeleccionDetalle(*r.desde, *r.hasta) : SeleccionCertificados(r);
+        EXPECT_EQ(s, QString::fromLatin1(c.seleccion));
+    }
+    EXPECT_EQ(FormulasCertificado(), (QStringList{QStringLiteral("NombreEmpresa = 'EMPRESA DEMO SA'"),
+                                                  QStringLiteral("Direccion = 'SAN MARTIN 100 '"),
+                                                  QStringLiteral("Localidad = 'ROSARIO'"), QString()}));
+}
