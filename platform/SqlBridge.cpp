@@ -2458,6 +2458,17 @@ bool RegisterFunctions(sqlite3* db)
     return ok;
 }
 
+std::vector<Token> Tokenize(QStringView text)
+{
+    std::vector<Tok> toks;
+    tokenize(text, toks, false);
+    std::vector<Token> out;
+    out.reserve(toks.size());
+    for (const Tok& t : toks)
+        out.push_back(Token{Token::Kind(int(t.kind)), t.pos, t.len, t.depth, t.match});
+    return out;
+}
+
 QString DayFirstToIso(const QString& text)
 {
     return dayFirst(text);
