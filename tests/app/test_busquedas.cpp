@@ -52,10 +52,11 @@ TEST_F(BusquedasTest, BuscarCuenta)
         EXPECT_EQ(BuscarCuenta(codigo, rs, true, porOpcional), c.resultado);
         EXPECT_EQ(codigo, QString::fromUtf8(c.codigoFinal));
         EXPECT_EQ(porOpcional, c.opcionalFinal);
-        if (c.resultado)
+        if (c.resultado) {
             EXPECT_EQ(rs->Fields(QStringLiteral("Codigo")).Value.toString(), codigo == QStringLiteral("1001") && c.porOpcional
                                                                                   ? QStringLiteral("1001")
                                                                                   : codigo);
+        }
     }
     QString codigo = QStringLiteral("A1");
     ado::RecordsetPtr rs;

@@ -75,8 +75,9 @@ TEST_F(UtilesTest, SkinSegunElIni)
     QWidget forma;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor ? c.valor : "(sin clave)");
-        if (c.valor)
+        if (c.valor) {
             ASSERT_TRUE(plat::IniFile::Write(ini, seccion, QStringLiteral("Styles"), QString::fromUtf8(c.valor)));
+        }
         AplicarSkin(&forma);
         EXPECT_EQ(gEstiloSkin, c.estilo);
         EXPECT_EQ(ArchivoSkin(gEstiloSkin), QString::fromUtf8(c.archivo));

@@ -93,8 +93,9 @@ TEST(Utilidades, EncriptarEsReversibleYSinSeparadores)
         const QString e = u.Encriptar(t);
         EXPECT_FALSE(e.contains(QLatin1Char(',')) || e.contains(QLatin1Char('"')) || e.contains(QLatin1Char('\r'))
                      || e.contains(QLatin1Char('\n')));
-        if (!t.isEmpty())
+        if (!t.isEmpty()) {
             EXPECT_NE(e, t);
+        }
         EXPECT_EQ(u.Desencriptar(e), t);
     }
     // A text that is no encoding of ours comes back as it stands.

@@ -125,8 +125,9 @@ TEST(AppFiles, ProgramFolderWhenWritableNeverThroughALink)
 
     // a read-only program folder sends the files to the user's data folder
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (!QFileInfo(dir.path()).isWritable())   // root can write anywhere
+    if (!QFileInfo(dir.path()).isWritable()) {   // root can write anywhere
         EXPECT_NE(plat::AppFiles::DataFolder(), dir.path());
+    }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     plat::AppFiles::SetProgramFolder(QString());
 }
