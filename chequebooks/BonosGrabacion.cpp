@@ -293,6 +293,18 @@ bool AnularLibro(long long idBono)
         script);
 }
 
+bool ImprimirReporte(const QString& nombre, const QString& seleccion, const QStringList& formulas)
+{
+    for (;;) {
+        QString error;
+        if (gReporte().ImprimirReporte(gDB().gCnn(), nombre, seleccion, formulas, &error))
+            return true;
+        if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error), -1, QStringLiteral("ImprimirReporte"))
+            != plat::ActionRetry)
+            return false;
+    }
+}
+
 bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
 {
     const QString rango = QStringLiteral(" WHERE IDBONO >= %1 AND IDBONO <= %2").arg(desde).arg(hasta);
@@ -312,16 +324,10 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
                 return Rechazo{QStringLiteral("No hay chequeras vigentes para imprimir en el rango seleccionado."),
                                msg::TituloImpreso};
             }
-            for (;;) {
-                QString error;
-                if (gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_DETALLES"), seleccion, {}, &error))
-                    return std::nullopt;
-                // A print that failed never counts as printed, whatever the answer.
-                if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error), -1,
-                                        QStringLiteral("ImprimirReporte"))
-                    != plat::ActionRetry)
-                    return Rechazo{QString()};
-            }
+            // A print that failed never counts as printed, whatever the answer.
+            if (!ImprimirReporte(QStringLiteral("V_MV_BONOS_DETALLES"), seleccion))
+                return Rechazo{QString()};
+            return std::nullopt;
         },
         {});
     if (ok && anuladas > 0)

@@ -55,6 +55,10 @@ bool AnularLibro(long long idBono);
 // printed before is refused; voided books are left out (the operator is told).
 bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion);
 
+// Produces a report through the report printer on the main connection; a failure goes
+// to the error report, whose Retry renders again. True when the report was produced.
+bool ImprimirReporte(const QString& nombre, const QString& seleccion, const QStringList& formulas = {});
+
 // Takes the store's write lock inside the open transaction (for the checks that follow).
 void TomarBloqueo();
 

@@ -93,13 +93,8 @@ FrmBONOSGrid::~FrmBONOSGrid() = default;
 
 void FrmBONOSGrid::Form_Load(const QString& lineaComando)
 {
-    const int finesAntes = plat::EndProgramCalls();
     const std::vector<plat::Step> pasos = {
-        [&] {
-            InicializarSistema(false, lineaComando, QString(), 3);
-            if (plat::EndProgramCalls() != finesAntes)
-                throw plat::LeaveProcedure{};
-        },
+        [&] { IniciarFormularioPrincipal(lineaComando); },
         [&] { AplicarSkin(this); },
         [&] { cmdCargar_Click(); },
     };

@@ -2,9 +2,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/Bonos.h"
 #include "chequebooks/BonosGrabacion.h"
-#include "data/DataGlobals.h"
 #include "platform/Prompter.h"
-#include "platform/StepRunner.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -75,13 +73,7 @@ void FrmPrintChequeras::ImprimirCertificados(const QString& seleccion)
 {
     QStringList formulas = bonos::FormulasCertificado();
     gReporte().PrepararFormulas(formulas, 5);
-    for (;;) {
-        QString error;
-        if (gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"), seleccion, formulas, &error))
-            return;
-        if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error)) != plat::ActionRetry)
-            return;
-    }
+    bonos::ImprimirReporte(QStringLiteral("V_MV_BONOS_CONSTANCIA"), seleccion, formulas);
 }
 
 bool FrmPrintChequeras::FormKeyDown(int key)

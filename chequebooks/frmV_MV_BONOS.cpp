@@ -156,15 +156,11 @@ int frmV_MV_BONOS::IndiceCaja(QObject* objeto) const
 
 void frmV_MV_BONOS::Form_Load(const QString& lineaComando)
 {
-    const int finesAntes = plat::EndProgramCalls();
     const std::vector<plat::Step> pasos = {
         [&] {
             // Opened from the list, the run is already started: no second start-up.
-            if (abiertoPorLista_ && gDB().gOpenFlag)
-                return;
-            InicializarSistema(false, lineaComando, QString(), 3);
-            if (plat::EndProgramCalls() != finesAntes)
-                throw plat::LeaveProcedure{};
+            if (!(abiertoPorLista_ && gDB().gOpenFlag))
+                IniciarFormularioPrincipal(lineaComando);
         },
         [&] { gUtil().PrepararFormulario(this, 0); },
         [&] { AplicarEstiloFormulario(this); },
