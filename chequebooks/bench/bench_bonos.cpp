@@ -293,7 +293,8 @@ int main(int argc, char** argv)
         return v[v.size() / 2];
     };
 
-    // BENCH_PARTE=grabar or reporte runs one part only (for profiling).
+    // BENCH_PARTE=grabar or reporte runs one part only, BENCH_SOLO=programa the program's
+    // side of the store only (for profiling).
     const QString parte = qEnvironmentVariable("BENCH_PARTE");
     if (parte != QLatin1String("reporte")) {
     std::printf("Storing one book (medians of %d runs, ms)\n%8s %12s %12s %8s %12s %12s %8s\n", repeticiones, "vouchers",
@@ -304,9 +305,13 @@ int main(int argc, char** argv)
         for (int r = 0; r < repeticiones; ++r) {
             programa.push_back(Programa(n));
             cpuPrograma.push_back(gCpu);
+            if (qEnvironmentVariable("BENCH_SOLO") == QLatin1String("programa"))
+                continue;
             crudo.push_back(Crudo(sentencias));
             cpuCrudo.push_back(gCpu);
         }
+        if (crudo.empty())
+            continue;
         const double p = mediana(programa), c = mediana(crudo);
         const double pc = mediana(cpuPrograma), cc = mediana(cpuCrudo);
         std::printf("%8d %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", n, p, c, p / c, pc, cc, pc / cc);
