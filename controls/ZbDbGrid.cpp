@@ -1,9 +1,9 @@
 // The grid's shell: child controls, properties and their saved values, layout,
 // the events forwarded to the host and the highlight of the current cell.
 #include "controls/ZbDbGrid.h"
-#include "controls/ZbDbGridInterno.h"
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
+#include "platform/Teclas.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -154,9 +154,13 @@ void ZbDbGrid::construir()
     TxtEdit = txtEdit1;
 
     // Filter bar.
-    FrmFiltros = new QFrame(this);
-    auto* lf = new QHBoxLayout(FrmFiltros);
-    lf->setContentsMargins(4, 2, 4, 2);
+    auto barra = [this](QFrame*& marco) {
+        marco = new QFrame(this);
+        auto* l = new QHBoxLayout(marco);
+        l->setContentsMargins(4, 2, 4, 2);
+        return l;
+    };
+    QHBoxLayout* lf = barra(FrmFiltros);
     Label2 = new QLabel(QStringLiteral("Buscar por:"), FrmFiltros);
     CboFiltroCampo = new QComboBox(FrmFiltros);
     CboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
@@ -194,9 +198,7 @@ void ZbDbGrid::construir()
         lf->addWidget(w);
 
     // Command bar.
-    FrmComandos = new QFrame(this);
-    auto* lc = new QHBoxLayout(FrmComandos);
-    lc->setContentsMargins(4, 2, 4, 2);
+    QHBoxLayout* lc = barra(FrmComandos);
     lblPagSelect = new QLabel(QStringLiteral("Página:"), FrmComandos);
     cboPagSelect = new QComboBox(FrmComandos);
     cboPagSelect->setObjectName(QStringLiteral("cboPagSelect"));
@@ -499,27 +501,42 @@ void ZbDbGrid::celdaActualCambio(int row, int col)
     emit MSFlexGridRowColChange();
 }
 
+int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), void (ZbDbGrid::*pulsada)(int&))
+{
+    int code = plat::CodigoTecla(ke);
+    int shift = plat::CodigoMayusculas(ke->modifiers());
+    emit(this->*abajo)(code, shift);
+    if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
+        int ascii = ke->text()[0].unicode();
+        emit(this->*pulsada)(ascii);
+    }
+    return code;
+}
+
+void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&, float&))
+{
+    int boton = plat::CodigoBoton(me->button());
+    int shift = plat::CodigoMayusculas(me->modifiers());
+    const double tpp = 1440.0 / std::max(1, logicalDpiX());
+    float x = float(me->position().x() * tpp);
+    float y = float(me->position().y() * tpp);
+    emit(this->*senal)(boton, shift, x, y);
+}
+
 bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
     if (watched == MSFlexGrid1) {
         if (t == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            int code = interno::CodigoTecla(ke);
-            int shift = interno::Mayusculas(ke->modifiers());
-            emit MSFlexGridKeyDown(code, shift);
-            const bool pagina = code == 33 || code == 34;
+            const int code = teclaAbajo(static_cast<QKeyEvent*>(event), &ZbDbGrid::MSFlexGridKeyDown,
+                                        &ZbDbGrid::MSFlexGridKeyPress);
             MSFlexGrid1_KeyDown(code);
-            if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
-                int ascii = ke->text()[0].unicode();
-                emit MSFlexGridKeyPress(ascii);
-            }
-            return pagina;
+            return code == 33 || code == 34;
         }
         if (t == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            int code = interno::CodigoTecla(ke);
-            int shift = interno::Mayusculas(ke->modifiers());
+            int code = plat::CodigoTecla(ke);
+            int shift = plat::CodigoMayusculas(ke->modifiers());
             emit MSFlexGridKeyUp(code, shift);
         } else if (t == QEvent::FocusIn) {
             emit MsFlexGridGotFocus();
@@ -530,13 +547,7 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == MSFlexGrid1->viewport()) {
         if (t == QEvent::MouseButtonPress) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            int boton = interno::BotonRaton(me->button());
-            int shift = interno::Mayusculas(me->modifiers());
-            const double tpp = 1440.0 / std::max(1, logicalDpiX());
-            float x = float(me->position().x() * tpp);
-            float y = float(me->position().y() * tpp);
-            emit MSFlexGridMouseDown(boton, shift, x, y);
+            raton(static_cast<QMouseEvent*>(event), &ZbDbGrid::MSFlexGridMouseDown);
         } else if (t == QEvent::MouseButtonRelease) {
             if (pPintaFilaSel)
                 resaltarCelda(fila_, columna_, true);
@@ -564,28 +575,13 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick:
             emit txtEditDblClick();
             break;
-        case QEvent::MouseMove: {
+        case QEvent::MouseMove:
             // The edit box reports its mouse moves under this name.
-            auto* me = static_cast<QMouseEvent*>(event);
-            int boton = interno::BotonRaton(me->button());
-            int shift = interno::Mayusculas(me->modifiers());
-            const double tpp = 1440.0 / std::max(1, logicalDpiX());
-            float x = float(me->position().x() * tpp);
-            float y = float(me->position().y() * tpp);
-            emit txtEditMouseDown(boton, shift, x, y);
+            raton(static_cast<QMouseEvent*>(event), &ZbDbGrid::txtEditMouseDown);
             break;
-        }
-        case QEvent::KeyPress: {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            int code = interno::CodigoTecla(ke);
-            int shift = interno::Mayusculas(ke->modifiers());
-            emit txtEditKeyDown(code, shift);
-            if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
-                int ascii = ke->text()[0].unicode();
-                emit txtEditKeyPress(ascii);
-            }
+        case QEvent::KeyPress:
+            teclaAbajo(static_cast<QKeyEvent*>(event), &ZbDbGrid::txtEditKeyDown, &ZbDbGrid::txtEditKeyPress);
             break;
-        }
         default:
             break;
         }

@@ -16,6 +16,8 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
+class QMouseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -216,6 +218,10 @@ protected:
 
 private:
     void construir();
+    // Raises a KeyDown (and a KeyPress for a printable key) of an inner control;
+    // returns the key code the host left.
+    int teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), void (ZbDbGrid::*pulsada)(int&));
+    void raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&, float&));
     void marcarMenu(QMenu* menu, int valor);
     void clickMenu(QMenu* menu, int indice);
     void MostrarPagina();
