@@ -73,9 +73,6 @@ extern QString gCadenaODBC;          // "DSN=" db "; UID=" user "; PWD=" passwor
 extern QString gAppPath;             // the program folder with a trailing "/"
 extern QString gArchivoAyuda;        // the help file's path (only kept)
 
-// A Windows colour value (blue, green, red bytes from high to low) as a QColor.
-QColor ColorWindows(long valor);
-
 // =====================================================================================
 // Start-up, command line, stop, sibling programs
 // =====================================================================================
@@ -268,12 +265,12 @@ void RegistrarEgreso();
 extern int gEstiloSkin;   // the skin number last read by AplicarSkin
 
 // Shows the error ("Ha ocurrido el Siguiente Error (n) ..." with botones, default
-// abort/retry/ignore and the critical icon) and appends its line to ZBERR.LOG in the
-// temporary folder; returns the answer: 4 retry, 5 go on, other leave; 0 for number 0.
-// Never throws.
+// abort/retry/ignore and the critical icon) and appends its line to ZBERR.LOG, the
+// program's one error log; returns the answer: 4 retry, 5 go on, other leave; 0 for
+// number 0. Passwords in the description are hidden. Never throws.
 int ManejoErrores(const plat::AppError& e, int botones = -1, const QString& rutina = {});
-// The log file ManejoErrores writes: ZBERR.LOG in a folder of this user's own under the
-// temporary folder.
+// The error log every reporter writes: ZBERR.LOG among the program's own files,
+// owner-only.
 QString ArchivoLogManejoErrores();
 
 // The per-user skin (INI "Menuvix.ini", section UCase(user) & "Styles", key "Styles")

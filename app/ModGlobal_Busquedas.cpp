@@ -2,6 +2,7 @@
 #include "app/ModGlobal.h"
 #include "app/ModGlobal_Internal.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QLocale>
@@ -51,7 +52,7 @@ bool AbrirTabla(const QString& tabla, const QString& valor, const QString& campo
             const QString base = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral("  with(nolock)  WHERE ");
             if (!filtro.isEmpty()) {
                 sql = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  ")
-                    + (vb::Contains(filtro, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
+                    + (plat::sql::ContainsInCode(filtro, u" WHERE ") ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
                     + filtro;
             } else if (tipoDato == 8) {
                 sql = base + QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) =")
@@ -252,7 +253,7 @@ QString TraducirSQL(const QString& sql)
     const QString cantidad = resto.left(asterisco);
     const QString cola = resto.mid(asterisco + 1);
     // a statement that has its own condition gets the row limit joined to it
-    const QString union_ = vb::Contains(cola, QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ROWNUM <= ")
+    const QString union_ = plat::sql::ContainsInCode(cola, u" WHERE ") ? QStringLiteral(" AND ROWNUM <= ")
                                                                           : QStringLiteral(" WHERE ROWNUM <= ");
     return izquierda + QStringLiteral(" * ") + cola + union_ + cantidad;
 }

@@ -297,10 +297,8 @@ void AbrirBaseEstadisticas()
     const std::vector<plat::Step> pasos = {
         [&] { gTimeOut = 360; },
         [&] {
-            if (zb.gOpenFlag) {
-                zb.gOpenFlag = false;
-                zb.gCnn().Close();
-            }
+            if (zb.gOpenFlag)
+                zb.CerrarConexion();
         },
         [&] {
             zb.gProveedor = gDB().pSQLOLEDB();

@@ -3,9 +3,6 @@
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Vb.h"
-#include <QFile>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -79,20 +76,9 @@ std::vector<MascaraConsulta> MascarasPorDefecto()
 
 void AgregarMascaraConsulta(const QString& ruta, const MascaraConsulta& mascara)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw errorArchivo(ruta);
-    QFile archivo;
-    if (!archivo.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw errorArchivo(ruta);
-    }
     // each record goes after the last complete one, over an incomplete tail
-    const qint64 numero = archivo.size() / MascaraConsulta::LargoRegistro + 1;
-    const QByteArray bytes = mascara.ABytes();
-    if (!archivo.seek((numero - 1) * MascaraConsulta::LargoRegistro) || archivo.write(bytes) != bytes.size())
+    if (!plat::AppFiles::AppendText(ruta, mascara.ABytes(), false, MascaraConsulta::LargoRegistro))
         throw errorArchivo(ruta);
-    archivo.close();
 }
 
 void CrearMascaraConsultas(const QString& rutaDada)

@@ -3,6 +3,7 @@
 #include "app/ModGlobal_Internal.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 
@@ -70,7 +71,7 @@ void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QStrin
         QStringList asignaciones;
         for (const CampoValor& c : campos)
             asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
-        if (!vb::Contains(where, QStringLiteral("WHERE")))
+        if (!plat::sql::ContainsInCode(where, u"WHERE"))
             where = QStringLiteral(" WHERE ") + where;
         sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
             + QLatin1Char(' ') + where;

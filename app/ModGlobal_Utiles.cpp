@@ -3,7 +3,9 @@
 #include "app/ModGlobal_Internal.h"
 #include "app/PictureBox.h"
 #include "platform/AppFiles.h"
+#include "platform/ColorBgr.h"
 #include "platform/Prompter.h"
+#include "platform/Secrets.h"
 #include "platform/Vb.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -19,51 +21,18 @@
 
 namespace {
 
-// The temporary folder the environment names, else the library's.
-QString carpetaTemporal()
+// The passwords the program holds: the main connection's and the statistics database's.
+QStringList clavesEnUso()
 {
-    for (const char* var : {"TMPDIR", "TEMP", "TMP", "temp", "tmp"}) {
-        const QString v = vb::Trim(qEnvironmentVariable(var));
-        if (!v.isEmpty())
-            return v;
-    }
-    return gSistema().CarpetaTemporal();
+    QStringList claves{modglobal::ClaveEstadisticas()};
+    if (GDBExists())
+        claves << gDB().gUserPassWord;
+    return claves;
 }
 
-// A folder of this user's own under the temporary folder: made owner-only, and refused
-// when it is a link or belongs to someone else.
-QString carpetaPropia()
-{
-    const QString base = carpetaTemporal();
-    const QString carpeta = QDir(base).filePath(QStringLiteral("dorvamex-%1").arg(uint(::geteuid())));
-    const QByteArray ruta = QFile::encodeName(carpeta);
-    ::mkdir(ruta.constData(), 0700);
-    struct stat st {};
-    if (::lstat(ruta.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-        && (st.st_mode & 0077) == 0)
-        return carpeta;
-    return plat::AppFiles::DataFolder();
-}
-
-// Appends to the log, creating it owner-only; never through a link.
 bool agregarAlLog(const QString& archivo, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(archivo).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    qsizetype hecho = 0;
-    while (ok && hecho < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho));
-        if (n <= 0)
-            ok = false;
-        else
-            hecho += n;
-    }
-    ::close(fd);
-    return ok;
+    return plat::AppFiles::AppendText(archivo, bytes, true);
 }
 
 // Format(valor, "###"): the whole number, halves away from zero; nothing for 0.
@@ -81,7 +50,7 @@ QString formatoNumeral(double valor)
 
 QString ArchivoLogManejoErrores()
 {
-    return QDir(carpetaPropia()).filePath(QStringLiteral("ZBERR.LOG"));
+    return plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG"));
 }
 
 int ManejoErrores(const plat::AppError& e, int botones, const QString& rutina)
@@ -95,7 +64,7 @@ int ManejoErrores(const plat::AppError& e, int botones, const QString& rutina)
     if (e.Number() == 0)
         return 0;
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number())
-        + QStringLiteral(") ") + vb::Trim(e.Description());
+        + QStringLiteral(") ") + vb::Trim(plat::MaskPasswords(e.Description(), clavesEnUso()));
     const QString titulo = rutina.isEmpty()
         ? e.Source() + QStringLiteral(" Aviso al operador!!! - 2 ")
         : e.Source() + QStringLiteral(" - ") + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
@@ -210,7 +179,7 @@ void BarraProgreso(PictureBox* pic, const QVariant& porcentaje, long color, cons
         // caption shows inverted where the bar covers it
         pintor.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         const double ancho = imagen.width() * p / 100.0;
-        pintor.fillRect(QRectF(0, 0, ancho, imagen.height()), ColorWindows(color));
+        pintor.fillRect(QRectF(0, 0, ancho, imagen.height()), plat::ColorFromBgr(color));
     }
     pic->update();
 }

@@ -111,11 +111,6 @@ void ReiniciarValoresGlobales()
     gEstiloSkin = 0;
 }
 
-QColor ColorWindows(long c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 // ---- global objects --------------------------------------------------------------------
 
 namespace {

@@ -1,14 +1,13 @@
 // Members, opening and reconnection of the connection object, and its error report.
 #include "data/DB_Dll.h"
 #include "data/DB_Dll_Internal.h"
-#include "data/DataGlobals.h"
 #include "data/frmAcceso.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "platform/Secrets.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <cmath>
 
 using plat::AppError;
@@ -23,13 +22,7 @@ bool EsTextoOracle(const QString& cadenaConexion)
 
 QString OcultarClave(const QString& texto, const QString& clave)
 {
-    static const QRegularExpression claves(QStringLiteral("((?:pwd|password)\\s*=)[^;]*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString r = texto;
-    r.replace(claves, QStringLiteral("\\1****"));
-    if (clave.size() >= 4)
-        r.replace(clave, QStringLiteral("****"));
-    return r;
+    return plat::MaskPasswords(texto, {clave});
 }
 
 QString Literal(const QString& valor) { return vb::SqlQuoted(valor); }
@@ -106,6 +99,7 @@ ado::ConnectionPtr DB_Dll::gCnnPtr()
 void DB_Dll::setGCnn(ado::ConnectionPtr conexion)
 {
     cnn_ = std::move(conexion);
+    abierta_ = cnn_ && cnn_->State() == ado::adStateOpen;
 }
 
 brindel::Utilidades& DB_Dll::util()
@@ -133,10 +127,12 @@ QString DB_Dll::armarConexion()
 {
     if (gServidor.contains(QLatin1Char('#')))
         return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
-            + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
-    return QStringLiteral("PROVIDER=") + gDB().pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
+            + ado::ConnectionTextValue(gUsuario) + QStringLiteral(";Password=") + ado::ConnectionTextValue(gUserPassWord)
+            + QStringLiteral(";");
+    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
         + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
-        + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+        + ado::ConnectionTextValue(gUsuario) + QStringLiteral(";") + QStringLiteral("Pwd=")
+        + ado::ConnectionTextValue(gUserPassWord) + QStringLiteral(";") + gExtended;
 }
 
 bool DB_Dll::correrDialogo()
@@ -185,7 +181,7 @@ void DB_Dll::validarAdmin(bool validaAdmin, bool muestraError)
     if (vb::Trim(gDBName).isEmpty())
         return;
     gCnn().setDefaultDatabase(gDBName);
-    if (!gDB().ExisteTablaDB(QStringLiteral("TA_USUARIOS")))
+    if (!ExisteTablaDB(QStringLiteral("TA_USUARIOS")))
         return;
     if (!muestraError) {
         gEsAdmin = true;
@@ -226,6 +222,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             }
             if (paso <= 6) {
                 gCnn().Open(gConnString, QString(), QString(), -1);
+                abierta_ = true;
                 paso = 7;
             }
             validarAdmin(ValidaAdmin, MuestraError);
@@ -255,8 +252,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                     + QString::fromUtf8("1. Verifique el Usuario, contraseña y base de datos") + vb::CRLF
                     + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
                                      "instancia, por ejemplo : ")
-                    + gDB().gServidor + QStringLiteral("\\BRINDEL") + vb::CRLF
-                    + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gDB().gUsuario
+                    + gServidor + QStringLiteral("\\BRINDEL") + vb::CRLF
+                    + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario
                     + QStringLiteral(" existe") + vb::CRLF + vb::CRLF + vb::CRLF
                     + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
                 const int r = plat::MsgBox(texto, mb::YesNo + mb::Critical, QStringLiteral(" Error de Conexion a Base de Datos"));
@@ -300,7 +297,10 @@ void DB_Dll::ReintentaConectar()
     const std::vector<plat::Step> pasos = {
         [&] { cn.setCommandTimeout(5); },
         [&] { cn.Close(); },
-        [&] { cn.Open(cn.ConnectionString(), gUsuario, gUserPassWord, -1); },
+        [&] {
+            cn.Open(cn.ConnectionString(), gUsuario, gUserPassWord, -1);
+            abierta_ = true;
+        },
         [&] { gOpenFlag = true; },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
@@ -311,8 +311,19 @@ void DB_Dll::ReintentaConectar()
             return 0;
         return TratamientoErrores(e, -1, QStringLiteral("AbrirRecordset"));
     });
+    // Going on past a failed opening (answer 5) does not make the connection open.
+    if (cn.State() != ado::adStateOpen)
+        gOpenFlag = false;
     // The short time-out serves the reconnection only.
     cn.setCommandTimeout(tiempoPrevio);
+}
+
+void DB_Dll::CerrarConexion()
+{
+    gOpenFlag = false;
+    abierta_ = false;
+    if (cnn_ && cnn_->State() == ado::adStateOpen)
+        cnn_->Close();
 }
 
 void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD)
@@ -334,10 +345,12 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
         QString cadena = ConnString;
         if (cadena.isEmpty())
             cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =")
-                + gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";")
-                + CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended + clausula;
+                + gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + ado::ConnectionTextValue(gUsuario)
+                + QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + ado::ConnectionTextValue(gUserPassWord)
+                + QStringLiteral(";") + gExtended + clausula;
         try {
             gCnn().Open(cadena, QString(), QString(), -1);
+            abierta_ = true;
             gConnString = cadena;
             gOpenFlag = true;
             return;

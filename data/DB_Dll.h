@@ -73,8 +73,12 @@ public:
     // dialog first; never throws. gOpenFlag tells the outcome.
     void OpenServerADODB(bool PideParametrosSQL = false, long lCursor = 3, const QString& ConnString = {},
                          bool ValidaAdmin = true, bool MuestraError = true);
-    // Reopens a lost connection with its own credentials.
+    // Reopens a lost connection with its own credentials; gOpenFlag tells whether the
+    // connection is open afterwards.
     void ReintentaConectar();
+    // The program closes the connection on purpose: from then on it counts as closed,
+    // not as lost (no reconnection is tried until it is opened again).
+    void CerrarConexion();
     // Access files: no provider on this platform; ends with a clear error box.
     void OpenLocalADODB(const QString& ConnString = {}, const QString& CadenaID = QStringLiteral("User Id"),
                         const QString& CadenaPWD = QStringLiteral("Password"));
@@ -122,7 +126,7 @@ public:
     QString StripFileName(const QString& rsFileName) const;
 
     // Runs a statement or a batch on gCnn. Never throws: failures stay in
-    // gDB().gCnn().Errors() for the caller (a lone truncation 8152 outside a
+    // this instance's gCnn().Errors() for the caller (a lone truncation 8152 outside a
     // transaction text is cleared only when nothing failed to take effect).
     // The caller's variable loses every "@Admin_" marker.
     void EjecutaConsultaSQL(QString& SentenciaSQL);
@@ -137,7 +141,8 @@ public:
 
     // Opens Lrcs on the statement (rewritten in the caller's variable for the restricted
     // views), on Conexionactiva or gCnn, reconnecting after a lost connection; other
-    // errors go to TratamientoErrores. Never throws.
+    // errors go to TratamientoErrores. On a connection that was never opened or that the
+    // program closed nothing is shown: Lrcs stays closed for the caller to find. Never throws.
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
                         long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
     void AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs,
@@ -191,6 +196,13 @@ private:
     void EjecutaScriptOracle(QString& Script, long& RecordsAffected);
 
     void ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lrcs, bool mostrar);
+    // AbrirRecordset; quiet: any failure leaves Lrcs closed without a box or a
+    // reconnection. True when Lrcs was opened.
+    bool abrir(QString& sentencia, ado::Recordset& Lrcs, ado::Connection* Conexionactiva, long CursorType,
+               long LockType, long Options, bool ConvOracle, bool silencioso);
+    // The connection was opened by this object and the program has not given it up:
+    // when it is found closed now, the link was lost.
+    bool conexionEnUso() const { return gOpenFlag && abierta_; }
     bool esOracleCnn();
     QString armarConexion();
     bool correrDialogo();
@@ -203,6 +215,7 @@ private:
                          QString* Condicion);
 
     ado::ConnectionPtr cnn_;
+    bool abierta_ = false;   // an opening of gCnn through this object succeeded
     std::unique_ptr<brindel::DialogoArchivo> cmdDlg_;
     std::unique_ptr<brindel::Utilidades> util_;
     // Transaction words this instance sent: a reconnection inside an open transaction

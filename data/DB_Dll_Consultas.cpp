@@ -1,8 +1,8 @@
 // Value lookups, SQL literals, schema checks and name helpers of the connection object.
 #include "data/DB_Dll.h"
 #include "data/DB_Dll_Internal.h"
-#include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 
@@ -145,7 +145,7 @@ bool DB_Dll::existeEnTablaComun(bool sinVistas, const QString& Tabla, const QStr
 {
     bool resultado = false;
     QString sql;
-    ado::Connection* cn = sinVistas ? &gDB().gCnn() : &gCnn();
+    ado::Connection* cn = &gCnn();
     const QString tabla = Tabla;
     const std::vector<plat::Step> pasos = {
         [&] {
@@ -170,7 +170,7 @@ bool DB_Dll::existeEnTablaComun(bool sinVistas, const QString& Tabla, const QStr
                             + QStringLiteral(" = ") + valorPorTipo(Tipodato, ValorBuscado);
                 }
             } else {
-                const QString union_ = vb::Contains(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                const QString union_ = plat::sql::ContainsInCode(Condicion, u" WHERE ") ? QStringLiteral(" ")
                                                                                           : QStringLiteral(" WHERE ");
                 sql = (sinVistas ? QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  ")
                                  : QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock) "))
@@ -222,6 +222,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     QString sql;
     ado::Recordset rs;
     bool sinConexion = false;
+    bool fallo = false;
     const std::vector<plat::Step> pasos = {
         [&] {
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
@@ -240,7 +241,14 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             if (!vb::Trim(Condicion).isEmpty())
                 sql += QStringLiteral(" AND ") + Condicion;
         },
-        [&] { AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
+        [&] {
+            // With IgnoraError a failed opening ends the lookup quietly with the empty text.
+            if (!abrir(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true, IgnoraError)
+                && IgnoraError) {
+                fallo = true;
+                throw plat::LeaveProcedure{};
+            }
+        },
         [&] {
             if (!gOpenFlag) {
                 sinConexion = true;
@@ -255,7 +263,6 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
         },
         [&] { CierraRecordset(rs); },
     };
-    bool fallo = false;
     plat::RunSteps(pasos, [&](const AppError& e) {
         if (IgnoraError) {
             fallo = true;
@@ -334,14 +341,14 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
         [&] { resultado = NombreEnEsquema(rs, QStringLiteral("TABLE_NAME"), Tabla); },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
-        return gDB().TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
+        return TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
     });
     return resultado;
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
 {
-    if (vb::Contains(gDB().gProveedor, QStringLiteral("ORACLE")))
+    if (vb::Contains(gProveedor, QStringLiteral("ORACLE")))
         return true;
     bool resultado = false;
     ado::RecordsetPtr rs;
@@ -350,7 +357,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
         [&] { resultado = NombreEnEsquema(rs, QStringLiteral("COLUMN_NAME"), Campo); },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
-        return gDB().TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
+        return TratamientoErrores(e, -1, QStringLiteral("VerificaCampos"));
     });
     return resultado;
 }
@@ -368,7 +375,7 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
         EjecutaConsultaSQL(sql, afectados);
     }};
     plat::RunSteps(pasos, [&](const AppError& e) {
-        return gDB().TratamientoErrores(e, -1, QStringLiteral("errAddField"));
+        return TratamientoErrores(e, -1, QStringLiteral("errAddField"));
     });
 }
 

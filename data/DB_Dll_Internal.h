@@ -9,7 +9,7 @@ namespace dbdll {
 bool EsTextoOracle(const QString& cadenaConexion);
 
 // The text with the password hidden: "Pwd=..." / "Password=..." values and the
-// password itself (when it is long enough to be told apart from ordinary words).
+// password itself, of any length.
 QString OcultarClave(const QString& texto, const QString& clave);
 
 // "'" + value with every apostrophe doubled + "'".

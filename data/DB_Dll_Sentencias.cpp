@@ -3,6 +3,7 @@
 #include "data/DB_Dll_Internal.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QHash>
@@ -62,7 +63,9 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL)
 {
     if (gEsAdmin)
         return quitarMarcas(SQL);
-    if (vb::Contains(SQL, QStringLiteral("MV_ASIENTOS")) && !gConfidencialidad)
+    // Only the statement's code counts: a search text that says MV_ASIENTOS must not
+    // lift the restricted views.
+    if (plat::sql::ContainsInCode(SQL, u"MV_ASIENTOS") && !gConfidencialidad)
         return quitarMarcas(SQL);
 
     // Every whole table name outside string literals is redirected; a name written
@@ -194,7 +197,7 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
                 *lrcs = rs;
         }
         // A truncation warning on a statement that took effect is not a failure.
-        ado::ErrorList& errores = gDB().gCnn().Errors();
+        ado::ErrorList& errores = gCnn().Errors();
         if (errores.Count() >= 1 && errores.Count() <= 2 && !conTrans && errores.Item(0).NativeError == 8152)
             errores.Clear();
     } catch (...) {
@@ -247,66 +250,60 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, a
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
+    abrir(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle, false);
+}
+
+bool DB_Dll::abrir(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva, long CursorType,
+                   long LockType, long Options, bool ConvOracle, bool silencioso)
+{
+    ado::Connection* cn = Conexionactiva ? Conexionactiva : &gCnn();
     int contador = 1;
-    int paso = 2;
-    while (paso <= 4) {
-        try {
-            if (paso == 2) {
-                CierraRecordset(Lrcs);
-                paso = 3;
-            }
-            if (paso == 3) {
-                SentenciaSQL = SS_TSinonimos(SentenciaSQL);
-                paso = 4;
-            }
-            if (paso == 4) {
-                ado::Connection* cn = Conexionactiva ? Conexionactiva : &gCnn();
-                const bool oracle = ConvOracle && esOracleCnn();
-                Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, static_cast<int>(CursorType),
-                          static_cast<int>(LockType), Options);
-                paso = 5;
-            }
-        } catch (...) {
-            const AppError e = plat::CurrentError();
-            const bool perdida = (e.Number() == plat::err::ProviderFailure || e.Number() == plat::err::ConnectionInvalid)
-                && gCnn().Errors().Count() > 0;
-            bool informar = !perdida;
-            if (perdida) {
+    const std::vector<plat::Step> pasos = {
+        [&] { CierraRecordset(Lrcs); },
+        [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+        [&] {
+            const bool oracle = ConvOracle && esOracleCnn();
+            Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, cn, static_cast<int>(CursorType),
+                      static_cast<int>(LockType), Options);
+        },
+    };
+    const auto informe = [&](const AppError& e) {
+        if (silencioso)
+            return 0;
+        // A connection never opened, or closed by the program, was not lost: the
+        // caller finds the recordset closed and no reconnection is tried.
+        if (e.Number() == plat::err::ConnectionInvalid && cn == &gCnn() && cn->State() == ado::adStateClosed
+            && !conexionEnUso())
+            return 0;
+        const bool perdida = (e.Number() == plat::err::ProviderFailure || e.Number() == plat::err::ConnectionInvalid)
+            && gCnn().Errors().Count() > 0;
+        if (perdida) {
+            ReintentaConectar();
+            while (!gOpenFlag) {
                 ReintentaConectar();
-                while (!gOpenFlag) {
-                    ReintentaConectar();
-                    if (gOpenFlag)
-                        break;
-                    const QString texto = vb::CRLF + vb::CRLF + vb::CRLF
-                        + QStringLiteral("Se perdio la conexion con la base de datos ") + gDB().gDBName + vb::CRLF
-                        + QStringLiteral(" Servidor ") + gDB().gServidor + vb::CRLF + vb::CRLF
-                        + QStringLiteral("Elija SI para reintentar conectarse") + vb::CRLF
-                        + QStringLiteral("Elija NO para cerrar la aplicacion") + vb::CRLF + vb::CRLF + vb::CRLF;
-                    if (plat::MsgBox(texto, mb::YesNo + mb::Critical, QStringLiteral("AVISO AL OPERADOR")) != mb::IdYes) {
-                        plat::EndProgram(0);
-                        return;
-                    }
+                if (gOpenFlag)
+                    break;
+                const QString texto = vb::CRLF + vb::CRLF + vb::CRLF
+                    + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + vb::CRLF
+                    + QStringLiteral(" Servidor ") + gServidor + vb::CRLF + vb::CRLF
+                    + QStringLiteral("Elija SI para reintentar conectarse") + vb::CRLF
+                    + QStringLiteral("Elija NO para cerrar la aplicacion") + vb::CRLF + vb::CRLF + vb::CRLF;
+                if (plat::MsgBox(texto, mb::YesNo + mb::Critical, QStringLiteral("AVISO AL OPERADOR")) != mb::IdYes) {
+                    plat::EndProgram(0);
+                    return 0;
                 }
-                marcarTransaccionPerdida();
-                // Two reconnect-and-repeat rounds per call; a third lost connection is reported.
-                if (contador < 3) {
-                    ++contador;
-                    continue;
-                }
-                informar = true;
             }
-            if (informar) {
-                const int r = TratamientoErrores(e, -1, QStringLiteral("AbrirRecordset"));
-                if (r == plat::ActionRetry)
-                    continue;
-                if (r == plat::ActionNext) {
-                    ++paso;
-                    continue;
-                }
-                return;
+            marcarTransaccionPerdida();
+            // Two reconnect-and-repeat rounds per call; a third lost connection is reported.
+            if (contador < 3) {
+                ++contador;
+                return plat::ActionRetry;
             }
         }
-    }
+        return TratamientoErrores(e, -1, QStringLiteral("AbrirRecordset"));
+    };
+    plat::RunSteps(pasos, informe, plat::kRetryBound);
+    return Lrcs.State() != ado::adStateClosed;
 }
 
 void DB_Dll::CierraRecordset(const ado::RecordsetPtr& LrcsTemp)
@@ -317,29 +314,19 @@ void DB_Dll::CierraRecordset(const ado::RecordsetPtr& LrcsTemp)
 
 void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp)
 {
-    for (;;) {
+    const plat::Step cerrar = [&] {
         try {
             if (LrcsTemp.State() != ado::adStateClosed)
                 LrcsTemp.Close();
-            return;
         } catch (...) {
-            const AppError e = plat::CurrentError();
-            if (e.Number() == plat::err::OperationNotAllowed) {
-                try {
-                    LrcsTemp.CancelUpdate();
-                } catch (...) {
-                }
-                try {
-                    if (LrcsTemp.State() != ado::adStateClosed)
-                        LrcsTemp.Close();
-                } catch (...) {
-                }
-                return;
+            if (plat::CurrentError().Number() != plat::err::OperationNotAllowed)
+                throw;
+            // An edit pending: it is dropped and the recordset closed, without a report.
+            if (LrcsTemp.State() != ado::adStateClosed) {
+                LrcsTemp.CancelUpdate();
+                LrcsTemp.Close();
             }
-            const int r = TratamientoErrores(e, -1, QStringLiteral("CierraRecordset"));
-            if (r == plat::ActionRetry)
-                continue;
-            return;
         }
-    }
+    };
+    plat::RunRetrying(cerrar, [&](const AppError& e) { return TratamientoErrores(e, -1, QStringLiteral("CierraRecordset")); });
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The process-wide connection objects. Each is created, unconnected, on its first use
 // and can be released; the next use after a release creates a new instance.
-// The connection object itself consults gDB() in a few places (administrator test,
-// failure texts, the error collection after a statement), so they live here.
 #include "data/DB_Dll.h"
 
 DB_Dll& gDB();               // the main connection, through which nearly all work goes

@@ -3,11 +3,7 @@
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
 #include "platform/brindel/Brindel2.h"
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace bases {
 
@@ -28,11 +24,7 @@ std::vector<QStringList> LeerRegistros(const QString& ruta)
     QByteArray bytes;
     if (!QFileInfo(ruta).isFile() || !plat::AppFiles::ReadWhole(ruta, &bytes))
         return registros;
-    // Files written by earlier versions of the suite are in Windows-1252.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        texto = plat::FromCp1252(bytes);
+    const QString texto = plat::FromUtf8OrCp1252(bytes);
     for (QString linea : texto.split(QLatin1Char('\n'))) {
         if (linea.endsWith(QLatin1Char('\r')))
             linea.chop(1);
@@ -88,21 +80,7 @@ void RegistrarBaseEnArchivo(const QString& Nombre, const QString& DbName, const 
     const QByteArray linea = (campos.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
     const QString ruta = bases::RutaArchivo();
     // The file holds credentials: owner-only, and never written through a link.
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!plat::AppFiles::AppendText(ruta, linea, true))
         throw plat::AppError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta,
                              QStringLiteral("RegistrarBaseEnArchivo"));
-    qsizetype hecho = 0;
-    bool ok = true;
-    while (hecho < linea.size()) {
-        const ssize_t n = ::write(fd, linea.constData() + hecho, size_t(linea.size() - hecho));
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        hecho += n;
-    }
-    ::close(fd);
-    if (!ok)
-        throw plat::AppError(57, QStringLiteral("Error de E/S de dispositivo: ") + ruta, QStringLiteral("RegistrarBaseEnArchivo"));
 }

@@ -1,4 +1,5 @@
 #include "lookup/ArmadoConsulta.h"
+#include "platform/SqlClauses.h"
 #include "platform/Vb.h"
 #include "platform/brindel/Brindel2.h"
 #include <cmath>
@@ -11,83 +12,6 @@ brindel::Utilidades& util()
 {
     static brindel::Utilidades u;
     return u;
-}
-
-bool esLetra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@'); }
-
-// Position of the first keyword (words separated by any blanks) that stands at
-// parenthesis depth 0 outside quoted texts and names; -1 when none.
-int palabraNivelCero(const QString& s, const QStringList& palabras)
-{
-    int nivel = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = i + 1;
-            while (j < s.size()) {
-                if (s[j] == cierre) {
-                    if (cierre != QLatin1Char(']') && j + 1 < s.size() && s[j + 1] == cierre) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('(')) {
-            ++nivel;
-            continue;
-        }
-        if (c == QLatin1Char(')')) {
-            if (nivel > 0)
-                --nivel;
-            continue;
-        }
-        if (nivel != 0 || (i > 0 && esLetra(s[i - 1])))
-            continue;
-        int k = i;
-        bool todas = true;
-        for (int w = 0; w < palabras.size() && todas; ++w) {
-            if (w > 0) {
-                const int antes = k;
-                while (k < s.size() && s[k].isSpace())
-                    ++k;
-                if (k == antes) {
-                    todas = false;
-                    break;
-                }
-            }
-            const QString& p = palabras[w];
-            if (s.mid(k, p.size()).compare(p, Qt::CaseInsensitive) != 0) {
-                todas = false;
-                break;
-            }
-            k += int(p.size());
-            if (k < s.size() && esLetra(s[k]))
-                todas = false;
-        }
-        if (todas)
-            return i;
-    }
-    return -1;
-}
-
-// Where the ORDER BY / GROUP BY / HAVING tail of a statement begins; -1 without one.
-int inicioCola(const QString& s)
-{
-    int menor = -1;
-    for (const QStringList& p : {QStringList{QStringLiteral("ORDER"), QStringLiteral("BY")},
-                                 QStringList{QStringLiteral("GROUP"), QStringLiteral("BY")},
-                                 QStringList{QStringLiteral("HAVING")}}) {
-        const int pos = palabraNivelCero(s, p);
-        if (pos >= 0 && (menor < 0 || pos < menor))
-            menor = pos;
-    }
-    return menor;
 }
 
 QString sinNulos(const QString& s)
@@ -136,19 +60,18 @@ QString RutaSentencia(const QString& sqlIn, QString& where)
     // A Where that the caller already began with the word WHERE is taken as its condition.
     QString condicion = where;
     const QString recortada = vb::LTrim(condicion);
-    if (palabraNivelCero(recortada, {QStringLiteral("WHERE")}) == 0)
+    if (plat::sql::StartsWithKeyword(recortada, u"WHERE"))
         condicion = recortada.mid(5);
 
-    const int cola = inicioCola(sql);
-    const QString cabeza = cola < 0 ? sql : sql.left(cola);
-    const QString resto = cola < 0 ? QString() : sql.mid(cola);
-    const bool tieneWhere = palabraNivelCero(cabeza, {QStringLiteral("WHERE")}) >= 0;
-    where = (tieneWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condicion;
-    QString r = cabeza + where;
-    if (!resto.isEmpty()) {
+    // The condition goes before the statement's own top-level tail, found by tokens so
+    // that nothing inside a literal or a subquery decides where it lands.
+    const plat::sql::Split partes = plat::sql::SplitTail(sql);
+    where = (partes.hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condicion;
+    QString r = partes.head + where;
+    if (!partes.tail.isEmpty()) {
         if (!r.endsWith(QLatin1Char(' ')))
             r += QLatin1Char(' ');
-        r += resto;
+        r += partes.tail;
     }
     return r;
 }
@@ -253,29 +176,24 @@ QString EscaparPatron(const QString& texto, bool sqlServer)
     return r;
 }
 
+bool PatronesDeSqlServer(ado::Backend b) { return b == ado::Backend::SqlServer || b == ado::Backend::Sqlite; }
+
 BusquedaLista ArmarBusquedaLista(const QString& sql, const QString& sqlBase, const QString& columna,
                                  const QString& texto, bool contiene, bool sqlServer)
 {
+    // The tail and the WHERE are found by tokens: earlier searches' texts sit in
+    // literals of this very statement and must not decide where the next one goes.
+    const plat::sql::Split partes = plat::sql::SplitTail(sql);
     BusquedaLista b;
     b.sqlBase = sqlBase;
+    if (!partes.tail.isEmpty()) {
+        b.colaOrden = partes.tail;
+        b.sqlBase = partes.head;
+    }
     QString prefijo;
-    if (vb::Contains(sql, QStringLiteral("order"))) {
-        const int pos = vb::InStr(sql, QStringLiteral("order by"));
-        if (pos > 0) {
-            b.colaOrden = sql.mid(pos - 1);
-            b.sqlBase = sql.left(pos - 1);
-        }
-    }
-    if (vb::Contains(sql, QStringLiteral("group by"))) {
-        const int pos = vb::InStr(sql, QStringLiteral("group by"));
-        const QString t = sql.mid(pos - 1);
-        if (!vb::Trim(t).isEmpty())
-            b.colaOrden = t;
-        b.sqlBase = sql.left(pos - 1);
-    }
-    if (vb::Contains(b.sqlBase, QStringLiteral("stk_ma_articulos.")))
+    if (plat::sql::ContainsInCode(b.sqlBase, u"stk_ma_articulos."))
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (vb::Contains(b.sqlBase, QStringLiteral("v_ma_articulos.")))
+    if (plat::sql::ContainsInCode(b.sqlBase, u"v_ma_articulos."))
         prefijo = QStringLiteral("v_ma_articulos.");
 
     QString condicion;
@@ -288,7 +206,7 @@ BusquedaLista ArmarBusquedaLista(const QString& sql, const QString& sqlBase, con
         condicion = prefijo + columna + QStringLiteral(" like '") + EscaparPatron(b.textoCaja, sqlServer)
             + QStringLiteral("%' ");
     }
-    const QString union_ = vb::Contains(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    const QString union_ = partes.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ");
     b.sql = b.sqlBase + union_ + condicion + b.colaOrden;
     b.sqlBase = b.sql;
     return b;
@@ -296,17 +214,12 @@ BusquedaLista ArmarBusquedaLista(const QString& sql, const QString& sqlBase, con
 
 BusquedaArbol ArmarBusquedaArbol(const QString& sql, const QString& texto, bool sqlServer)
 {
+    const plat::sql::Split partes = plat::sql::SplitTail(sql);
     BusquedaArbol b;
-    const int pos = vb::InStr(sql, QStringLiteral("order by"));
-    if (pos > 0) {
-        b.colaOrden = sql.mid(pos - 1);
-        b.sqlBase = sql.left(pos - 1);
-    } else {
-        b.sqlBase = sql;
-    }
+    b.sqlBase = partes.head;
+    b.colaOrden = partes.tail;
     const QString c = QStringLiteral("Descripcion like '%") + EscaparPatron(texto, sqlServer) + QStringLiteral("%' ");
-    b.sql = b.sqlBase + (vb::Contains(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
-        + c + b.colaOrden;
+    b.sql = b.sqlBase + (partes.hasWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + c + b.colaOrden;
     b.sqlBase = b.sql;
     return b;
 }
@@ -347,28 +260,6 @@ int NivelStock(double pp, double st)
     if (pp > 0 && st < pp)
         return 3;
     return 4;
-}
-
-bool ColorDeNumero(const QString& valor, int& rojo, int& verde, int& azul)
-{
-    const QString t = vb::Trim(valor);
-    bool ok = false;
-    long long n = 0;
-    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
-        QString h = t.mid(2);
-        if (h.endsWith(QLatin1Char('&')))
-            h.chop(1);
-        n = h.toLongLong(&ok, 16);
-    } else if (vb::IsNumeric(t)) {
-        n = static_cast<long long>(std::llround(vb::CDbl(t)));
-        ok = true;
-    }
-    if (!ok || n < 0)
-        return false;
-    rojo = int(n & 0xFF);
-    verde = int((n >> 8) & 0xFF);
-    azul = int((n >> 16) & 0xFF);
-    return true;
 }
 
 int AnchoColumnaCaracteres(long definedSize, int tipo, bool esArticuloPrecio, const QString& valoresDefault)

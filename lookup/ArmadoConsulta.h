@@ -50,8 +50,14 @@ QString RutaColumnas(const QString& sql, const std::optional<QStringList>& campo
 // ---- search text ---------------------------------------------------------------------
 
 // Text typed by the operator made safe inside a quoted LIKE pattern: apostrophes
-// doubled and, on SQL Server, "[" written as "[[]" so it matches itself.
+// doubled and, where patterns know "[set]", "[" written as "[[]" so it matches itself.
 QString EscaparPatron(const QString& texto, bool sqlServer);
+// Whether the store reads LIKE patterns as SQL Server does: the server, and the
+// embedded store, whose like() follows the same rules.
+bool PatronesDeSqlServer(ado::Backend b);
+
+// The search builders find the tail and the WHERE by tokens and throw plat::AppError
+// (syntax) when the statement holds an unclosed literal, name or comment.
 
 // F5 in a search box of the list dialog. sql: the statement as loaded; sqlBase: the
 // dialog's base text (the statement as last loaded or re-queried).
@@ -88,10 +94,6 @@ QString FormatoCantidad(double valor, int decimales);
 
 // Row colour of an article row: 1 to 4 (StkNivel1..4) from reorder point and stock.
 int NivelStock(double puntoPedido, double stock);
-
-// A colour number of the platform (&HBBGGRR) as red, green, blue; false when the text
-// is no number.
-bool ColorDeNumero(const QString& valor, int& rojo, int& verde, int& azul);
 
 // Column width of Encolumnar in characters "X".
 int AnchoColumnaCaracteres(long definedSize, int tipo, bool esArticuloPrecio, const QString& valoresDefault);

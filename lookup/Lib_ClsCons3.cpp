@@ -9,6 +9,7 @@
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTreeWidget>
 
 namespace mb = plat::mb;
@@ -39,16 +39,6 @@ QString tituloAplicacion()
 {
     const QString t = QCoreApplication::applicationName();
     return t.isEmpty() ? QStringLiteral("Dorvamex") : t;
-}
-
-QString textoArchivo(const QByteArray& bytes)
-{
-    // Files of the old installation are Windows-1252; new ones may be UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString t = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return t;
-    return plat::FromCp1252(bytes);
 }
 
 struct Registro {
@@ -193,7 +183,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
             d.StkNivel4 = StkNivel4;
             d.MuestraStock = MuestraStock;
             d.CfgUsaConsultaLIKE = usaConsultaLike_;
-            d.OrdenarPorLwv = !vb::Contains(sql, QStringLiteral("ORDER BY"));
+            d.OrdenarPorLwv = !plat::sql::ContainsInCode(sql, u"ORDER BY");
             d.FiltroInicial = Clave;
             d.CampoBusqueda = campoBusqueda;
             if (gConnString.isEmpty())
@@ -327,7 +317,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         ruta.remove(QLatin1Char('"'));
         QByteArray bytes;
         if (plat::AppFiles::ReadWhole(ruta, &bytes))
-            lineas = consulta::LineasDeTexto(textoArchivo(bytes));
+            lineas = consulta::LineasDeTexto(plat::FromUtf8OrCp1252(bytes));
     });
     return opciones(Titulo, lineas, lineas, false, {}, false);
 }

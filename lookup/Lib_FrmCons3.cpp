@@ -5,9 +5,12 @@
 #include "lookup/ArmadoConsulta.h"
 #include "lookup/Presentador.h"
 #include "platform/Ado.h"
+#include "platform/ColorBgr.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
-#include "platform/Teclas.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QDateTime>
@@ -26,6 +29,7 @@
 #include <cmath>
 
 using plat::AppError;
+namespace keys = plat::keys;
 namespace mb = plat::mb;
 
 namespace {
@@ -65,11 +69,19 @@ brindel::Utilidades& util()
     return u;
 }
 
+// Keys the list hands to the last search box: characters and Space, the keypad's keys
+// and Backspace.
+bool escribeEnCaja(int codigo)
+{
+    return (codigo >= 47 && codigo <= 93) || codigo == keys::Space || (codigo >= keys::Numpad0 && codigo <= keys::NumpadDivide)
+        || codigo == keys::Back;
+}
+
 QColor colorDe(const QVariant& v, bool* ok)
 {
-    int r = 0, g = 0, b = 0;
-    *ok = v.isValid() && consulta::ColorDeNumero(v.toString(), r, g, b);
-    return QColor(r, g, b);
+    const std::optional<long long> n = v.isValid() ? plat::ColorNumber(v.toString()) : std::nullopt;
+    *ok = n.has_value();
+    return plat::ColorFromBgr(n.value_or(0));
 }
 
 bool textoVacio(const QVariant& v) { return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); }
@@ -164,17 +176,9 @@ Lib_FrmCons3::~Lib_FrmCons3() = default;
 
 // ---- metrics ------------------------------------------------------------------------------
 
-int Lib_FrmCons3::Twips(int pixeles) const
-{
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return int(std::lround(double(pixeles) * 1440.0 / dpi));
-}
+int Lib_FrmCons3::Twips(int pixeles) const { return plat::twips::FromPixels(pixeles, this); }
 
-int Lib_FrmCons3::Pixeles(double twips) const
-{
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return int(std::lround(twips * dpi / 1440.0));
-}
+int Lib_FrmCons3::Pixeles(double twips) const { return plat::twips::ToPixels(twips, this); }
 
 // ---- rows ------------------------------------------------------------------------------------
 
@@ -330,7 +334,7 @@ void Lib_FrmCons3::Cargar()
     bool terminar = false;
 
     const std::vector<plat::Step> pasos = {
-        [&] { esConsultaArticulos_ = vb::Contains(SQL, QStringLiteral("articulos")); },
+        [&] { esConsultaArticulos_ = plat::sql::ContainsInCode(SQL, u"articulos"); },
         [&] {
             Valores = std::make_shared<QStringList>();
             Cantidades = std::make_shared<QList<double>>();
@@ -398,8 +402,8 @@ void Lib_FrmCons3::Encolumnar()
     if (!rs_ || rs_->State() != ado::adStateOpen)
         return;
     try {
-        const bool articuloPrecios = vb::Contains(SQL, QStringLiteral("V_MA_ARTICULOS"))
-            || vb::Contains(SQL, QStringLiteral("STK_MA_ARTICULOS"));
+        const bool articuloPrecios = plat::sql::ContainsInCode(SQL, u"V_MA_ARTICULOS")
+            || plat::sql::ContainsInCode(SQL, u"STK_MA_ARTICULOS");
         const QFontMetrics fm(font());
         for (int i = 0; i < rs_->FieldCount(); ++i) {
             const ado::Field& f = rs_->Fields(i);
@@ -433,20 +437,12 @@ void Lib_FrmCons3::Leer(long, short)
 
     // One step of a row: 4 repeats it, 5 goes on, anything else ends the reading.
     auto paso = [&](const std::function<void()>& f) {
-        for (;;) {
-            try {
-                f();
-                return true;
-            } catch (...) {
-                const AppError e = plat::CurrentError();
-                if (e.Number() == plat::err::ItemNotFound)
-                    return true;
-                const int r = ManejoErrores(e, -1, QStringLiteral("FORM_LOAD"));
-                if (r == plat::ActionRetry)
-                    continue;
-                return r == plat::ActionNext;
-            }
-        }
+        // a column the row does not have is passed over without a report
+        return plat::RunRetrying(f, [](const AppError& e) {
+                   return e.Number() == plat::err::ItemNotFound ? plat::ActionNext
+                                                                : ManejoErrores(e, -1, QStringLiteral("FORM_LOAD"));
+               })
+            != plat::StepEnd::Left;
     };
 
     const bool tieneDevuelto = !CampoDevuelto.isEmpty() && rs.HasField(CampoDevuelto);
@@ -644,7 +640,7 @@ void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
     indiceBusqueda_ = Index;
     if (QLineEdit* c = CmbSearch.value(Index)) {
         QPalette p = c->palette();
-        p.setColor(QPalette::Base, QColor(0, 255, 255));
+        p.setColor(QPalette::Base, plat::ColorFromBgr(0xFFFF00));
         c->setPalette(p);
     }
 }
@@ -653,7 +649,7 @@ void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
 {
     if (QLineEdit* c = CmbSearch.value(Index)) {
         QPalette p = c->palette();
-        p.setColor(QPalette::Base, QColor(255, 255, 255));
+        p.setColor(QPalette::Base, plat::ColorFromBgr(0xFFFFFF));
         c->setPalette(p);
     }
 }
@@ -676,20 +672,25 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int Shift)
     QLineEdit* c = CmbSearch.value(Index);
     if (!c)
         return;
-    if (KeyCode == 116) {
-        const bool sqlServer = gDB().gCnn().backend() == ado::Backend::SqlServer;
-        const consulta::BusquedaLista b = consulta::ArmarBusquedaLista(
-            SQL, sqlBase_, c->property("Tag").toString(), c->text(), CfgUsaConsultaLIKE, sqlServer);
-        colaOrden_ = b.colaOrden;
-        if (!CfgUsaConsultaLIKE)
-            c->setText(b.textoCaja);
-        SQL = b.sql;
+    if (KeyCode == keys::F5) {
+        const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
+        // A statement no condition can safely be added to (an unclosed literal) stays
+        // as it is: that step is skipped, the others run.
+        try {
+            const consulta::BusquedaLista b = consulta::ArmarBusquedaLista(
+                SQL, sqlBase_, c->property("Tag").toString(), c->text(), CfgUsaConsultaLIKE, sqlServer);
+            colaOrden_ = b.colaOrden;
+            if (!CfgUsaConsultaLIKE)
+                c->setText(b.textoCaja);
+            SQL = b.sql;
+        } catch (const AppError&) {
+        }
         c->setText(QString());
-        sqlBase_ = b.sqlBase;
+        sqlBase_ = SQL;
         Cargar();
         return;
     }
-    if (KeyCode == 40 || KeyCode == 38 || KeyCode == 34 || KeyCode == 33) {
+    if (KeyCode == keys::Down || KeyCode == keys::Up || KeyCode == keys::PageDown || KeyCode == keys::PageUp) {
         ListView1_KeyDown(KeyCode, 0);
         ListView1->setFocus();
     }
@@ -725,15 +726,6 @@ void Lib_FrmCons3::ListView1_ColumnClick(int columna)
     claveOrden_ = columna;
     descendente_ = !descendente_;
     ordenar();
-}
-
-int Lib_FrmCons3::reportar(const std::exception_ptr& ep, const QString& rutina)
-{
-    try {
-        std::rethrow_exception(ep);
-    } catch (...) {
-        return ManejoErrores(plat::CurrentError(), -1, rutina);
-    }
 }
 
 void Lib_FrmCons3::cambiarCantidad(int delta)
@@ -773,39 +765,33 @@ void Lib_FrmCons3::ingresarCantidad()
 
 void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& texto)
 {
-    if (KeyCode == 32 && CheckBoxes)
+    if (KeyCode == keys::Space && CheckBoxes)
         return;
-    for (;;) {
-        try {
-            if (KeyCode == 13) {
+    plat::RunRetrying(
+        [&] {
+            if (KeyCode == keys::Return) {
                 CmdAceptar_Click();
-            } else if (KeyCode == 45 && Shift == 1 && UsaCantidades) {
+            } else if (KeyCode == keys::Insert && Shift == 1 && UsaCantidades) {
                 ingresarCantidad();
-            } else if (KeyCode == 45 && Shift == 0 && UsaCantidades) {
+            } else if (KeyCode == keys::Insert && Shift == 0 && UsaCantidades) {
                 cambiarCantidad(+1);
-            } else if (KeyCode == 46 && Shift == 0 && UsaCantidades) {
+            } else if (KeyCode == keys::Delete && Shift == 0 && UsaCantidades) {
                 cambiarCantidad(-1);
-            } else if ((KeyCode >= 47 && KeyCode <= 93) || KeyCode == 32) {
+            } else if ((KeyCode >= 47 && KeyCode <= 93) || KeyCode == keys::Space) {
                 QLineEdit* c = caja(std::clamp(indiceBusqueda_, 0, int(CmbSearch.size()) - 1));
-                c->setText(c->text() + (KeyCode == 32 ? QStringLiteral(" ") : QString(QChar(KeyCode))));
+                c->setText(c->text() + (KeyCode == keys::Space ? QStringLiteral(" ") : QString(QChar(KeyCode))));
                 c->setFocus();
-            } else if ((KeyCode >= 96 && KeyCode <= 111) || KeyCode == 8) {
+            } else if ((KeyCode >= keys::Numpad0 && KeyCode <= keys::NumpadDivide) || KeyCode == keys::Back) {
                 // The keypad types its own digit or sign; Backspace takes back the last character.
                 QLineEdit* c = caja(std::clamp(indiceBusqueda_, 0, int(CmbSearch.size()) - 1));
-                if (KeyCode == 8)
+                if (KeyCode == keys::Back)
                     c->setText(c->text().left(c->text().size() - 1));
                 else if (!texto.isEmpty())
                     c->setText(c->text() + texto);
                 c->setFocus();
             }
-            return;
-        } catch (...) {
-            const int r = reportar(std::current_exception(), QStringLiteral("ListView1_KeyDown"));
-            if (r == plat::ActionRetry)
-                continue;
-            return;
-        }
-    }
+        },
+        [&](const AppError& e) { return ManejoErrores(e, -1, QStringLiteral("ListView1_KeyDown")); });
 }
 
 // ---- buttons ----------------------------------------------------------------------------------
@@ -816,17 +802,8 @@ void Lib_FrmCons3::CmdAceptar_Click()
     // Each step may be repeated (4) or passed over (5) after an error; other answers
     // leave the routine with the dialog open.
     auto paso = [&](const std::function<void()>& f) {
-        for (;;) {
-            try {
-                f();
-                return true;
-            } catch (...) {
-                const int r = reportar(std::current_exception(), QStringLiteral("CmdAceptar_Click"));
-                if (r == plat::ActionRetry)
-                    continue;
-                return r == plat::ActionNext;
-            }
-        }
+        return plat::RunRetrying(f, [](const AppError& e) { return ManejoErrores(e, -1, QStringLiteral("CmdAceptar_Click")); })
+            != plat::StepEnd::Left;
     };
     if (!Valores)
         Valores = std::make_shared<QStringList>();
@@ -909,7 +886,7 @@ void Lib_FrmCons3::CmdNuevo_Click()
 
 void Lib_FrmCons3::Form_KeyDown(int& KeyCode, int Shift)
 {
-    if (KeyCode != 123 || !esConsultaArticulos_)
+    if (KeyCode != keys::F12 || !esConsultaArticulos_)
         return;
     KeyCode = 0;
     informarFaltante();
@@ -952,8 +929,8 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* e)
         return QDialog::eventFilter(obj, e);
 
     auto* k = static_cast<QKeyEvent*>(e);
-    int codigo = plat::CodigoTecla(k);
-    const int shift = plat::CodigoMayusculas(k->modifiers());
+    int codigo = keys::CodeOf(k);
+    const int shift = keys::ShiftOf(k->modifiers());
     // The dialog sees every key first.
     Form_KeyDown(codigo, shift);
     if (codigo == 0 && k->key() == Qt::Key_F12)
@@ -961,16 +938,14 @@ bool Lib_FrmCons3::eventFilter(QObject* obj, QEvent* e)
 
     if (indice >= 0) {
         CmbSearch_KeyDown(indice, codigo, shift);
-        return codigo == 116;
+        return codigo == keys::F5;
     }
     if (obj == ListView1) {
-        if (codigo == 32 && CheckBoxes)
+        if (codigo == keys::Space && CheckBoxes)
             return false;   // the list toggles the check mark itself
         ListView1_KeyDown(codigo, shift, k->text());
         // Characters went to a search box; Enter was taken by acceptance.
-        const bool escrito = (codigo >= 47 && codigo <= 93) || codigo == 32 || (codigo >= 96 && codigo <= 111)
-            || codigo == 8;
-        return escrito || codigo == 13;
+        return escribeEnCaja(codigo) || codigo == keys::Return;
     }
     return QDialog::eventFilter(obj, e);
 }

@@ -141,7 +141,6 @@ private:
     void cambiarCantidad(int delta);
     void ingresarCantidad();
     void informarFaltante();
-    int reportar(const std::exception_ptr& ep, const QString& rutina);
 
     bool cargado_ = false;
     bool casillas_ = false;

@@ -3,8 +3,11 @@
 #include "data/DataGlobals.h"
 #include "lookup/ArmadoConsulta.h"
 #include "platform/Ado.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
+#include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,26 +29,11 @@ brindel::Utilidades& util()
     return u;
 }
 
-int twipsAPixeles(const QWidget* w, double twips)
-{
-    const int dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
 // Runs one step of a procedure under the error report: true to go on.
 bool paso(const QString& rutina, const std::function<void()>& f)
 {
-    for (;;) {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            const int r = ManejoErrores(plat::CurrentError(), -1, rutina);
-            if (r == plat::ActionRetry)
-                continue;
-            return r == plat::ActionNext;
-        }
-    }
+    return plat::RunRetrying(f, [&](const plat::AppError& e) { return ManejoErrores(e, -1, rutina); })
+        != plat::StepEnd::Left;
 }
 
 } // namespace
@@ -103,7 +91,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     MNU_Emergente->addAction(QStringLiteral("Cancelar"))->setObjectName(QStringLiteral("MNU_Cancelar"));
 
     // A fixed layout: resizing the window moves nothing.
-    auto px = [this](double t) { return twipsAPixeles(this, t); };
+    auto px = [this](double t) { return plat::twips::ToPixels(t, this); };
     const int ancho = 6000, alto = 7200;
     picFields->setGeometry(0, 0, px(ancho), px(alto - 600));
     lblFieldName->setGeometry(px(60), px(30), px(ancho - 120), px(255));
@@ -213,7 +201,7 @@ void Lib_FrmCons3Tree::Cargar()
         [&] { quitarNodos(); },
         [&] { /* check boxes follow CheckBoxes as the nodes are added */ },
         [&] {
-            if (vb::Contains(SQL, QStringLiteral("v_ta_familias")))
+            if (plat::sql::ContainsInCode(SQL, u"v_ta_familias"))
                 ArmarTreeVFamilias();
             else
                 ArmarTreeVAutomatico();
@@ -338,16 +326,17 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
     if (!caja)
         return;
     try {
-        if (KeyCode == 116) {
+        if (KeyCode == plat::keys::F5) {
             caja->setProperty("Tag", QStringLiteral("Descripcion"));
-            const bool sqlServer = gDB().gCnn().backend() == ado::Backend::SqlServer;
+            const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
             const consulta::BusquedaArbol b = consulta::ArmarBusquedaArbol(SQL, caja->text(), sqlServer);
             colaOrden_ = b.colaOrden;
             SQL = b.sql;
             caja->setText(QString());
             sqlBase_ = b.sqlBase;
             Cargar();
-        } else if (KeyCode == 40 || KeyCode == 38 || KeyCode == 34 || KeyCode == 33) {
+        } else if (KeyCode == plat::keys::Down || KeyCode == plat::keys::Up || KeyCode == plat::keys::PageDown
+                   || KeyCode == plat::keys::PageUp) {
             TreeV->setFocus();
         }
     } catch (...) {
@@ -475,18 +464,10 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && obj == CmbSearch.value(0)) {
         auto* k = static_cast<QKeyEvent*>(e);
-        int codigo = 0;
-        switch (k->key()) {
-        case Qt::Key_F5: codigo = 116; break;
-        case Qt::Key_Down: codigo = 40; break;
-        case Qt::Key_Up: codigo = 38; break;
-        case Qt::Key_PageDown: codigo = 34; break;
-        case Qt::Key_PageUp: codigo = 33; break;
-        default: break;
-        }
+        const int codigo = plat::keys::CodeOf(k);
         if (codigo != 0)
             CmbSearch_KeyDown(0, codigo, 0);
-        return codigo == 116;
+        return codigo == plat::keys::F5;
     }
     return QDialog::eventFilter(obj, e);
 }

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -46,7 +47,19 @@ QString AppFiles::DataFolder()
     return data;
 }
 
-QString AppFiles::PathFor(const QString& name) { return DataFolder() + QLatin1Char('/') + name; }
+QString AppFiles::PathFor(const QString& name) { return ResolveName(DataFolder(), name); }
+
+QString AppFiles::ResolveName(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
 
 QString AppFiles::ExeName()
 {
@@ -59,12 +72,19 @@ QString AppFiles::ExeName()
 void AppFiles::SetProgramFolder(const QString& folder) { gProgramFolder = folder; }
 void AppFiles::SetExeName(const QString& name) { gExeName = name; }
 
-bool AppFiles::AppendText(const QString& path, const QByteArray& bytes)
+bool AppFiles::AppendText(const QString& path, const QByteArray& bytes, bool ownerOnly, qint64 recordLength)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, bytes);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && ownerOnly && st.st_uid == ::geteuid() && (st.st_mode & 0077) != 0)
+        ok = ::fchmod(fd, st.st_mode & 0700) == 0;
+    if (ok && recordLength > 0 && st.st_size % recordLength != 0)
+        ok = ::ftruncate(fd, st.st_size - st.st_size % recordLength) == 0;
+    ok = ok && writeAll(fd, bytes);
     ::close(fd);
     return ok;
 }

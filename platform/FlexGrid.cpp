@@ -1,4 +1,5 @@
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include <QHeaderView>
 #include <algorithm>
 
@@ -60,11 +61,6 @@ void FlexGrid::setText(int row, int col, const QString& value)
     it->setText(value);
 }
 
-int FlexGrid::TwipsToPixels(int twips, int dpi)
-{
-    return (twips * std::max(dpi, 1) + 720) / 1440;
-}
-
 int FlexGrid::colWidthTwips(int col) const
 {
     return col >= 0 && size_t(col) < twips_.size() ? twips_[size_t(col)] : 0;
@@ -75,7 +71,7 @@ void FlexGrid::setColWidthTwips(int col, int twips)
     if (col < 0 || col >= cols())
         return;
     twips_[size_t(col)] = std::max(twips, 0);
-    setColumnWidth(col, TwipsToPixels(twips_[size_t(col)], logicalDpiX()));
+    setColumnWidth(col, twips::ToPixels(twips_[size_t(col)], this));
 }
 
 void FlexGrid::addItem(const QString& tabSeparated)

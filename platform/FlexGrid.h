@@ -1,8 +1,8 @@
 #pragma once
 // A flex grid as the forms use it: a table of texts whose row 0 holds the column
 // captions. Row 0 is shown as the table's header; rows 1.. are the body. Widths are
-// given in twips (1/1440 inch) and shown at the screen's resolution. Cells are
-// read-only for the operator; the program writes them.
+// given in twips and shown through the forms' twips converter (fitted to the grid's
+// font). Cells are read-only for the operator; the program writes them.
 #include <QStringList>
 #include <QTableWidget>
 #include <vector>
@@ -27,7 +27,6 @@ public:
     // Column width in twips, as set (0 until set).
     int colWidthTwips(int col) const;
     void setColWidthTwips(int col, int twips);
-    static int TwipsToPixels(int twips, int dpi);
 
     // AddItem: a new last row, its cells taken from the tab-separated text.
     void addItem(const QString& tabSeparated = {});

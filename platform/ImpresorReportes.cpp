@@ -2,6 +2,7 @@
 #include "platform/Ado.h"
 #include "platform/Ean13.h"
 #include "platform/Settings.h"
+#include "platform/Vb.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -134,8 +133,23 @@ private:
     bool usada_ = false;
 };
 
+// The rows of a statement on the connection; the failure's text on error.
+ado::RecordsetPtr Leer(ado::Connection& cnn, const QString& sql, QString& error)
+{
+    try {
+        ado::RecordsetPtr rs = cnn.Execute(sql);
+        if (rs && rs->State() == ado::adStateOpen)
+            return rs;
+        error = QStringLiteral("La consulta del reporte no devolvió registros.");
+    } catch (const plat::AppError& e) {
+        error = e.Description();
+    }
+    cnn.Errors().Clear();
+    return nullptr;
+}
+
 // The books the selection picks, in book order.
-bool LeerLibros(QSqlDatabase& db, const SeleccionReporte& sel, bool sinAnulados, std::vector<Libro>& libros,
+bool LeerLibros(ado::Connection& cnn, const SeleccionReporte& sel, bool sinAnulados, std::vector<Libro>& libros,
                 QString& error)
 {
     QString sql = QStringLiteral("SELECT IDBONO, IDTIPOBONO, CUENTA, DESCRIPCIONCUENTA, DESDE, HASTA, UNITARIO, TOTAL, "
@@ -148,30 +162,21 @@ bool LeerLibros(QSqlDatabase& db, const SeleccionReporte& sel, bool sinAnulados,
     if (!condiciones.isEmpty())
         sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY IDBONO");
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error = q.lastError().text();
+    ado::RecordsetPtr rs = Leer(cnn, sql, error);
+    if (!rs)
         return false;
-    }
-    for (const QVariant& v : sel.valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        error = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
+    for (; !rs->EOF_(); rs->MoveNext()) {
         Libro l;
-        l.idBono = q.value(0).toLongLong();
-        l.tipo = q.value(1).toString();
-        l.cuenta = q.value(2).toString().trimmed();
-        l.descripcion = q.value(3).toString().trimmed();
-        l.desde = q.value(4).toLongLong();
-        l.hasta = q.value(5).toLongLong();
-        l.unitario = q.value(6).toDouble();
-        l.total = q.value(7).toDouble();
-        l.fechaCarga = LeerFecha(q.value(8));
-        l.dias = q.value(9).toInt();
+        l.idBono = rs->Fields(0).Value.toLongLong();
+        l.tipo = rs->Fields(1).Value.toString();
+        l.cuenta = rs->Fields(2).Value.toString().trimmed();
+        l.descripcion = rs->Fields(3).Value.toString().trimmed();
+        l.desde = rs->Fields(4).Value.toLongLong();
+        l.hasta = rs->Fields(5).Value.toLongLong();
+        l.unitario = rs->Fields(6).Value.toDouble();
+        l.total = rs->Fields(7).Value.toDouble();
+        l.fechaCarga = LeerFecha(rs->Fields(8).Value);
+        l.dias = rs->Fields(9).Value.toInt();
         libros.push_back(l);
     }
     return true;
@@ -243,7 +248,11 @@ bool Cupon(Lienzo& l, const QRectF& r, const Libro& b, qlonglong numero, const Q
     return true;
 }
 
-bool RenderDetalles(Lienzo& l, QSqlDatabase& db, const std::vector<Libro>& libros, QString& error)
+// Vouchers are read a block at a time (by number, after the last one read), so the
+// memory a report takes does not grow with the book.
+constexpr int kBloque = 500;
+
+bool RenderDetalles(Lienzo& l, ado::Connection& cnn, const std::vector<Libro>& libros, QString& error)
 {
     const double anchoCupon = (l.ancho() - 2 * kMargen) / kColumnas;
     for (const Libro& b : libros) {
@@ -253,40 +262,39 @@ bool RenderDetalles(Lienzo& l, QSqlDatabase& db, const std::vector<Libro>& libro
         }
         double y = kMargen;
         CabeceraLibro(l, b, y, false);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT NUMERO, EAN13 FROM V_MV_BONOS_DETALLE WHERE IDBONO = ? AND IDTIPOBONO = ? "
-                                      "ORDER BY NUMERO"))) {
-            error = q.lastError().text();
-            return false;
-        }
-        q.addBindValue(b.idBono);
-        q.addBindValue(b.tipo);
-        if (!q.exec()) {
-            error = q.lastError().text();
-            return false;
-        }
         int columna = 0;
-        while (q.next()) {
-            if (columna == 0 && y + kAltoCupon > l.alto() - kMargen) {
-                if (!l.nuevaPagina()) {
-                    error = QStringLiteral("No se pudo agregar una página al reporte.");
-                    return false;
-                }
-                y = kMargen;
-                CabeceraLibro(l, b, y, true);
-            }
-            const QRectF r(kMargen + columna * anchoCupon, y, anchoCupon, kAltoCupon);
-            if (!Cupon(l, r, b, q.value(0).toLongLong(), q.value(1).toString().trimmed(), error))
+        qlonglong ultimo = std::numeric_limits<qlonglong>::min();
+        for (bool mas = true; mas;) {
+            ado::RecordsetPtr rs = Leer(
+                cnn,
+                QStringLiteral("SELECT TOP %1 NUMERO, EAN13 FROM V_MV_BONOS_DETALLE WHERE IDBONO = %2 AND IDTIPOBONO = %3 "
+                               "AND NUMERO > %4 ORDER BY NUMERO")
+                    .arg(kBloque)
+                    .arg(b.idBono)
+                    .arg(vb::SqlQuoted(b.tipo))
+                    .arg(ultimo),
+                error);
+            if (!rs)
                 return false;
-            if (++columna == kColumnas) {
-                columna = 0;
-                y += kAltoCupon;
+            mas = rs->RecordCount() == kBloque;
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                if (columna == 0 && y + kAltoCupon > l.alto() - kMargen) {
+                    if (!l.nuevaPagina()) {
+                        error = QStringLiteral("No se pudo agregar una página al reporte.");
+                        return false;
+                    }
+                    y = kMargen;
+                    CabeceraLibro(l, b, y, true);
+                }
+                ultimo = rs->Fields(0).Value.toLongLong();
+                const QRectF r(kMargen + columna * anchoCupon, y, anchoCupon, kAltoCupon);
+                if (!Cupon(l, r, b, ultimo, rs->Fields(1).Value.toString().trimmed(), error))
+                    return false;
+                if (++columna == kColumnas) {
+                    columna = 0;
+                    y += kAltoCupon;
+                }
             }
-        }
-        if (q.lastError().isValid()) {
-            error = q.lastError().text();
-            return false;
         }
     }
     return true;
@@ -328,7 +336,7 @@ bool RenderConstancia(Lienzo& l, const std::vector<Libro>& libros, const QHash<Q
     return true;
 }
 
-bool Render(QPagedPaintDevice& dev, const QString& nombre, QSqlDatabase& db, const std::vector<Libro>& libros,
+bool Render(QPagedPaintDevice& dev, const QString& nombre, ado::Connection& cnn, const std::vector<Libro>& libros,
             const QHash<QString, QString>& formulas, QString& error)
 {
     Lienzo l(dev, nombre);
@@ -342,7 +350,7 @@ bool Render(QPagedPaintDevice& dev, const QString& nombre, QSqlDatabase& db, con
         l.fuente(40);
         l.texto(QRectF(kMargen, kMargen, l.ancho() - 2 * kMargen, 60), QStringLiteral("No hay registros para el reporte."));
     } else if (nombre.compare(kDetalles, Qt::CaseInsensitive) == 0) {
-        ok = RenderDetalles(l, db, libros, error);
+        ok = RenderDetalles(l, cnn, libros, error);
     } else {
         ok = RenderConstancia(l, libros, formulas, error);
     }
@@ -399,7 +407,8 @@ std::optional<SeleccionReporte> LeerSeleccion(const QString& formula, QString* m
             v = valor.toLongLong();
         if (!sel.where.isEmpty())
             sel.where += QStringLiteral(" AND ");
-        sel.where += columna + QLatin1Char(' ') + m.captured(3) + QStringLiteral(" ?");
+        // Column and operator come from the lists above, the value is a parsed number.
+        sel.where += columna + QLatin1Char(' ') + m.captured(3) + QLatin1Char(' ') + QString::number(v.toLongLong());
         sel.valores << v;
     }
     return sel;
@@ -446,12 +455,11 @@ bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString&
     const auto sel = LeerSeleccion(seleccion, &motivo);
     if (!sel)
         return fallar(motivo);
-    QSqlDatabase db = QSqlDatabase::database(conexion.connectionName(), false);
-    if (!db.isOpen())
+    if (conexion.State() != ado::adStateOpen)
         return fallar(QStringLiteral("La conexión con la base de datos no está abierta."));
     const bool detalles = nombre.compare(kDetalles, Qt::CaseInsensitive) == 0;
     std::vector<Libro> libros;
-    if (!LeerLibros(db, *sel, detalles, libros, motivo))
+    if (!LeerLibros(conexion, *sel, detalles, libros, motivo))
         return fallar(motivo);
     const QHash<QString, QString> valores = LeerFormulas(formulas);
 
@@ -470,7 +478,7 @@ bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString&
         pdf.setTitle(nombre.toUpper());
         pdf.setCreator(QStringLiteral("Dorvamex"));
         Preparar(pdf);
-        ok = Render(pdf, nombre.toUpper(), db, libros, valores, motivo);
+        ok = Render(pdf, nombre.toUpper(), conexion, libros, valores, motivo);
     }
     salida.close();
     if (!ok || salida.error() != QFileDevice::NoError) {
@@ -484,7 +492,7 @@ bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString&
         QPrintDialog dialogo(&impresora);
         if (dialogo.exec() == QDialog::Accepted) {
             Preparar(impresora);
-            if (!Render(impresora, nombre.toUpper(), db, libros, valores, motivo))
+            if (!Render(impresora, nombre.toUpper(), conexion, libros, valores, motivo))
                 return fallar(motivo);
         }
     }

@@ -5,9 +5,10 @@
 // page by page to a PDF file, and to a printer through the system's print dialog
 // when the installation asks for it.
 //
-// Records are read through the program's open connection. A record-selection
-// formula is read into a query with bound values: only the terms below are
-// accepted, so no text of the formula reaches SQL.
+// Records are read through the program's open connection object. A record-selection
+// formula is read into terms first: only known columns, known operators and whole
+// numbers are accepted, and the query is written from those, so no text of the
+// formula (and no connection text) reaches SQL.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@
 
 namespace ado { class Connection; }
 
-// A selection formula read into SQL: `where` holds "?" for every value of `valores`.
+// A selection formula read into SQL: `where` is written from the parsed terms (each
+// value a whole number, also in `valores`).
 struct SeleccionReporte {
     QString where;   // empty: every record
     QVariantList valores;

@@ -23,6 +23,13 @@ QString FromCp1252(const QByteArray& bytes)
     return dec.decode(bytes);
 }
 
+QString FromUtf8OrCp1252(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? FromCp1252(bytes) : text;
+}
+
 namespace {
 QStringList readLines(const QString& path)
 {

@@ -16,5 +16,8 @@ public:
 // Windows-1252 <-> Unicode, for files the original program wrote.
 QByteArray ToCp1252(const QString& text);
 QString FromCp1252(const QByteArray& bytes);
+// Text files that this program writes in UTF-8 and earlier versions of the suite
+// wrote in Windows-1252: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString FromUtf8OrCp1252(const QByteArray& bytes);
 
 } // namespace plat

@@ -19,12 +19,22 @@ Prompter* gPrompter = nullptr;
 std::function<void(int)> gEndHandler;
 int gEndCalls = 0;
 
-// The next scripted answer; "cancelled" when the script has none left.
-template <class T>
-std::optional<T> takeFront(std::deque<std::optional<T>>& answers)
+std::function<void(const ScriptedPrompter::Shown&)> gUnscripted;
+
+void unscripted(const ScriptedPrompter::Shown& shown)
 {
-    if (answers.empty())
+    if (gUnscripted)
+        gUnscripted(shown);
+}
+
+// The next scripted answer; "cancelled" (and reported) when the script has none left.
+template <class T>
+std::optional<T> takeFront(std::deque<std::optional<T>>& answers, const ScriptedPrompter::Shown& shown)
+{
+    if (answers.empty()) {
+        unscripted(shown);
         return std::nullopt;
+    }
     std::optional<T> a;
     a.swap(answers.front());
     answers.pop_front();
@@ -135,17 +145,24 @@ int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& 
         msgAnswers.pop_front();
     } else {
         switch (buttons & 0x7) {
-        case mb::OKCancel: answer = mb::IdOK; break;
+        case mb::OKOnly: answer = mb::IdOK; break;
         case mb::AbortRetryIgnore: answer = mb::IdAbort; break;
-        case mb::YesNoCancel:
-        case mb::YesNo: answer = mb::IdYes; break;
-        case mb::RetryCancel: answer = mb::IdRetry; break;
-        default: answer = mb::IdOK; break;
+        case mb::YesNo: answer = mb::IdNo; break;
+        default: answer = mb::IdCancel; break;
         }
+        s.answer = answer;
+        unscripted(s);
     }
     s.answer = answer;
     shown.push_back(s);
     return answer;
+}
+
+std::function<void(const ScriptedPrompter::Shown&)>
+ScriptedPrompter::SetUnscriptedHandler(std::function<void(const Shown&)> handler)
+{
+    std::swap(gUnscripted, handler);
+    return handler;
 }
 
 std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString&, bool)
@@ -153,7 +170,7 @@ std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const Q
     shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
     if (onShow)
         onShow(shown.back());
-    return takeFront(inputAnswers);
+    return takeFront(inputAnswers, shown.back());
 }
 
 std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QString& filter, const QString&)
@@ -161,7 +178,7 @@ std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QS
     shown.push_back({QStringLiteral("file"), filter, title, 0, 0});
     if (onShow)
         onShow(shown.back());
-    return takeFront(fileAnswers);
+    return takeFront(fileAnswers, shown.back());
 }
 
 std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
@@ -169,7 +186,7 @@ std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
     shown.push_back({QStringLiteral("date"), vb::FormatDate(initial), QString(), 0, 0});
     if (onShow)
         onShow(shown.back());
-    return takeFront(dateAnswers);
+    return takeFront(dateAnswers, shown.back());
 }
 
 void EndProgram(int code)

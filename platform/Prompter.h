@@ -53,9 +53,11 @@ public:
     std::optional<QDate> PickDate(const QDate& initial) override;
 };
 
-// Answers from a script, records every question. An unscripted message box answers
-// the first button of its kind (OK, Abort, Yes, Retry); an unscripted input, file or
-// date request answers "cancelled".
+// Answers from a script, records every question. A question the script has no
+// answer for is reported to the unscripted handler (the test programs fail the test
+// there) and answered the way that leaves: a message box with its cancel-like button
+// (OK, Cancel, Abort, No), an input, file or date request as cancelled. So no retry
+// loop can run on answers nobody gave.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
@@ -65,7 +67,10 @@ public:
         int buttons = 0;
         int answer = 0;
     };
+    // Called for every unscripted question (empty: none); returns the handler it replaces.
+    static std::function<void(const Shown&)> SetUnscriptedHandler(std::function<void(const Shown&)> handler);
     void answerMsgBox(int code) { msgAnswers.push_back(code); }
+    void answerMsgBoxes(int code, int count) { msgAnswers.insert(msgAnswers.end(), size_t(count), code); }
     void answerInput(std::optional<QString> text) { inputAnswers.push_back(std::move(text)); }
     void answerFile(std::optional<QString> path) { fileAnswers.push_back(std::move(path)); }
     void answerDate(std::optional<QDate> date) { dateAnswers.push_back(std::move(date)); }

@@ -15,29 +15,32 @@ AppError CurrentError()
     }
 }
 
+StepEnd RunRetrying(const Step& step, const Reporter& report, int maxRetries)
+{
+    for (int retries = 0;; ++retries) {
+        try {
+            step();
+            return StepEnd::Ran;
+        } catch (const LeaveProcedure&) {
+            throw;
+        } catch (...) {
+            const int action = report ? report(CurrentError()) : 0;
+            if (action == ActionNext)
+                return StepEnd::Skipped;
+            if (action != ActionRetry || (maxRetries != 0 && retries >= maxRetries))
+                return StepEnd::Left;
+        }
+    }
+}
+
 bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRetries)
 {
-    for (size_t i = 0; i < steps.size(); ++i) {
-        int retries = 0;
-        for (;;) {
-            try {
-                steps[i]();
-                break;
-            } catch (const LeaveProcedure&) {
+    try {
+        for (const Step& step : steps)
+            if (RunRetrying(step, report, maxRetries) == StepEnd::Left)
                 return false;
-            } catch (...) {
-                const AppError e = CurrentError();
-                const int action = report ? report(e) : 0;
-                if (action == ActionRetry) {
-                    if (maxRetries == 0 || retries++ < maxRetries)
-                        continue;
-                    return false;
-                }
-                if (action == ActionNext)
-                    break;
-                return false;
-            }
-        }
+    } catch (const LeaveProcedure&) {
+        return false;
     }
     return true;
 }

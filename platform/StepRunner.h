@@ -17,6 +17,18 @@ using Reporter = std::function<int(const AppError&)>;
 // Thrown by a step to leave the procedure at once without an error (an "Exit Sub").
 struct LeaveProcedure {};
 
+// How often answer 4 may run one step again before the step is given up, so that a
+// step failing the same way every time cannot hold the program in a loop.
+constexpr int kRetryBound = 100;
+
+// How a guarded step ended: it ran, answer 5 passed over it, or another answer left.
+enum class StepEnd { Ran, Skipped, Left };
+
+// Runs one step; when it throws, asks the reporter: 4 runs it again (at most
+// maxRetries times; 0 = no bound), 5 passes over it, any other answer leaves.
+// A LeaveProcedure thrown by the step passes through to the caller.
+StepEnd RunRetrying(const Step& step, const Reporter& report, int maxRetries = kRetryBound);
+
 // Runs the steps in order. Returns true when every step ran (or was skipped by
 // answer 5), false when a reporter answer left the procedure or a step left.
 // maxRetries bounds answer 4 per step so a scripted reporter cannot loop forever;

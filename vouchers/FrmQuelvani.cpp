@@ -4,7 +4,9 @@
 #include "data/DataGlobals.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
+#include "platform/ColorBgr.h"
 #include "platform/FlexGrid.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
@@ -27,7 +29,6 @@ namespace mb = plat::mb;
 namespace {
 
 constexpr long kAzul = 0xFF0000;   // Windows colour value: blue
-constexpr int kEnter = 13;
 
 // One header box as the form lays it out.
 struct DefCampo {
@@ -140,6 +141,9 @@ FrmQuelvani::FrmQuelvani(QWidget* parent) : QWidget(parent)
     raiz->addWidget(MSFlexGrid2);
     raiz->addWidget(picProgress);
     resize(760, 600);
+
+    // Pasted text loses its control characters as typed keys do.
+    gObjCampos().FiltrarControles(brindel::CajasTexto(txtFields.begin(), txtFields.end()));
 
     // Tab order: the type list, the boxes by index, then the buttons.
     QWidget* anterior = cboTCs;
@@ -267,6 +271,8 @@ void FrmQuelvani::Inicializa(int)
                                                    QString(), true)));
     }
     DetalleOn(0);
+    // As at start: the next Enter must not land on a button (Grabar is now disabled).
+    cboTCs->setFocus();
 }
 
 void FrmQuelvani::InicializarGrillas(int SoloErrores)
@@ -304,8 +310,8 @@ void FrmQuelvani::DetalleOn(int Off)
 void FrmQuelvani::ColoresFoco(QLineEdit* caja, bool conFoco)
 {
     QPalette p = caja->palette();
-    p.setColor(QPalette::Base, conFoco ? ColorWindows(gColorFondo) : QColor(Qt::white));
-    p.setColor(QPalette::Text, conFoco ? ColorWindows(gColorLetra) : QColor(Qt::black));
+    p.setColor(QPalette::Base, conFoco ? plat::ColorFromBgr(gColorFondo) : QColor(Qt::white));
+    p.setColor(QPalette::Text, conFoco ? plat::ColorFromBgr(gColorLetra) : QColor(Qt::black));
     caja->setPalette(p);
 }
 
@@ -363,7 +369,7 @@ bool FrmQuelvani::eventFilter(QObject* watched, QEvent* event)
         if (indice < 0)
             break;
         if (gObjCampos().TeclaValida(ke->key())) {
-            txtFields_KeyDown(indice, kEnter, 0);
+            txtFields_KeyDown(indice, plat::keys::Return, 0);
             return true;
         }
         // A typed character goes through the field filter, which may change or drop it.
@@ -431,28 +437,22 @@ void FrmQuelvani::CampoValida(QLineEdit* Texto)
     // way never leaves the previous customer's name beside the box.
     if (vb::Same(campo, QStringLiteral("Cuenta")))
         lblCuenta->setText(QStringLiteral("..."));
-    for (;;) {
-        try {
-            const anulados::ResultadoCampo r = anulados::ValidarCampo(campo, Texto->text(), desde);
-            if (r.etiqueta)
-                lblCuenta->setText(*r.etiqueta);
-            if (!r.valido) {
-                Mensaje(r.mensaje, mb::Critical, anulados::msg::TituloOperador);
-                HayError = -1;
-                return;
-            }
-            if (r.texto)
-                Texto->setText(*r.texto);
-            return;
-        } catch (...) {
-            const plat::AppError e = plat::CurrentError();
-            if (gUtil().TratarError(e, -1, QStringLiteral("CampoValida")) == plat::ActionRetry)
-                continue;
-            // Any other answer leaves the box counted as invalid.
+    const auto validar = [&] {
+        const anulados::ResultadoCampo r = anulados::ValidarCampo(campo, Texto->text(), desde);
+        if (r.etiqueta)
+            lblCuenta->setText(*r.etiqueta);
+        if (!r.valido) {
+            Mensaje(r.mensaje, mb::Critical, anulados::msg::TituloOperador);
             HayError = -1;
             return;
         }
-    }
+        if (r.texto)
+            Texto->setText(*r.texto);
+    };
+    // Any answer but Retry leaves the box counted as invalid.
+    if (plat::RunRetrying(validar, [](const plat::AppError& e) { return gUtil().TratarError(e, -1, QStringLiteral("CampoValida")); })
+        != plat::StepEnd::Ran)
+        HayError = -1;
 }
 
 bool FrmQuelvani::Datosvalidos()
@@ -474,8 +474,8 @@ void FrmQuelvani::CmdConsultar()
         return;
     QLineEdit* caja = txtFields[size_t(CampoActual)];
     const QString tag = caja->property("Tag").toString();
-    for (;;) {
-        try {
+    plat::RunRetrying(
+        [&] {
             QString valor;
             if (vb::Same(tag, QStringLiteral("V_TA_UnidadNegocio"))
                 || vb::Same(tag, QStringLiteral("VT_CLIENTES"))) {
@@ -497,14 +497,9 @@ void FrmQuelvani::CmdConsultar()
             if (!isActiveWindow())
                 activateWindow();
             caja->setText(valor);
-            txtFields_KeyDown(CampoActual, kEnter, 0);
-            return;
-        } catch (...) {
-            const plat::AppError e = plat::CurrentError();
-            if (gUtil().TratarError(e, -1, QStringLiteral("CmdConsultar")) != plat::ActionRetry)
-                return;
-        }
-    }
+            txtFields_KeyDown(CampoActual, plat::keys::Return, 0);
+        },
+        [](const plat::AppError& e) { return gUtil().TratarError(e, -1, QStringLiteral("CmdConsultar")); });
 }
 
 // ---- the list -------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include "platform/Ado.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
+#include "platform/Secrets.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QValidator>
 #include <QWidget>
 #include <QRegularExpression>
 #include <cmath>
@@ -44,7 +47,7 @@ bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, cons
 {
     try {
         const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta);
-        return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8());
+        return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8(), true);
     } catch (...) {
         return false;
     }
@@ -184,10 +187,7 @@ int Utilidades::TratarError(const plat::AppError& error, int botones, const QStr
         return 0;
     const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + vb::Trim(rutina);
     // Connection texts in a description never show their password.
-    static const QRegularExpression claves(QStringLiteral("((?:pwd|password)\\s*=)[^;]*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString descripcion = error.Description();
-    descripcion.replace(claves, QStringLiteral("\\1****"));
+    const QString descripcion = plat::MaskPasswords(error.Description());
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
         + QStringLiteral(") ") + vb::Trim(descripcion);
     const QString titulo = error.Source() + prefijo + QStringLiteral(" Aviso al operador!!! ");
@@ -289,12 +289,14 @@ QString ArchivoIni::RutaIni(const QString& archivo)
     const QFileInfo fi(archivo);
     if (fi.isAbsolute() || archivo.contains(QLatin1Char('/')))
         return archivo;
-    const QString enPrograma = QDir(plat::AppFiles::ProgramFolder()).filePath(archivo);
+    // One shared file that the programs name in different letter case ("Menuvix.INI",
+    // "Menuvix.ini"): found whatever case it has on disk.
+    const QString enPrograma = plat::AppFiles::ResolveName(plat::AppFiles::ProgramFolder(), archivo);
     if (QFileInfo(enPrograma).isFile())
         return enPrograma;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!config.isEmpty()) {
-        const QString enConfig = QDir(config).filePath(archivo);
+        const QString enConfig = plat::AppFiles::ResolveName(config, archivo);
         if (QFileInfo(enConfig).isFile())
             return enConfig;
     }
@@ -328,8 +330,8 @@ int ManejoCampos::IndiceCampo(const QString& nombre, const CajasTexto& campos) c
 
 bool ManejoCampos::TeclaValida(int keyCode) const
 {
-    return keyCode == 13 || keyCode == 9 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter
-        || keyCode == Qt::Key_Tab;
+    return keyCode == plat::keys::Return || keyCode == plat::keys::Tab || keyCode == Qt::Key_Return
+        || keyCode == Qt::Key_Enter || keyCode == Qt::Key_Tab;
 }
 
 void ManejoCampos::SiguienteCampo(int& keyCode) const
@@ -368,6 +370,33 @@ void ManejoCampos::FiltrarTecla(QLineEdit* caja, int& keyAscii) const
     }
     if (caja->property("Mayusculas").toBool())
         keyAscii = c.toUpper().unicode();
+}
+
+namespace {
+
+class SinControles : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& pos) const override
+    {
+        for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+            if (texto[i].category() != QChar::Other_Control)
+                continue;
+            texto.remove(i, 1);
+            if (pos > i)
+                --pos;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void ManejoCampos::FiltrarControles(const CajasTexto& campos) const
+{
+    for (QLineEdit* caja : campos)
+        if (caja)
+            caja->setValidator(new SinControles(caja));
 }
 
 void ManejoCampos::VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const

@@ -27,8 +27,8 @@ QString PalabraRespuesta(int respuesta);
 // prefijoRutina is " - " & routine name, or empty when no routine was given.
 QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje,
                       int respuesta);
-// Appends the line (UTF-8, CRLF) to the file, creating it when absent. False when it
-// could not be written; never throws.
+// Appends the line (UTF-8, CRLF) to the file, creating it owner-only when absent and
+// never through a link. False when it could not be written; never throws.
 bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje,
                       int respuesta);
 
@@ -130,6 +130,9 @@ public:
     // are dropped (keyAscii 0); a box whose property "Mayusculas" is true gets upper case;
     // a box whose property "Numerico" is true accepts digits, "-", "." and "," only.
     void FiltrarTecla(QLineEdit* caja, int& keyAscii) const;
+    // Text that reaches the boxes by any road (pasted, dropped, set by the program)
+    // loses its control characters, NUL included.
+    void FiltrarControles(const CajasTexto& campos) const;
     // Copies each column of the current row into the box of the same DataField.
     void VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const;
     // Empties the boxes and, when the table's columns can be read through the

@@ -1,9 +1,11 @@
 #include "tests/app/AppFixture.h"
 #include "platform/AppFiles.h"
+#include "tests/support/Globales.h"
 #include <sqlite3.h>
 
 void AppFixture::SetUp()
 {
+    testing_support::ReiniciarGlobales();
     store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"), testing_support::TestStore::Schema);
     store->createSibling(QStringLiteral("ZB_ESTADISTICAS"));
     plat::SetPrompter(&prompter);
@@ -11,25 +13,12 @@ void AppFixture::SetUp()
     plat::AppFiles::SetProgramFolder(store->folder());
     tmpdirAnterior = qgetenv("TMPDIR");
     qputenv("TMPDIR", temporal.path().toLocal8Bit());
-    ReleaseGDB();
-    ReleaseGDBEstadisticas();
-    ReiniciarValoresGlobales();
-    RegistrarFabricaConsultas({});
-    SetLanzadorProgramas({});
     DB_Dll::SetDialogoAcceso([](DatosAcceso&) { return false; });
 }
 
 void AppFixture::TearDown()
 {
-    ReleaseGDB();
-    ReleaseGDBEstadisticas();
-    ReiniciarValoresGlobales();
-    RegistrarFabricaConsultas({});
-    SetLanzadorProgramas({});
-    DB_Dll::SetDialogoAcceso({});
-    plat::SetEndProgramHandler({});
-    plat::SetPrompter(nullptr);
-    plat::AppFiles::SetProgramFolder(QString());
+    testing_support::ReiniciarGlobales();
     if (tmpdirAnterior.isNull())
         qunsetenv("TMPDIR");
     else

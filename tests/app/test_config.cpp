@@ -1,5 +1,6 @@
 // The configuration reader, the run values it loads, and the statistics database's keys.
 #include "tests/app/AppFixture.h"
+#include "platform/ColorBgr.h"
 #include <QFile>
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ConfigTest, CargarConfiguracionAplicaLasReglas)
          [] {
              EXPECT_TRUE(gMaderera);
              EXPECT_EQ(gColorFondo, 255);
-             EXPECT_EQ(ColorWindows(gColorFondo), QColor(255, 0, 0));
+             EXPECT_EQ(plat::ColorFromBgr(gColorFondo), QColor(255, 0, 0));
              EXPECT_EQ(gColorLetra, 65280);
              EXPECT_EQ(gCondIvaEmpresa, 3);
              EXPECT_EQ(gTopDefault, QStringLiteral("500"));
@@ -128,7 +129,10 @@ TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
     store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     Conectar();
     gConfidencialidad = false;
+    // every key read reports twice (the opening, then Cfg's own report); each is left
+    prompter.answerMsgBoxes(plat::mb::IdAbort, 88);
     CargarConfiguracion(QStringLiteral("/"));
+    EXPECT_EQ(prompter.shown.size(), 88u);
     EXPECT_TRUE(gConfidencialidad);
     QFile log(ArchivoLogManejoErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -147,6 +151,28 @@ TEST_F(ConfigTest, CfgConRespuestaReintentarDevuelveVacio)
     EXPECT_EQ(aux, QStringLiteral("previo"));
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_TRUE(prompter.shown[1].title.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
+}
+
+TEST_F(ConfigTest, CfgZBSinBaseAbiertaInformaUnaVezYDevuelveVacio)
+{
+    // never opened, then opened and closed by the program: one report of Cfg's own,
+    // the empty text, no reconnection and no program end
+    for (bool abierta : {false, true}) {
+        SCOPED_TRACE(abierta);
+        prompter.shown.clear();
+        if (abierta) {
+            Conectar();
+            AbrirBaseEstadisticas();
+            ASSERT_TRUE(gDBEstadisticas().gOpenFlag);
+            gDBEstadisticas().CerrarConexion();
+        }
+        prompter.answerMsgBox(plat::mb::IdAbort);
+        EXPECT_EQ(CfgZB(QStringLiteral("TimeOut")), QString());
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_TRUE(prompter.shown[0].title.contains(QStringLiteral(" - CfgZB Aviso al operador!!! - 2 ")));
+        EXPECT_TRUE(salidas.empty());
+        EXPECT_EQ(gDBEstadisticas().gCnn().State(), ado::adStateClosed);
+    }
 }
 
 TEST_F(ConfigTest, GrabaCfgZBInsertaYLuegoActualiza)

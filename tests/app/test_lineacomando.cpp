@@ -115,6 +115,8 @@ TEST_F(MenuExesTest, ElParametroNoAgregaClavesYSoloSeQuitaUnPrefijoReal)
 {
     QString parametro = QStringLiteral("a x;@Server=OTRO");
     long pid = 0;
+    // neither program exists here: each launch reports it and the operator leaves
+    prompter.answerMsgBoxes(plat::mb::IdAbort, 2);
     MenuExes(QStringLiteral("/opt/suite/SHELLTOOL"), parametro, pid);
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_EQ(llamadas[0].programa, QStringLiteral("/opt/suite/SHELLTOOL"));
@@ -133,6 +135,7 @@ TEST_F(MenuExesTest, UnProgramaQueFaltaSeInformaYNoTermina)
     QString parametro;
     long pid = 0;
     prompter.answerMsgBox(plat::mb::IdIgnore);   // the error report: go on
+    prompter.answerMsgBox(plat::mb::IdOK);
     MenuExes(QStringLiteral("SHELL:NoExiste"), parametro, pid);
     EXPECT_EQ(pid, 0);
     ASSERT_EQ(prompter.shown.size(), 2u);

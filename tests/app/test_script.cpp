@@ -118,6 +118,8 @@ TEST_F(ScriptTest, ErroresDeshacenElLoteYQuedanEnAuxErr)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
         prompter.shown.clear();
+        if (c.mensaje)
+            prompter.answerMsgBox(plat::mb::IdOK);
         const Resultado r = Correr(Script(c.id2, c.n2), c.toleraDuplicado, c.toleraRestriccion);
         EXPECT_TRUE(r.hayError);
         EXPECT_EQ(r.nroError, c.numero);
@@ -163,6 +165,7 @@ TEST_F(ScriptTest, UnCommitFallidoEsUnError)
     AgregarCampo(QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("@"), true);
     AgregarCampo(QStringLiteral("PADRE"), QStringLiteral("99"), QStringLiteral("@"), false);
     ArmarSQL(gCamposSQL, s, QStringLiteral("T_HIJO"), false, QString(), false);
+    prompter.answerMsgBox(plat::mb::IdOK);
     const Resultado r = Correr(s, false, false);
     EXPECT_TRUE(r.hayError);
     EXPECT_EQ(r.nroError, 547);

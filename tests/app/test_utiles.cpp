@@ -30,8 +30,9 @@ TEST_F(UtilesTest, ManejoErroresMuestraYAnota)
     EXPECT_EQ(prompter.shown[0].buttons, plat::mb::AbortRetryIgnore + plat::mb::Critical);
     EXPECT_EQ(prompter.shown[1].title, QStringLiteral("App Aviso al operador!!! - 2 "));
 
+    // one log for every reporter, among the program's own files
     const QString archivo = ArchivoLogManejoErrores();
-    EXPECT_TRUE(archivo.startsWith(temporal.path() + QLatin1Char('/')));
+    EXPECT_EQ(archivo, store->folder() + QStringLiteral("/ZBERR.LOG"));
     QFile log(archivo);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lineas = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -45,8 +46,35 @@ TEST_F(UtilesTest, ManejoErroresMuestraYAnota)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(archivo).path()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(UtilesTest, ManejoErroresOcultaLasClavesYComparteElLog)
+{
+    Conectar();
+    for (const char* clave : {"k", "ab", "s3cr3t0"}) {
+        SCOPED_TRACE(clave);
+        prompter.shown.clear();
+        gDB().gUserPassWord = QString::fromUtf8(clave);
+        const QString descripcion = QStringLiteral("Login failed; PWD={x;y}; password = %1; clave %1.").arg(gDB().gUserPassWord);
+        prompter.answerMsgBox(plat::mb::IdAbort);
+        ManejoErrores(plat::AppError(18456, descripcion, QStringLiteral("ODBC")));
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (18456) Login failed; "
+                                                           "PWD=****; password = ****; clave ****."));
+    }
+    // the connection object's report and the utility library's go to the same file
+    prompter.answerMsgBox(plat::mb::IdAbort);
+    prompter.answerMsgBox(plat::mb::IdAbort);
+    gDB().TratamientoErrores(plat::AppError(7, QStringLiteral("del objeto de conexion")));
+    gUtil().TratarError(plat::AppError(8, QStringLiteral("de la biblioteca")));
+    QFile log(ArchivoLogManejoErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(texto.count(QStringLiteral("\r\n")), 5);
+    EXPECT_TRUE(texto.contains(QStringLiteral("del objeto de conexion")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("de la biblioteca")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("s3cr3t0")));
+    EXPECT_FALSE(QFileInfo::exists(temporal.path() + QStringLiteral("/ZBERR.LOG")));
 }
 
 TEST_F(UtilesTest, ElLogNoSigueUnEnlacePlantado)
@@ -55,6 +83,7 @@ TEST_F(UtilesTest, ElLogNoSigueUnEnlacePlantado)
     const QString victima = store->folder() + QStringLiteral("/victima.txt");
     QFile::remove(archivo);
     ASSERT_TRUE(QFile::link(victima, archivo));
+    prompter.answerMsgBox(plat::mb::IdAbort);
     ManejoErrores(plat::AppError(5, QStringLiteral("x")));
     EXPECT_FALSE(QFileInfo::exists(victima));
 }
@@ -86,6 +115,17 @@ TEST_F(UtilesTest, SkinSegunElIni)
         EXPECT_EQ(forma.styleSheet(), QString::fromUtf8(hoja.readAll()));
     }
     EXPECT_THROW(AplicarSkin(nullptr), plat::AppError);
+}
+
+TEST_F(UtilesTest, ElSkinSeLeeDelIniQueEscribeElArranque)
+{
+    // start-up names the shared file "Menuvix.INI", the skin reader "Menuvix.ini": one file
+    const QString seccion = vb::UCase(gSistema().UsuarioActual()) + QStringLiteral("Styles");
+    ASSERT_TRUE(plat::IniFile::Write(store->folder() + QStringLiteral("/Menuvix.INI"), seccion, QStringLiteral("Styles"),
+                                     QStringLiteral("4")));
+    QWidget forma;
+    AplicarSkin(&forma);
+    EXPECT_EQ(gEstiloSkin, 4);
 }
 
 // A toolbar control with the flat-style property.

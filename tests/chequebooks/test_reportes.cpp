@@ -1,5 +1,5 @@
-// The report printer and the print-once rule: selection formulas read into bound
-// queries, EAN-13 symbols to the standard, the rendered pages read back, and the
+// The report printer and the print-once rule: selection formulas read into queries
+// of parsed terms, EAN-13 symbols to the standard, the rendered pages read back, and the
 // claim that marks books printed only when the report was produced.
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
@@ -47,7 +47,7 @@ TEST(Ean13, CheckDigitsAndModulesFollowTheStandard)
     EXPECT_EQ(m.right(3), QStringLiteral("101"));
 }
 
-TEST(SeleccionReporte, FormulasBecomeBoundQueriesOrAreRefused)
+TEST(SeleccionReporte, FormulasBecomeQueriesOfParsedTermsOrAreRefused)
 {
     struct Caso {
         const char* formula;
@@ -55,10 +55,10 @@ TEST(SeleccionReporte, FormulasBecomeBoundQueriesOrAreRefused)
         int valores;
     };
     const Caso casos[] = {
-        {"{V_MV_BONOS.idbono} =12", "IDBONO = ?", 1},
-        {" {V_MV_BONOS.IDBONO} >=5 AND  {V_MV_BONOS.IDBONO} <=9", "IDBONO >= ? AND IDBONO <= ?", 2},
-        {"{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} <=9", "IMPRESO = ? AND IDBONO <= ?", 2},
-        {"{V_MV_BONOS.impreso} = true ", "IMPRESO = ?", 1},
+        {"{V_MV_BONOS.idbono} =12", "IDBONO = 12", 1},
+        {" {V_MV_BONOS.IDBONO} >=5 AND  {V_MV_BONOS.IDBONO} <=9", "IDBONO >= 5 AND IDBONO <= 9", 2},
+        {"{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} <=9", "IMPRESO = 1 AND IDBONO <= 9", 2},
+        {"{V_MV_BONOS.impreso} = true ", "IMPRESO = 1", 1},
         {"", "", 0},
         {"{V_MV_BONOS.IDBONO} <=9 OR 1=1", nullptr, 0},
         {"{V_MV_BONOS.IDBONO} <=9; DELETE FROM V_MV_BONOS", nullptr, 0},

@@ -5,6 +5,7 @@
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "tests/data/QtPrint.h"
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,22 +15,13 @@ class DataFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"));
         plat::AppFiles::SetProgramFolder(store->folder());
         plat::SetPrompter(&prompts);
         plat::SetEndProgramHandler([this](int) { ++finales; });
-        ReleaseGDB();
-        gConfidencialidad = false;
     }
-    void TearDown() override
-    {
-        ReleaseGDB();
-        DB_Dll::SetDialogoAcceso({});
-        plat::SetEndProgramHandler({});
-        plat::SetPrompter(nullptr);
-        plat::AppFiles::SetProgramFolder(QString());
-        gConfidencialidad = false;
-    }
+    void TearDown() override { testing_support::ReiniciarGlobales(); }
     // Opens gDB() on the store as an administrator.
     DB_Dll& abrirMain(bool admin = true)
     {

@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/QtPrint.h"
+#include "tests/support/TestStore.h"
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -171,7 +172,8 @@ TEST(Utilidades, SeleccionarFechaYDialogoArchivo)
     p.answerDate(QDate(2024, 12, 1));
     u.SeleccionarFecha(fecha);
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
-    u.SeleccionarFecha(fecha);   // unscripted: cancelled
+    p.answerDate(std::nullopt);
+    u.SeleccionarFecha(fecha);   // cancelled
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
 
     brindel::DialogoArchivo d;
@@ -179,6 +181,7 @@ TEST(Utilidades, SeleccionarFechaYDialogoArchivo)
     d.MostrarAbrir();
     EXPECT_FALSE(d.FueCancelado);
     EXPECT_EQ(d.NombreArchivo, QStringLiteral("/tmp/a.mdb"));
+    p.answerFile(std::nullopt);
     d.MostrarAbrir();
     EXPECT_TRUE(d.FueCancelado);
     EXPECT_EQ(d.NombreArchivo, QString());
@@ -218,13 +221,9 @@ TEST(ManejoCampos, CajasPorDataField)
 
 TEST(ManejoCampos, VolcarYLimpiar)
 {
-    QTemporaryDir dir;
-    {
-        QFile f(dir.filePath(QStringLiteral("T.sqlite")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Empty};
     ado::Connection cn;
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =T;UId=sa;Pwd=;").arg(dir.path()));
+    cn.Open(store.connectionString());
     cn.Execute(QStringLiteral("CREATE TABLE ART (Codigo VARCHAR(6), Descripcion VARCHAR(30))"));
     cn.Execute(QStringLiteral("INSERT INTO ART VALUES ('  1', NULL)"));
     ado::Recordset rs;

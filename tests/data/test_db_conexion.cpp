@@ -228,6 +228,7 @@ TEST_F(Conexion, AccessTerminaConUnErrorClaro)
     db.gProveedor = db.pJETOLEDB40();
     db.gDBName = QStringLiteral("/tmp/datos.mdb");
     db.gUserPassWord = QStringLiteral("s3cr3t0");
+    prompts.answerMsgBox(mb::IdOK);
     db.OpenLocalADODB();
     EXPECT_FALSE(db.gOpenFlag);
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -238,6 +239,7 @@ TEST_F(Conexion, AccessTerminaConUnErrorClaro)
     // No file given: the file is asked for; a cancel ends without opening.
     DB_Dll otra;
     otra.gProveedor = otra.pJETOLEDB35();
+    prompts.answerFile(std::nullopt);
     otra.OpenLocalADODB();
     EXPECT_FALSE(otra.gOpenFlag);
     ASSERT_EQ(prompts.shown.size(), 2u);

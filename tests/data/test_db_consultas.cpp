@@ -186,10 +186,78 @@ TEST_F(Consultas, ErroresDeLasBusquedas)
 
 TEST_F(Consultas, DatosTablaSinConexionNoDaValor)
 {
-    DB_Dll& db = gDB();
+    // Never opened, and opened then closed by the program: no value, no box, no
+    // reconnection and no program end.
+    for (bool abierta : {false, true}) {
+        SCOPED_TRACE(abierta);
+        DB_Dll& db = gDB();
+        if (abierta) {
+            abrirMain();
+            db.CerrarConexion();
+        }
+        const QVariant v = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("Descripcion"));
+        EXPECT_TRUE(v.isNull());
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(finales, 0);
+        EXPECT_FALSE(db.gOpenFlag);
+        EXPECT_EQ(db.gCnn().State(), ado::adStateClosed);
+        // IgnoraError: the empty text, still without a word
+        const QVariant ignorado = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"),
+                                                QStringLiteral("Descripcion"), QStringLiteral("Codigo"), 8, QString(),
+                                                true, true);
+        EXPECT_FALSE(ignorado.isNull());
+        EXPECT_EQ(ignorado.toString(), QString());
+        EXPECT_TRUE(prompts.shown.empty());
+        ReleaseGDB();
+    }
+}
+
+TEST_F(Consultas, UnaInstanciaUsaSuPropiaConexion)
+{
+    // gDB stays unopened: a second connection object reads, checks and reports on its own
+    store->createSibling(QStringLiteral("OTRA"));
+    store->exec(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1', 'Caja')"));
+    DB_Dll otra;
+    otra.gServidor = store->server();
+    otra.gDBName = QStringLiteral("OTRA");
+    otra.OpenServerADODB(false, 3, QString(), false, true);
+    ASSERT_TRUE(otra.gOpenFlag);
+    otra.gCnn().Execute(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('2', 'Banco')"));
+    EXPECT_TRUE(otra.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("2")));
+    EXPECT_FALSE(otra.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("1")));
+    EXPECT_TRUE(otra.ExisteTablaDB(QStringLiteral("MA_CUENTAS")));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(GDBExists() && gDB().gCnn().State() == ado::adStateOpen);
+
+    // its lost connection names its own database when it cannot come back
+    otra.gCnn().Close();
+    QFile::remove(store->folder() + QStringLiteral("/OTRA.sqlite"));
+    prompts.answerMsgBox(mb::IdNo);
+    ado::Recordset rs;
+    otra.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+    EXPECT_EQ(finales, 1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("base de datos OTRA\r\n Servidor ") + store->server()));
+}
+
+TEST_F(Consultas, DatosTablaIgnoraErrorNoMuestraNada)
+{
+    DB_Dll& db = abrirMain();
+    // a statement the store refuses (the opening's own report included) and a missing column
+    for (const char* tabla : {"NOEXISTE", "MA_CUENTAS"}) {
+        SCOPED_TRACE(tabla);
+        const QVariant v = db.DatosTabla(QString::fromLatin1(tabla), QStringLiteral("1"), QStringLiteral("NoHay"),
+                                         QStringLiteral("Codigo"), 8, QString(), true, true);
+        EXPECT_FALSE(v.isNull());
+        EXPECT_EQ(v.toString(), QString());
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    // without IgnoraError the opening's failure is reported as before
     prompts.answerMsgBox(mb::IdAbort);
-    const QVariant v = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("Descripcion"));
-    EXPECT_TRUE(v.isNull());
+    prompts.answerMsgBox(mb::IdAbort);
+    db.DatosTabla(QStringLiteral("NOEXISTE"), QStringLiteral("1"), QStringLiteral("NoHay"));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[0].title.contains(QStringLiteral("AbrirRecordset")));
 }
 
 TEST_F(Consultas, MaximosYMinimos)

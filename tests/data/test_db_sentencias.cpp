@@ -31,6 +31,9 @@ TEST(SS_TSinonimos, VistasRestringidas)
         {false, QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C, @Admin_V_TA_CAJAS"),
          QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C, V_TA_CAJAS")},
         {false, QStringLiteral("SELECT * FROM MA_CUENTAS"), QStringLiteral("SELECT * FROM SS_MA_CUENTAS")},
+        // ... but a typed text that names it is no reason to lift the views
+        {false, QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Descripcion like 'MV_ASIENTOS%'"),
+         QStringLiteral("SELECT * FROM SS_MA_CUENTAS WHERE Descripcion like 'MV_ASIENTOS%'")},
     };
     DB_Dll db;
     for (const auto& c : casos) {
@@ -99,6 +102,7 @@ TEST_F(Sentencias, EjecutaConsultaRSQLMuestraSoloErroresNoDelProveedor)
     db.EjecutaConsultaRSQL(dup);
     EXPECT_TRUE(prompts.shown.empty());   // a provider error: not shown
     db.gCnn().Close();
+    prompts.answerMsgBox(mb::IdOK);
     db.EjecutaConsultaRSQL(dup);          // the connection is closed: 3709 is shown
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador!!!"));

@@ -80,6 +80,7 @@ TEST_F(Acceso, RegistrarListarYElegir)
     // The same database and server again: refused.
     f.TxtServidor->setText(store->server());
     f.TxtDbName->setText(QStringLiteral("PRUEBA"));
+    prompts.answerMsgBox(mb::IdOK);
     QTest::mouseClick(f.CmdRegistrar, Qt::LeftButton);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La conexion que intenta registrar ya existe "));
@@ -132,6 +133,7 @@ TEST_F(Acceso, RegistroConLoginTecleadoYFallos)
     // A field with a comma is refused before any login.
     f.TxtServidor->setText(store->server());
     f.TxtDbName->setText(QStringLiteral("PRU,EBA"));
+    prompts.answerMsgBox(mb::IdOK);
     f.CmdRegistrar_Click();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Atencion"));
@@ -141,6 +143,7 @@ TEST_F(Acceso, RegistroConLoginTecleadoYFallos)
     f.TxtDbName->setText(QStringLiteral("NOEXISTE"));
     f.TxtUserPassword->setText(QStringLiteral("s3cr3t0"));
     prompts.answerMsgBox(mb::IdNo);
+    prompts.answerMsgBox(mb::IdOK);
     f.CmdRegistrar_Click();
     ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[1].title, QStringLiteral(" Error de Conexion a Base de Datos"));

@@ -10,12 +10,14 @@
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -25,28 +27,18 @@ class LookupFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"), testing_support::TestStore::Schema);
         plat::SetPrompter(&prompter);
         plat::AppFiles::SetProgramFolder(store->folder());
         tmpdirAnterior = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporal.path().toLocal8Bit());
-        ReleaseGDB();
-        ReiniciarValoresGlobales();
         DB_Dll::SetDialogoAcceso([](DatosAcceso&) { return false; });
     }
 
     void TearDown() override
     {
-        lookup::SetPresentador({});
-        RegistrarFabricaConsultas({});
-        SetLanzadorProgramas({});
-        ReleaseGDB();
-        ReleaseGDB2();
-        ReleaseGDBEstadisticas();
-        ReiniciarValoresGlobales();
-        DB_Dll::SetDialogoAcceso({});
-        plat::SetPrompter(nullptr);
-        plat::AppFiles::SetProgramFolder(QString());
+        testing_support::ReiniciarGlobales();
         if (tmpdirAnterior.isNull())
             qunsetenv("TMPDIR");
         else
@@ -106,6 +98,21 @@ protected:
     QTemporaryDir temporal;
     QByteArray tmpdirAnterior;
 };
+
+// A list or tree dialog on a statement, returning CODIGO, shown as the operator sees it.
+template <class Dialogo>
+std::unique_ptr<Dialogo> MostrarDialogo(const QString& sql, const std::function<void(Dialogo&)>& preparar = {})
+{
+    auto d = std::make_unique<Dialogo>();
+    d->SQL = sql;
+    d->CampoDevuelto = QStringLiteral("CODIGO");
+    if (preparar)
+        preparar(*d);
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    return d;
+}
 
 // The rows of a list dialog as "col1|col2|..." texts, cells trimmed.
 inline QStringList FilasDe(const Lib_FrmCons3& d)

@@ -108,6 +108,7 @@ TEST_F(ArbolTest, ConstructorGeneralYClaveRepetida)
     EXPECT_EQ(d->PadreDe(QStringLiteral("A10")), QStringLiteral("A"));
 
     // a repeated code is reported; the tree stays as far as it was built
+    prompter.answerMsgBox(plat::mb::IdAbort);
     auto r = Abrir(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO < '2' UNION ALL "
                                   "SELECT '1', 'Otra' UNION ALL SELECT '9', 'Nueve'"));
     ASSERT_EQ(prompter.shown.size(), 1u);

@@ -165,6 +165,27 @@ TEST(ArmadoConsulta, BusquedaDeLaLista)
     EXPECT_EQ(b.sql, art + QStringLiteral(" where v_ma_articulos.IDARTICULO like '7%' "));
 }
 
+TEST(ArmadoConsulta, BusquedaPreviaConPalabrasSQLNoMueveLaSiguiente)
+{
+    // A first search whose text says "order by" must not become the tail the second
+    // search is put before.
+    const QString base = QStringLiteral("SELECT RAZON_SOCIAL,CODIGO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL");
+    for (const bool sqlServer : {false, true}) {
+        BusquedaLista b = ArmarBusquedaLista(base, base, QStringLiteral("RAZON_SOCIAL"), QStringLiteral("a order by b"),
+                                             false, sqlServer);
+        b = ArmarBusquedaLista(b.sql, b.sqlBase, QStringLiteral("CODIGO"), QStringLiteral("'; DROP TABLE V_MV_CPTE --"),
+                               false, sqlServer);
+        EXPECT_EQ(b.sql, QStringLiteral("SELECT RAZON_SOCIAL,CODIGO FROM VT_CLIENTES WHERE Dada_De_Baja = 0  and RAZON_SOCIAL "
+                                        "like 'a order by b%'  and CODIGO like '''; DROP TABLE V_MV_CPTE --%' ORDER BY "
+                                        "RAZON_SOCIAL"));
+        EXPECT_EQ(b.colaOrden, QStringLiteral("ORDER BY RAZON_SOCIAL"));
+    }
+    // a caller's Where that holds the tail words in a literal
+    QString w = QStringLiteral("NOMBRE <> 'x order by y'");
+    EXPECT_EQ(RutaSentencia(QStringLiteral("SELECT A FROM T ORDER BY A"), w),
+              QStringLiteral("SELECT A FROM T  WHERE NOMBRE <> 'x order by y' ORDER BY A"));
+}
+
 TEST(ArmadoConsulta, BusquedaDelArbol)
 {
     BusquedaArbol b = ArmarBusquedaArbol(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"),
@@ -196,13 +217,6 @@ TEST(ArmadoConsulta, ReglasChicas)
     EXPECT_EQ(NivelStock(5, 5), 4);
     EXPECT_EQ(NivelStock(0, 0), 4);
     EXPECT_EQ(NivelStock(-1, 9), 4);
-
-    int r = 0, g = 0, b = 0;
-    ASSERT_TRUE(ColorDeNumero(QStringLiteral("255"), r, g, b));
-    EXPECT_EQ(std::tuple(r, g, b), std::tuple(255, 0, 0));
-    ASSERT_TRUE(ColorDeNumero(QStringLiteral("&HFF0000"), r, g, b));
-    EXPECT_EQ(std::tuple(r, g, b), std::tuple(0, 0, 255));
-    EXPECT_FALSE(ColorDeNumero(QStringLiteral(" "), r, g, b));
 
     EXPECT_EQ(AnchoColumnaCaracteres(255, 200, false, QString()), 60);
     EXPECT_EQ(AnchoColumnaCaracteres(8, 6, false, QString()), 12);

@@ -123,6 +123,7 @@ TEST_F(ConsultasTest, DefinicionDeUnaColumnaPideConfigurar)
 
     c.CampoDevuelto = QStringLiteral("IdCaja");
     c.Checks = true;
+    prompter.answerMsgBox(plat::mb::IdOK);
     c.ConsultaSearch(QStringLiteral("v_ta_cajas "));
     EXPECT_EQ(mostrados, 1);
     ASSERT_EQ(prompter.shown.size(), 1u);

@@ -29,15 +29,7 @@ protected:
     // A dialog loaded on a statement, shown as the operator sees it.
     std::unique_ptr<Lib_FrmCons3> Abrir(const QString& sql, const std::function<void(Lib_FrmCons3&)>& preparar = {})
     {
-        auto d = std::make_unique<Lib_FrmCons3>();
-        d->SQL = sql;
-        d->CampoDevuelto = QStringLiteral("CODIGO");
-        if (preparar)
-            preparar(*d);
-        d->show();
-        QApplication::setActiveWindow(d.get());
-        QApplication::processEvents();
-        return d;
+        return MostrarDialogo<Lib_FrmCons3>(sql, preparar);
     }
 
     static QString Encabezado(const Lib_FrmCons3& d, int c) { return d.ListView1->headerItem()->text(c); }
@@ -174,20 +166,26 @@ TEST_F(ListaTest, AnchosGuardadosSeLeenYSeGraban)
     f.close();
 
     auto d = Abrir(clientes, [](Lib_FrmCons3& x) { x.GrabarCfg = true; });
-    EXPECT_EQ(d->AnchosColumnas(), (QList<long>{1500, 3000, 1200}));
+    // A saved width comes back as the form font's whole pixels hold it.
+    auto enPixeles = [&d](long t) { return long(d->Twips(d->Pixeles(double(t)))); };
+    EXPECT_EQ(d->AnchosColumnas(), (QList<long>{enPixeles(1500), enPixeles(3000), enPixeles(1200)}));
     EXPECT_EQ(d->CmbSearch[1]->x(), d->ListView1->header()->sectionPosition(1));
 
     d->ListView1->header()->resizeSection(0, d->Pixeles(2100));
     d->Descargar();
     QByteArray texto;
     ASSERT_TRUE(plat::AppFiles::ReadWhole(ruta, &texto));
-    EXPECT_EQ(texto, QByteArray("\"VT_MA_ARTICULOS\",\"1500|\"\r\n\"VT_CLIENTES\",\"2100|3000|1200|\"\r\n"));
+    EXPECT_EQ(texto, QStringLiteral("\"VT_MA_ARTICULOS\",\"1500|\"\r\n\"VT_CLIENTES\",\"%1|%2|%3|\"\r\n")
+                         .arg(enPixeles(2100))
+                         .arg(enPixeles(3000))
+                         .arg(enPixeles(1200))
+                         .toLatin1());
 
     // with the file present, the article list is kept under VT_MA_ARTICULOS
     store->exec(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1','Uno');"));
     auto stk = Abrir(QStringLiteral("SELECT IDARTICULO FROM Stk_ma_articulos"));
     EXPECT_EQ(stk->TablaConsulta(), QStringLiteral("VT_MA_ARTICULOS"));
-    EXPECT_EQ(stk->AnchosColumnas(), QList<long>{1500});
+    EXPECT_EQ(stk->AnchosColumnas(), QList<long>{enPixeles(1500)});
     // without GrabarCfg nothing is written
     stk->ListView1->header()->resizeSection(0, stk->Pixeles(3000));
     stk->Descargar();
@@ -237,6 +235,7 @@ TEST_F(ListaTest, F5FallidoQuedaHastaNuevaBusqueda)
     auto d = Abrir(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES"));
     d->CmbSearch[0]->setProperty("Tag", QStringLiteral("NOHAY"));
     prompter.answerMsgBox(plat::mb::IdIgnore);   // the statement's error
+    prompter.answerMsgBox(plat::mb::IdAbort);    // then the rows of a recordset never opened
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F5);
     EXPECT_FALSE(prompter.shown.empty());
     EXPECT_TRUE(d->SQL.contains(QStringLiteral("NOHAY like")));
@@ -420,6 +419,7 @@ TEST_F(ListaTest, FaltanteDeStockConF12)
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringLiteral("1"));
     store->exec(QStringLiteral("DROP TABLE V_MV_FALTANTES;"));
     prompter.answerMsgBox(plat::mb::IdYes);
+    prompter.answerMsgBox(plat::mb::IdOK);
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F12);
     ASSERT_EQ(prompter.shown.size(), 4u);
     EXPECT_EQ(prompter.shown[3].title, QStringLiteral("Aviso al Operador"));
@@ -448,6 +448,7 @@ TEST_F(ListaTest, NuevoLanzaElProgramaDeLaTabla)
     // nothing installed: the operator is told
     SetLanzadorProgramas([](const QString&, const QStringList&, const QString&, qint64*) { return false; });
     prompter.answerMsgBox(plat::mb::IdIgnore);
+    prompter.answerMsgBox(plat::mb::IdOK);
     d->CmdNuevo_Click();
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Opcion no Implementada!")));
@@ -465,6 +466,7 @@ TEST_F(ListaTest, BotonesConservanSuAncho)
     d->resize(d->Pixeles(12000), d->height());
     EXPECT_EQ(d->CmdCancelar->width(), d->Pixeles(1695));
     EXPECT_GT(d->CmdCancelar->x(), d->width() / 2);
+    EXPECT_GE(d->CmdNueva->width(), d->CmdNueva->fontMetrics().horizontalAdvance(QStringLiteral("Nueva Busqueda")));
 
     // the sideways bar moves the list and its boxes together
     ASSERT_GT(d->HScroll1->maximum(), 600);

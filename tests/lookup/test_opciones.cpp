@@ -103,6 +103,7 @@ TEST_F(OpcionesTest, MenuOpcionesYArchivo)
     // a missing file: the message and no dialog
     filas.clear();
     const QString falta = store->folder() + QStringLiteral("/falta.txt");
+    prompter.answerMsgBox(plat::mb::IdOK);
     EXPECT_EQ(c->ConsultaDesdeArchivo(QStringLiteral("Archivo"), falta), QString());
     EXPECT_TRUE(filas.isEmpty());
     ASSERT_EQ(prompter.shown.size(), 1u);

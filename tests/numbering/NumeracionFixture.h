@@ -8,6 +8,7 @@
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -49,23 +50,12 @@ class NumeracionFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"));
         plat::AppFiles::SetProgramFolder(store->folder());
         plat::SetPrompter(&prompts);
-        ReleaseGDB();
-        ReiniciarValoresGlobales();
-        gConfidencialidad = false;
-        ast::TalonarioActual = 0;
-        ast::TalonarioActualTC.clear();
     }
-    void TearDown() override
-    {
-        ReleaseGDB();
-        ReiniciarValoresGlobales();
-        plat::SetPrompter(nullptr);
-        plat::AppFiles::SetProgramFolder(QString());
-        gConfidencialidad = false;
-    }
+    void TearDown() override { testing_support::ReiniciarGlobales(); }
 
     // Opens gDB() on the store; admin false: a user limited to the restricted views.
     void abrir(bool admin = true)

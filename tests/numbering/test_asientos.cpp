@@ -95,6 +95,7 @@ TEST_F(AsientosTest, FailedEntryNumberReadIsNeverAUsableNumber)
 {
     // A month that is not a whole number never reaches the statement.
     EstadoNumeracion estado = EstadoNumeracion::Propuesto;
+    prompts.answerMsgBox(plat::mb::IdAbort);
     EXPECT_EQ(ast::ValidaTCRegistraciones(QStringLiteral("3 OR 1=1"), 2024, QStringLiteral("VT"), &estado), 0);
     EXPECT_EQ(estado, EstadoNumeracion::Fallo);
     EXPECT_EQ(informes(QStringLiteral("ValidaTCRegistraciones")), 1);
@@ -126,6 +127,7 @@ TEST_F(AsientosTest, RegisterTypeOfAVoucherType)
     EXPECT_TRUE(prompts.shown.empty());
 
     // A Null journal code is a reported failure; leaving gives empty text.
+    prompts.answerMsgBox(plat::mb::IdAbort);
     EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral("ND")), QString());
     EXPECT_EQ(informes(QStringLiteral("ObtieneTipoRegCont$")), 1);
 }
@@ -158,6 +160,7 @@ TEST_F(AsientosTest, OperativeWindowWithABadSettingWarnsAndShutsEverythingOut)
 {
     cfg(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2024"));
     cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/13/2024"));
+    prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"));
@@ -167,6 +170,7 @@ TEST_F(AsientosTest, OperativeWindowWithABadSettingWarnsAndShutsEverythingOut)
     // Both keys missing: two messages; only the zero date itself is inside.
     exec(QStringLiteral("DELETE FROM TA_CONFIGURACION;"));
     prompts.shown.clear();
+    prompts.answerMsgBoxes(plat::mb::IdOK, 4);
     EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
     EXPECT_TRUE(ast::FechaOperativaValida(vb::ZeroDate()));
     EXPECT_EQ(mensajes().count(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles")), 2);

@@ -112,6 +112,8 @@ TEST_F(NumeracionTest, BookWalkChoosesTheFirstUsableBook)
         prompts.shown.clear();
         ast::TalonarioActual = 0;
         ast::TalonarioActualTC.clear();
+        if (c.mensaje)
+            prompts.answerMsgBox(plat::mb::IdOK);
         Propuesta p = proponer(c.tc, c.sucursal, c.letra, c.unegocio);
         EXPECT_EQ(p.estado, c.espEstado);
         EXPECT_EQ(p.sucursal, c.espSucursal);
@@ -226,6 +228,7 @@ TEST_F(NumeracionTest, OnlyKnownLettersEverReachTheStatements)
     for (const char* letra : {"Z", "*Z", "AB", "A,B", ",", "*", "A'"}) {
         SCOPED_TRACE(letra);
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdAbort);
         Propuesta p = proponer(QStringLiteral("FC"), {}, QString::fromLatin1(letra));
         EXPECT_EQ(p.estado, EstadoNumeracion::Fallo);
         EXPECT_EQ(p.numero, QStringLiteral("?"));
@@ -235,6 +238,7 @@ TEST_F(NumeracionTest, OnlyKnownLettersEverReachTheStatements)
     EXPECT_EQ(proponer(QStringLiteral("FC"), {}, QStringLiteral("a")).estado, EstadoNumeracion::Propuesto);
     // A book whose letters begin with an unknown one is refused too.
     exec(QStringLiteral("UPDATE V_TA_CPTE SET Letras = 'QA';"));
+    prompts.answerMsgBox(plat::mb::IdAbort);
     EXPECT_EQ(proponer(QStringLiteral("FC"), {}, QStringLiteral("X")).estado, EstadoNumeracion::Fallo);
 }
 
@@ -347,6 +351,7 @@ TEST_F(UsadoTest, AFailedUsedNumberReadIsReportedAsAFailure)
 {
     libro(Libro{});
     exec(QStringLiteral("DROP TABLE MV_ASIENTOS;"));
+    prompts.answerMsgBox(plat::mb::IdAbort);
     Propuesta p = proponer(QStringLiteral("FC"), {}, QStringLiteral("A"), {}, true);
     EXPECT_EQ(p.estado, EstadoNumeracion::Fallo);
     // Without the control nothing of MV_ASIENTOS is read.

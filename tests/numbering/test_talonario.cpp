@@ -250,6 +250,7 @@ TEST_F(AvanceTest, BookKeptOnlyInTheSystemsTableIsAdvancedThere)
 TEST_F(AvanceTest, NoConfiguredBookAndExternalBooks)
 {
     actual("  ZZ", 1);
+    prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_EQ(avance(QStringLiteral("00000125"), QStringLiteral("0001"), true, QStringLiteral("previo"), false, false,
                      QStringLiteral("ZZ")),
               QStringLiteral("previo"));
@@ -276,6 +277,7 @@ TEST_F(AvanceTest, OnlyKnownLettersNameTheColumns)
     for (const char* letra : {"Z", "A,B", "A_ULTIMO_NRO = 1 --"}) {
         SCOPED_TRACE(letra);
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdAbort);
         EXPECT_EQ(avance(QStringLiteral("00000125"), QStringLiteral("0001"), true, QStringLiteral("previo"), false,
                          false, QStringLiteral("FC"), QString::fromLatin1(letra)),
                   QStringLiteral("previo"));

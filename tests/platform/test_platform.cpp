@@ -2,6 +2,8 @@
 // files next to the program.
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
+#include "platform/Prompter.h"
+#include "platform/Secrets.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 
@@ -82,6 +84,79 @@ TEST(StepRunner, RetryNextAndLeave)
                                 [](const plat::AppError&) { return plat::ActionRetry; }, 3));
 }
 
+TEST(StepRunner, OneStepRetriedWithABound)
+{
+    int runs = 0;
+    auto always = [&] {
+        ++runs;
+        throw plat::AppError(7, QStringLiteral("x"));
+    };
+    // an operator who keeps answering Retry is let go after the bound
+    EXPECT_EQ(plat::RunRetrying(always, [](const plat::AppError&) { return plat::ActionRetry; }), plat::StepEnd::Left);
+    EXPECT_EQ(runs, plat::kRetryBound + 1);
+    runs = 0;
+    EXPECT_EQ(plat::RunRetrying(always, [](const plat::AppError&) { return plat::ActionNext; }), plat::StepEnd::Skipped);
+    EXPECT_EQ(plat::RunRetrying(always, [](const plat::AppError&) { return 0; }), plat::StepEnd::Left);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(plat::RunRetrying([] {}, nullptr), plat::StepEnd::Ran);
+    // leaving the procedure from inside the step is not an error to report
+    int reports = 0;
+    EXPECT_THROW(plat::RunRetrying([] { throw plat::LeaveProcedure{}; },
+                                   [&](const plat::AppError&) { return ++reports; }),
+                 plat::LeaveProcedure);
+    EXPECT_EQ(reports, 0);
+}
+
+TEST(Prompter, AnUnscriptedQuestionIsReportedAndAnsweredTheWayThatLeaves)
+{
+    std::vector<plat::ScriptedPrompter::Shown> reported;
+    auto previous = plat::ScriptedPrompter::SetUnscriptedHandler(
+        [&](const plat::ScriptedPrompter::Shown& s) { reported.push_back(s); });
+    plat::ScriptedPrompter script;
+    plat::Prompter& p = script;
+    const struct {
+        int buttons, answer;
+    } boxes[] = {{plat::mb::OKOnly, plat::mb::IdOK},           {plat::mb::OKCancel, plat::mb::IdCancel},
+                 {plat::mb::AbortRetryIgnore, plat::mb::IdAbort}, {plat::mb::YesNoCancel, plat::mb::IdCancel},
+                 {plat::mb::YesNo + plat::mb::Critical, plat::mb::IdNo}, {plat::mb::RetryCancel, plat::mb::IdCancel}};
+    for (const auto& b : boxes)
+        EXPECT_EQ(p.MsgBox(QStringLiteral("?"), b.buttons, QStringLiteral("t")), b.answer) << b.buttons;
+    EXPECT_FALSE(p.InputBox(QStringLiteral("clave")).has_value());
+    EXPECT_FALSE(p.OpenFile(QStringLiteral("f"), QStringLiteral("*.mdb")).has_value());
+    EXPECT_FALSE(p.PickDate(QDate(2024, 1, 1)).has_value());
+    EXPECT_EQ(reported.size(), std::size(boxes) + 3);
+    // scripted answers are taken in order and reported to nobody
+    script.answerMsgBoxes(plat::mb::IdRetry, 2);
+    script.answerInput(QStringLiteral("x"));
+    EXPECT_EQ(p.MsgBox(QStringLiteral("?"), plat::mb::AbortRetryIgnore), plat::mb::IdRetry);
+    EXPECT_EQ(p.MsgBox(QStringLiteral("?"), plat::mb::AbortRetryIgnore), plat::mb::IdRetry);
+    EXPECT_EQ(p.InputBox(QStringLiteral("?")), QStringLiteral("x"));
+    EXPECT_EQ(reported.size(), std::size(boxes) + 3);
+    plat::ScriptedPrompter::SetUnscriptedHandler(previous);
+}
+
+TEST(Secrets, PasswordsAreHiddenWhateverTheirLength)
+{
+    const struct {
+        const char* text;
+        const char* password;
+        const char* masked;
+    } cases[] = {
+        {"Login failed; Pwd=abc;UId=sa", "", "Login failed; Pwd=****;UId=sa"},
+        {"PASSWORD = x y z;Server=s", "", "PASSWORD = ****;Server=s"},
+        {"PWD={a;b}}c};DATABASE=d", "", "PWD=****;DATABASE=d"},
+        {"user sa password s3cr3t0 rejected (s3cr3t0)", "s3cr3t0", "user sa password **** rejected (****)"},
+        {"clave 'ab' refused", "ab", "clave '****' refused"},
+        {"la clave k no es valida para kiosko", "k", "la clave **** no es valida para kiosko"},
+        {"about abc, cab and ab", "ab", "about abc, cab and ****"},
+        {"nothing to hide", "", "nothing to hide"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::MaskPasswords(QString::fromUtf8(c.text), {QString::fromUtf8(c.password)}),
+                  QString::fromUtf8(c.masked))
+            << c.text;
+}
+
 TEST(IniFile, SectionsAndKeysIgnoreCase)
 {
     QTemporaryDir dir;
@@ -130,6 +205,54 @@ TEST(AppFiles, ProgramFolderWhenWritableNeverThroughALink)
     }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     plat::AppFiles::SetProgramFolder(QString());
+}
+
+TEST(AppFiles, AppendingOwnerOnlyOnRecordBoundariesAndNamesInAnyCase)
+{
+    QTemporaryDir dir;
+    const auto otherAccess = [](const QString& path) {
+        return QFileInfo(path).permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    };
+    // created owner-only; an existing file of this user loses group and other access
+    const QString log = dir.filePath(QStringLiteral("ZBERR.LOG"));
+    ASSERT_TRUE(plat::AppFiles::AppendText(log, "a\r\n", true));
+    EXPECT_EQ(otherAccess(log), QFileDevice::Permissions());
+    const QString shared = dir.filePath(QStringLiteral("shared.txt"));
+    ASSERT_TRUE(plat::AppFiles::AppendText(shared, "x"));
+    EXPECT_NE(otherAccess(shared), QFileDevice::Permissions());
+    ASSERT_TRUE(plat::AppFiles::AppendText(shared, "y", true));
+    EXPECT_EQ(otherAccess(shared), QFileDevice::Permissions());
+
+    // a record goes over an incomplete tail, never after it
+    const QString records = dir.filePath(QStringLiteral("r.zbw"));
+    ASSERT_TRUE(plat::AppFiles::AppendText(records, "AAAA", false, 4));
+    ASSERT_TRUE(plat::AppFiles::AppendText(records, "BB", false, 4));
+    ASSERT_TRUE(plat::AppFiles::AppendText(records, "CCCC", false, 4));
+    QByteArray read;
+    ASSERT_TRUE(plat::AppFiles::ReadWhole(records, &read));
+    EXPECT_EQ(read, QByteArray("AAAACCCC"));
+
+    // not a regular file: refused
+    EXPECT_FALSE(plat::AppFiles::AppendText(dir.path(), "x", true));
+
+    // an existing file is found whatever the letter case of the name asked for
+    QFile ini(dir.filePath(QStringLiteral("Menuvix.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    EXPECT_EQ(plat::AppFiles::ResolveName(dir.path(), QStringLiteral("Menuvix.ini")), ini.fileName());
+    EXPECT_EQ(plat::AppFiles::ResolveName(dir.path(), QStringLiteral("zberr.log")), log);
+    EXPECT_EQ(plat::AppFiles::ResolveName(dir.path(), QStringLiteral("nuevo.txt")), dir.filePath(QStringLiteral("nuevo.txt")));
+    plat::AppFiles::SetProgramFolder(dir.path());
+    EXPECT_EQ(plat::AppFiles::PathFor(QStringLiteral("Shared.TXT")), shared);
+    plat::AppFiles::SetProgramFolder(QString());
+}
+
+TEST(IniFile, TextIsUtf8ElseTheLegacyCodePage)
+{
+    EXPECT_EQ(plat::FromUtf8OrCp1252("Pe\xc3\xb1" "a"), QString::fromUtf8("Peña"));
+    EXPECT_EQ(plat::FromUtf8OrCp1252("Pe\xf1" "a \x80"), QString::fromUtf8("Peña €"));
+    EXPECT_EQ(plat::FromUtf8OrCp1252(QByteArray()), QString());
 }
 
 } // namespace

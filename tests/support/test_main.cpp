@@ -1,5 +1,7 @@
 // Test programs run under the offscreen Qt platform with a real QApplication, so
-// forms can be shown and driven with QTest.
+// forms can be shown and driven with QTest. A box that a test did not script fails
+// that test (the program then gets the answer that leaves, never a retry).
+#include "platform/Prompter.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {
+        ADD_FAILURE() << "unscripted " << s.kind.toStdString() << " (buttons " << s.buttons << "): \""
+                      << s.title.toStdString() << "\" " << s.prompt.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

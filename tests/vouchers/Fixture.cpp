@@ -2,6 +2,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
+#include "tests/support/Globales.h"
 #include <QFile>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -58,10 +59,7 @@ void Detener()
         CerrarSistema();
     } catch (...) {
     }
-    ReleaseGDB();
-    ReleaseGDBEstadisticas();
-    ReiniciarValoresGlobales();
-    plat::AppFiles::SetProgramFolder(QString());
+    testing_support::ReiniciarGlobales();
 }
 
 } // namespace fixture

@@ -1,5 +1,6 @@
 // The flex-grid adapter the forms' grids stand on, and the inert sales form.
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "vouchers/FrmMvVentas.h"
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ TEST(FlexGrid, WidthsInTwips)
     g.setCols(2);
     g.setColWidthTwips(1, 1500);
     EXPECT_EQ(g.colWidthTwips(1), 1500);
-    EXPECT_EQ(plat::FlexGrid::TwipsToPixels(1500, 96), 100);
-    EXPECT_EQ(plat::FlexGrid::TwipsToPixels(6500, 96), 433);
-    EXPECT_EQ(g.columnWidth(1), plat::FlexGrid::TwipsToPixels(1500, g.logicalDpiX()));
+    EXPECT_EQ(g.columnWidth(1), plat::twips::ToPixels(1500, &g));
 }
 
 TEST(FrmMvVentas, InertFormOpensNoPort)

@@ -10,6 +10,8 @@
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +178,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_TRUE(frm->cmdEliminar->isEnabled());
 
     // ---- Grabar
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Usuario"));
@@ -248,6 +251,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[1].prompt,
@@ -278,6 +282,7 @@ TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
     Abrir();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
 
     ASSERT_EQ(prompter.shown.size(), 1u);
@@ -313,6 +318,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("B"));
 
     // An empty required box: its message, and the focus stays.
+    prompter.answerMsgBox(mb::IdOK);
     Escribir("NRO_DESDE", QString());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("Debe Informar el Numero Desde de los Comprobantes!!!"));
@@ -329,6 +335,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("SUCURSAL")->text(), QStringLiteral("12"));
 
     // A customer typed wrong, then the business-unit lookup answered and cancelled.
+    prompter.answerMsgBox(mb::IdOK);
     Escribir("CUENTA", QStringLiteral("ZZZ"));
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("El cliente informado es incorrecto!!!"));
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("..."));
@@ -342,6 +349,7 @@ TEST_F(FormularioAnulados, HeaderKeysAndLookups)
     EXPECT_EQ(caja("UNEGOCIO")->text().trimmed(), QStringLiteral("2"));
     EXPECT_EQ(frm->focusWidget(), caja("SUCURSAL"));
     prompter.shown.clear();
+    prompter.answerMsgBox(mb::IdOK);
     {
         lookup::ScopedPresentador cancelar(lookup::Responder(QString()));
         caja("UNEGOCIO")->setFocus();
@@ -369,6 +377,7 @@ TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
     Abrir();
     // Invalid date and empty customer: only the date's message.
     Cabecera(QStringLiteral("31/02/2024"), QStringLiteral("1"), QStringLiteral("3"), QString());
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("La fecha informada es incorrecta!!!"));
@@ -377,6 +386,7 @@ TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
     // A last number below the first is refused before any list is built.
     prompter.shown.clear();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("9"), QStringLiteral("3"));
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("El Numero Hasta no puede ser menor que el Numero Desde!!!"));
@@ -389,10 +399,12 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     Abrir();
     // Storing or deleting an empty list.
     frm->DetalleOn(-1);
+    prompter.answerMsgBox(mb::IdOK);
     frm->cmdGrabar_Click();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para grabar!!!"));
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     frm->cmdEliminar_Click();
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("No hay comprobantes en la lista para eliminar!!!"));
 
@@ -400,6 +412,7 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     prompter.shown.clear();
     Cabecera(QStringLiteral("05/03/2023"), QStringLiteral("1"), QStringLiteral("2"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_TRUE(Ultimo().prompt.startsWith(QStringLiteral("La fecha 05/03/2023 no corresponde a ningún ejercicio contable!!!")));
@@ -435,6 +448,7 @@ TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)
         frm->close();
         frm->cmdGrabar->click();
     });
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
 
     EXPECT_FALSE(ejecutar);
@@ -466,6 +480,7 @@ TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
         frm->cboTCs->setCurrentIndex(tipo);
         Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
         QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        prompter.answerMsgBox(mb::IdOK);
         QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
         EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
     }
@@ -479,6 +494,7 @@ TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
     Cabecera(QStringLiteral("10/06/2025"), QStringLiteral("100"), QStringLiteral("101"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
     EXPECT_EQ(Ultimo().prompt, QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!"));
     EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1 AND TC = 'TKFC'").toInt(), 0);
@@ -490,6 +506,7 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     Abrir();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
     store->exec(QStringLiteral("CREATE TRIGGER no_borrar BEFORE DELETE ON V_MV_CPTE WHEN OLD.IdComprobante = "
                                "'000200000002A' BEGIN SELECT RAISE(ABORT, 'comprobante protegido'); END;"));
@@ -497,6 +514,7 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     prompter.answerMsgBox(mb::IdYes);
+    prompter.answerMsgBoxes(mb::IdOK, 2);   // the failed row's report, then the summary
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
 
     ASSERT_EQ(prompter.shown.size(), 3u);
@@ -511,4 +529,54 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
     EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
     EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+}
+
+TEST_F(FormularioAnulados, AfterAStoreOrADeleteTheFocusIsOnTheVoucherTypes)
+{
+    Abrir();
+    for (const bool eliminar : {false, true}) {
+        SCOPED_TRACE(eliminar ? "delete" : "store");
+        Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("2"));
+        QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);
+        QPushButton* boton = eliminar ? frm->cmdEliminar : frm->cmdGrabar;
+        if (eliminar)
+            prompter.answerMsgBox(mb::IdYes);
+        prompter.answerMsgBox(mb::IdOK);
+        boton->setFocus();
+        QTest::keyClick(boton, Qt::Key_Return);
+        EXPECT_EQ(Ultimo().prompt, eliminar ? QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!")
+                                            : QStringLiteral("Proceso Finalizado!!!\r\nGrabación con éxito!!!"));
+        EXPECT_EQ(QApplication::focusWidget(), frm->cboTCs);
+        // the operator's next Enter moves on; it does not end the program
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(fines, 0);
+        EXPECT_TRUE(frm->isVisible());
+    }
+}
+
+TEST_F(FormularioAnulados, PastedControlCharactersNeverReachTheBoxes)
+{
+    Abrir();
+    QLineEdit* cuenta = caja("CUENTA");
+    cuenta->clear();
+    cuenta->insert(QStringLiteral("C0") + QChar(0) + QStringLiteral("0\t2\r\n") + QChar(0x7F) + QChar(0x85));
+    EXPECT_EQ(cuenta->text(), QStringLiteral("C002"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(FormularioAnulados, DesignedColumnWidthsHoldTheirTexts)
+{
+    Abrir();
+    for (plat::FlexGrid* g : {frm->MSFlexGrid1, frm->MSFlexGrid2}) {
+        const QFontMetrics titulos(g->horizontalHeader()->font());
+        for (int c = 0; c < g->cols(); ++c)
+            EXPECT_GE(g->columnWidth(c), titulos.horizontalAdvance(g->text(0, c))) << g->text(0, c).toStdString();
+    }
+    // a listed date and number fit their columns
+    const QFontMetrics celdas(frm->MSFlexGrid1->font());
+    EXPECT_GE(frm->MSFlexGrid1->columnWidth(0), celdas.horizontalAdvance(QStringLiteral("05/03/2024")));
+    EXPECT_GE(frm->MSFlexGrid2->columnWidth(2), celdas.horizontalAdvance(QStringLiteral("00000001")));
 }
