@@ -118,8 +118,12 @@ TEST_F(FormsTest, EntryFormProposesAndSwitchesModesByTheBookNumber)
     QTest::keyClick(f.Campo(QStringLiteral("UNITARIO")), Qt::Key_F6);
     EXPECT_EQ(prompts.shown.size(), 1u);
 
-    // Book 7 is stored: shown locked, with Borrar and Reporte.
+    // Book 7 is stored: shown locked, with Borrar and Reporte. Leaving the blank account
+    // box for the number box checks the account first.
+    prompts.answerMsgBox(plat::mb::IdOK);
     Entrar(f, "IDBONO", QStringLiteral("7"));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("Debe informar la Cuenta"));
     EXPECT_FALSE(f.bNuevo);
     EXPECT_TRUE(f.lEsModificacion);
     EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000007"));
@@ -150,34 +154,40 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
         const char* campo;
         const char* valor;
         const char* mensaje;
+        const char* valido;
     };
     const Caso casos[] = {
-        {"CUENTA", "1110001", "No puede ingresar un medio de pago."},
-        {"CUENTA", "", "Debe informar la Cuenta"},
-        {"UNITARIO", "", "Debe informar el Precio Unitario"},
-        {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido."},
-        {"Fechacarga", "", "Debe informar la Fecha Carga"},
+        {"CUENTA", "1110001", "No puede ingresar un medio de pago.", "2110001"},
+        {"CUENTA", "", "Debe informar la Cuenta", "2110001"},
+        {"UNITARIO", "", "Debe informar el Precio Unitario", "100"},
+        {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido.", "15/03/2024"},
+        {"Fechacarga", "", "Debe informar la Fecha Carga", "15/03/2024"},
     };
     for (const Caso& c : casos) {
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
         Entrar(f, c.campo, QString::fromLatin1(c.valor));
         ASSERT_EQ(prompts.shown.size(), 1u) << c.campo << " " << c.valor;
         EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
         EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
         EXPECT_EQ(QApplication::focusWidget(), f.Campo(QString::fromLatin1(c.campo)));
+        // A valid text again, so that leaving the box later shows nothing.
+        f.Campo(QString::fromLatin1(c.campo))->setText(QString::fromLatin1(c.valido));
     }
     // The range: labels follow, an overlap with book 7 names it.
-    Entrar(f, "UNITARIO", QStringLiteral("100"));
-    Entrar(f, "DESDE", QStringLiteral("501"));
     prompts.shown.clear();
     Entrar(f, "TOTAL", QStringLiteral("1000"));
+    Entrar(f, "DESDE", QStringLiteral("501"));
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
     EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
-    prompts.shown.clear();
+    EXPECT_TRUE(prompts.shown.empty());
+    prompts.answerMsgBox(plat::mb::IdOK);
     Entrar(f, "DESDE", QStringLiteral("491"));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El rango de numeración se superpone con la chequera: 7"));
+    f.Campo(QStringLiteral("DESDE"))->setText(QStringLiteral("501"));
     prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
     Entrar(f, "UNITARIO", QStringLiteral("300"));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("La División entre total y unitario no es entera ")));
@@ -221,11 +231,13 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             EXPECT_EQ(f.lbldesc[2]->text(), QStringLiteral("CLIENTE BONOS SA"));
             EXPECT_EQ(f.lblMsn->text(), QStringLiteral("Se generará un asiento por la emisión de esta chequera"));
             Entrar(f, "UNITARIO", QStringLiteral("100"));
+            prompts.answerMsgBox(plat::mb::IdOK);
             Entrar(f, "TOTAL", QStringLiteral("1000"));
             EXPECT_EQ(titulos(), QStringList{QStringLiteral("ATENCIóN!!!")});
             EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
             Entrar(f, "Fechacarga", QStringLiteral("15/03/2024"));
             prompts.shown.clear();
+            prompts.answerMsgBoxes(plat::mb::IdOK, 2);
             QTest::keyClick(f.Campo(QStringLiteral("diasvencimiento")), Qt::Key_F2);
             EXPECT_EQ(titulos(), (QStringList{QStringLiteral("ATENCIóN!!!"), QStringLiteral("ATENCIóN!!!")}));
             EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8"), 10);
@@ -240,6 +252,7 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             EXPECT_EQ(reportes, QStringList{QStringLiteral("V_MV_BONOS_DETALLES")});
             EXPECT_EQ(codigos.size(), 10);
             EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(f.txtFields[0], Qt::Key_F4);
             ASSERT_EQ(prompts.shown.size(), 1u);
             EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
@@ -251,6 +264,7 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             prompts.shown.clear();
             p.txtFields[0]->setText(QStringLiteral("8"));
             p.txtFields[1]->setText(QStringLiteral("8"));
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(p.txtFields[1], Qt::Key_F3);
             ASSERT_EQ(prompts.shown.size(), 1u);
             p.optCertificados->setChecked(true);
@@ -270,6 +284,7 @@ TEST_F(FormsTest, OperatorsWholeRoad)
                 EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000009"));
             } else {
                 gUsuarioLogeado = QStringLiteral("LUIS");
+                prompts.answerMsgBox(plat::mb::IdOK);
                 QTest::keyClick(f.txtFields[0], Qt::Key_F10);
                 EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atencion")});
                 EXPECT_TRUE(f.lblanulada->isVisibleTo(&f));

@@ -61,6 +61,7 @@ TEST_F(FrmPrintTest, RangeBoxesThatAreNoBookNumbersPrintAndMarkNothing)
     EXPECT_TRUE(form.optChequeras->isChecked());
     for (auto [d, h] : {std::pair{"8", "9 OR 1=1"}, {"", ""}, {"abc", "9"}, {"9", "8"}, {"8", ""}}) {
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
         imprimir(QString::fromLatin1(d), QString::fromLatin1(h));
         ASSERT_EQ(prompts.shown.size(), 1u) << d << "-" << h;
         EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
@@ -74,6 +75,7 @@ TEST_F(FrmPrintTest, DetailOnceThenCertificatesThenEscBack)
     imprimir(QStringLiteral("8"), QStringLiteral("9"));
     EXPECT_EQ(impresos(), 2);
     EXPECT_EQ(reportes.size(), 1);
+    prompts.answerMsgBox(plat::mb::IdOK);
     imprimir(QStringLiteral("9"), QStringLiteral("12"));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("HAY CHEQUERAS CON LA MARCA IMPRESA")));

@@ -111,6 +111,7 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
         if (QByteArray(c.campo) == "desde") l.desde = v;
         if (QByteArray(c.campo) == "id") l.idBono = v;
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
         EXPECT_FALSE(GrabarLibro(l)) << c.campo;
         ASSERT_EQ(prompts.shown.size(), 1u) << c.campo;
         EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
@@ -118,10 +119,14 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
     }
     // An entry is due but its voucher type is not configured, or has no book: nothing stored.
     store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'BONOS_TC'"));
-    EXPECT_FALSE(GrabarLibro(Libro8()));
-    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '  CH' WHERE CLAVE = 'BONOS_TC'; DELETE FROM V_TA_CPTE"));
     prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_FALSE(GrabarLibro(Libro8()));
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '  CH' WHERE CLAVE = 'BONOS_TC'; DELETE FROM V_TA_CPTE"));
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("No se pudo obtener la numeración del comprobante CH del asiento."));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
 }
@@ -142,6 +147,7 @@ TEST_F(GrabacionTest, AnotherStationsBookIsCheckedAgainInsideTheTransaction)
     for (const Caso& c : casos) {
         store->exec(QString::fromLatin1(c.otro));
         prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
         EXPECT_FALSE(GrabarLibro(Libro8()));
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
@@ -199,6 +205,7 @@ TEST_F(GrabacionTest, VoidingZeroesTheEntryFoundByTheBooksOwnKeyAndHappensOnce)
     EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
 
     prompts.shown.clear();
+    prompts.answerMsgBoxes(plat::mb::IdOK, 2);
     EXPECT_FALSE(AnularLibro(8));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera está anulada."));

@@ -146,6 +146,7 @@ TEST_F(ImpresionTest, ABookIsPrintedOnceAndTheReportShowsEveryVoucher)
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("V_MV_BONOS_DETALLES_8-8_")));
 
     paginas.clear();
+    prompts.answerMsgBoxes(plat::mb::IdOK, 2);
     EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("HAY CHEQUERAS CON LA MARCA IMPRESA")));
@@ -173,6 +174,7 @@ TEST_F(ImpresionTest, AFailedPrintNeverMarksTheBook)
 TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
 {
     store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 9"));
+    prompts.answerMsgBoxes(plat::mb::IdOK, 3);
     ASSERT_TRUE(bonos::ImprimirDetalle(7, 9, QStringLiteral(" {V_MV_BONOS.IDBONO} >=7 AND  {V_MV_BONOS.IDBONO} <=9")));
     EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 9")).toInt(), 0);
     EXPECT_EQ(impresos(), 2);
