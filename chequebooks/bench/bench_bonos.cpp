@@ -8,6 +8,7 @@
 //
 //   bench_bonos [N ...]      (default 10000; BENCH_REPETICIONES runs each, default 7)
 #include "app/ModGlobal.h"
+#include "bench/BenchSqlite.h"
 #include "chequebooks/Bonos.h"
 #include "chequebooks/BonosGrabacion.h"
 #include "data/DataGlobals.h"
@@ -63,21 +64,12 @@ QString Leer(const QString& ruta)
     return QString::fromUtf8(f.readAll());
 }
 
-void Exec(sqlite3* db, const QByteArray& sql)
-{
-    char* m = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &m) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
-        std::exit(2);
-    }
-}
-
 void CrearStore(const QString& archivo)
 {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
-    Exec(db, Leer(QStringLiteral(DORVAMEX_SOURCE_DIR "/store/schema.sql")).toUtf8());
-    Exec(db, QByteArray(kFilas));
+    bench::exec(db, Leer(QStringLiteral(DORVAMEX_SOURCE_DIR "/store/schema.sql")).toUtf8().constData());
+    bench::exec(db, kFilas);
     sqlite3_close(db);
 }
 
@@ -177,10 +169,10 @@ double Crudo(const std::vector<QByteArray>& sentencias)
     QElapsedTimer t;
     t.start();
     const double cpu0 = CpuMs();
-    Exec(db, "BEGIN");
+    bench::exec(db, "BEGIN");
     for (const QByteArray& s : sentencias)
-        Exec(db, s);
-    Exec(db, "COMMIT");
+        bench::exec(db, s.constData());
+    bench::exec(db, "COMMIT");
     gCpu = CpuMs() - cpu0;
     const double ms = double(t.nsecsElapsed()) / 1e6;
     sqlite3_close(db);
