@@ -168,7 +168,7 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 {
     setWindowTitle(QStringLiteral("Form1"));
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    const auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
+    auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
     setFixedSize(px(3645), px(3180));
     Label1 = new QLabel(QStringLiteral("Seleccionar Columnas"), this);
     Label1->setAlignment(Qt::AlignCenter);

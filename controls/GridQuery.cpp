@@ -1,5 +1,5 @@
 #include "controls/GridQuery.h"
-#include "platform/SqlBridge.h"
+#include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 
 #include <QDate>
@@ -7,25 +7,26 @@
 
 namespace controls {
 
-using plat::bridge::Token;
+using plat::sql::Tok;
+using Kind = plat::sql::TokenKind;
 
 namespace {
 
 struct Tokens {
     const QString& text;
-    std::vector<Token> t;
-    explicit Tokens(const QString& s) : text(s), t(plat::bridge::Tokenize(s)) {}
+    std::vector<Tok> t;
+    explicit Tokens(const QString& s) : text(s), t() { plat::sql::tokenize(s, t, false); }
     int size() const { return int(t.size()); }
     QStringView tx(int i) const { return QStringView(text).mid(t[size_t(i)].pos, t[size_t(i)].len); }
     int end(int i) const { return t[size_t(i)].pos + t[size_t(i)].len; }
-    bool is(int i, Token::Kind k) const { return i >= 0 && i < size() && t[size_t(i)].kind == k; }
+    bool is(int i, Kind k) const { return i >= 0 && i < size() && t[size_t(i)].kind == k; }
     bool word(int i, const char* w, bool outer = true) const
     {
-        return is(i, Token::Word) && (!outer || t[size_t(i)].depth == 0)
+        return is(i, Kind::Word) && (!outer || t[size_t(i)].depth == 0)
             && tx(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
-    bool name(int i) const { return is(i, Token::Word) || is(i, Token::QName); }
-    bool op(int i, const char* o) const { return is(i, Token::Op) && tx(i) == QLatin1String(o); }
+    bool name(int i) const { return is(i, Kind::Word) || is(i, Kind::QName); }
+    bool op(int i, const char* o) const { return is(i, Kind::Op) && tx(i) == QLatin1String(o); }
 };
 
 bool keyword(QStringView w)
@@ -64,7 +65,7 @@ QStringList terminosOrden(const QString& ob)
                 start = k.end(i);
             continue;
         }
-        if (k.is(i, Token::Comma) && k.t[size_t(i)].depth == 0) {
+        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
             terms << ob.mid(start, k.t[size_t(i)].pos - start).trimmed();
             start = k.end(i);
         }
@@ -151,7 +152,7 @@ PartesSql AnalizarSql(const QString& sql)
     if (k.word(i, "TOP")) {
         p.top = true;
         ++i;
-        i = k.is(i, Token::LParen) ? k.t[size_t(i)].match + 1 : i + 1;
+        i = k.is(i, Kind::LParen) ? k.t[size_t(i)].match + 1 : i + 1;
         if (k.word(i, "PERCENT"))
             ++i;
         if (k.word(i, "WITH") && k.word(i + 1, "TIES"))
@@ -167,7 +168,7 @@ PartesSql AnalizarSql(const QString& sql)
     int j = i + 1;
     while (k.name(j)) {
         p.tabla += k.tx(j);
-        if (!k.is(j + 1, Token::Dot))
+        if (!k.is(j + 1, Kind::Dot))
             break;
         p.tabla += QLatin1Char('.');
         j += 2;
@@ -179,7 +180,7 @@ PartesSql AnalizarSql(const QString& sql)
         const int pos = k.t[size_t(m)].pos;
         const bool fin = (k.word(m, "GROUP") && k.word(m + 1, "BY")) || k.word(m, "HAVING") || k.word(m, "UNION")
             || k.word(m, "EXCEPT") || k.word(m, "INTERSECT") || (k.word(m, "ORDER") && k.word(m + 1, "BY"));
-        if (k.is(m, Token::Comma) && p.wherePos < 0 && finWhere < 0)
+        if (k.is(m, Kind::Comma) && p.wherePos < 0 && finWhere < 0)
             p.variasTablas = true;
         if (k.word(m, "JOIN") || k.word(m, "APPLY"))
             p.join = true;
@@ -214,7 +215,7 @@ QStringList ItemsLista(const QString& lista)
     QStringList items;
     int start = 0;
     for (int i = 0; i < k.size(); ++i) {
-        if (k.t[size_t(i)].depth == 0 && (k.is(i, Token::Comma) || k.op(i, "|"))) {
+        if (k.t[size_t(i)].depth == 0 && (k.is(i, Kind::Comma) || k.op(i, "|"))) {
             items << lista.mid(start, k.t[size_t(i)].pos - start).trimmed();
             start = k.end(i);
         }
@@ -286,9 +287,9 @@ QString GridQuery::AplicarAlias(const QString& lista) const
         QString nuevo = item;
         bool cambiado = false;
         for (int i = fin - 1; i >= 0; --i) {
-            if (!k.name(i) || k.is(i + 1, Token::LParen) || k.is(i + 1, Token::Dot) || k.is(i - 1, Token::Dot))
+            if (!k.name(i) || k.is(i + 1, Kind::LParen) || k.is(i + 1, Kind::Dot) || k.is(i - 1, Kind::Dot))
                 continue;
-            if (k.is(i, Token::Word) && keyword(k.tx(i)))
+            if (k.is(i, Kind::Word) && keyword(k.tx(i)))
                 continue;
             const QString nombre = conCorchetes(k.tx(i).toString());
             const QString expr = EquiCampo(nombre, false);
@@ -500,8 +501,8 @@ QString GridQuery::OrderByConClave(bool exterior)
         return ob;
     const Tokens t(ob);
     for (int i = t.size() - 1; i >= 0; --i) {
-        if (!t.name(i) || t.t[size_t(i)].depth != 0 || t.is(i - 1, Token::Dot) || t.is(i + 1, Token::Dot)
-            || t.is(i + 1, Token::LParen) || (t.is(i, Token::Word) && keyword(t.tx(i))))
+        if (!t.name(i) || t.t[size_t(i)].depth != 0 || t.is(i - 1, Kind::Dot) || t.is(i + 1, Kind::Dot)
+            || t.is(i + 1, Kind::LParen) || (t.is(i, Kind::Word) && keyword(t.tx(i))))
             continue;
         if (nombresFecha.contains(NombreNormal(t.tx(i).toString())))
             ob.insert(t.t[size_t(i)].pos, QStringLiteral("Paginacion."));

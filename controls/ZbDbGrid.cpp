@@ -3,7 +3,7 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
-#include "platform/Teclas.h"
+#include "platform/KeyCodes.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -503,8 +503,8 @@ void ZbDbGrid::celdaActualCambio(int row, int col)
 
 int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), void (ZbDbGrid::*pulsada)(int&))
 {
-    int code = plat::CodigoTecla(ke);
-    int shift = plat::CodigoMayusculas(ke->modifiers());
+    int code = plat::keys::CodeOf(ke);
+    int shift = plat::keys::ShiftOf(ke->modifiers());
     emit(this->*abajo)(code, shift);
     if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
         int ascii = ke->text()[0].unicode();
@@ -515,8 +515,8 @@ int ZbDbGrid::teclaAbajo(QKeyEvent* ke, void (ZbDbGrid::*abajo)(int&, int&), voi
 
 void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&, float&))
 {
-    int boton = plat::CodigoBoton(me->button());
-    int shift = plat::CodigoMayusculas(me->modifiers());
+    int boton = plat::keys::ButtonOf(me->button());
+    int shift = plat::keys::ShiftOf(me->modifiers());
     const double tpp = 1440.0 / std::max(1, logicalDpiX());
     float x = float(me->position().x() * tpp);
     float y = float(me->position().y() * tpp);
@@ -535,8 +535,8 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
         }
         if (t == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            int code = plat::CodigoTecla(ke);
-            int shift = plat::CodigoMayusculas(ke->modifiers());
+            int code = plat::keys::CodeOf(ke);
+            int shift = plat::keys::ShiftOf(ke->modifiers());
             emit MSFlexGridKeyUp(code, shift);
         } else if (t == QEvent::FocusIn) {
             emit MsFlexGridGotFocus();

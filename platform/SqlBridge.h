@@ -95,18 +95,4 @@ bool RegisterFunctions(sqlite3* db);
 // 'DD/MM/YYYY[ HH:MM[:SS]]' -> 'YYYY-MM-DD HH:MM:SS'; empty when not such a date.
 QString DayFirstToIso(const QString& text);
 
-// The tokens of a statement as the rewriter sees them, for code that must find a
-// keyword or a clause without looking inside literals, names or comments.
-struct Token {
-    enum Kind { Word, Number, String, NString, QName, LParen, RParen, Comma, Semi, Dot, Op };
-    Kind kind = Op;
-    int pos = 0;        // first character in the text
-    int len = 0;
-    int depth = 0;      // parentheses open around it
-    int match = -1;     // for a parenthesis: the index of the other one of its pair
-};
-// Never throws: an unclosed literal, name or comment runs to the end of the text as
-// one token.
-std::vector<Token> Tokenize(QStringView text);
-
 } // namespace plat::bridge

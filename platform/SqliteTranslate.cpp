@@ -72,34 +72,6 @@ QStringList SplitBatch(const QString& text)
     return plat::sql::splitBatch(text);
 }
 
-std::vector<Token> Tokenize(QStringView text)
-{
-    using plat::sql::TokenKind;
-    std::vector<plat::sql::Tok> toks;
-    plat::sql::tokenize(text, toks, false);
-    std::vector<Token> out;
-    out.reserve(toks.size());
-    for (const plat::sql::Tok& t : toks) {
-        Token::Kind k = Token::Op;
-        switch (t.kind) {
-        case TokenKind::Word: k = Token::Word; break;
-        case TokenKind::Number: k = Token::Number; break;
-        case TokenKind::String:
-        case TokenKind::Error: k = Token::String; break;   // an unclosed literal runs to the end
-        case TokenKind::NString: k = Token::NString; break;
-        case TokenKind::QName: k = Token::QName; break;
-        case TokenKind::LParen: k = Token::LParen; break;
-        case TokenKind::RParen: k = Token::RParen; break;
-        case TokenKind::Comma: k = Token::Comma; break;
-        case TokenKind::Semi: k = Token::Semi; break;
-        case TokenKind::Dot: k = Token::Dot; break;
-        default: k = Token::Op; break;
-        }
-        out.push_back(Token{k, t.pos, t.len, t.depth, t.match});
-    }
-    return out;
-}
-
 Statement Translate(const QString& statement, const SchemaHints& hints)
 {
     return translateText(QStringView(statement), hints, &statement);
