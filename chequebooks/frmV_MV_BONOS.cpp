@@ -5,6 +5,7 @@
 #include "data/DataGlobals.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
+#include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
@@ -603,7 +604,7 @@ bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
         const int tecla = ke->key();
         // Key preview: the toolbar's keys first; Enter and F5 also act in the box.
         QPointer<frmV_MV_BONOS> vivo(this);
-        UtilMarq1->KeyAnalisis(tecla);
+        UtilMarq1->KeyAnalisis(plat::keys::CodeOf(ke));
         if (!vivo || !isVisible())
             return true;
         if (gObjCampos().TeclaValida(tecla)) {
@@ -634,7 +635,7 @@ bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
 void frmV_MV_BONOS::keyPressEvent(QKeyEvent* event)
 {
     // Esc is the toolbar's (Cancelar or Cerrar), never the dialog's own reject.
-    UtilMarq1->KeyAnalisis(event->key());
+    UtilMarq1->KeyAnalisis(plat::keys::CodeOf(event));
     event->accept();
 }
 
