@@ -767,15 +767,9 @@ void Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
 {
     if (KeyCode == keys::Space && CheckBoxes)
         return;
-<<<<<<< HEAD
-    for (;;) {
-        try {
-            if (KeyCode == keys::Return) {
-=======
     plat::RunRetrying(
         [&] {
-            if (KeyCode == 13) {
->>>>>>> h10-data
+            if (KeyCode == keys::Return) {
                 CmdAceptar_Click();
             } else if (KeyCode == keys::Insert && Shift == 1 && UsaCantidades) {
                 ingresarCantidad();

@@ -542,6 +542,7 @@ TEST_F(FormularioAnulados, AfterAStoreOrADeleteTheFocusIsOnTheVoucherTypes)
         QPushButton* boton = eliminar ? frm->cmdEliminar : frm->cmdGrabar;
         if (eliminar)
             prompter.answerMsgBox(mb::IdYes);
+        prompter.answerMsgBox(mb::IdOK);
         boton->setFocus();
         QTest::keyClick(boton, Qt::Key_Return);
         EXPECT_EQ(Ultimo().prompt, eliminar ? QStringLiteral("Proceso Finalizado!!!\r\nEliminación con éxito!!!")
