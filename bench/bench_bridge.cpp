@@ -8,6 +8,8 @@
 #include "platform/Ado.h"
 #include "platform/SqlBridge.h"
 
+#include "bench/BenchSqlite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,37 +25,6 @@ using Clock = std::chrono::steady_clock;
 int repetitions = 4000;   // per measurement
 
 namespace {
-
-void exec(sqlite3* db, const char* sql)
-{
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::fprintf(stderr, "setup failed: %s\n", msg ? msg : "?");
-        std::exit(1);
-    }
-}
-
-int runOnce(sqlite3* db, const QByteArray& sql)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-        std::exit(1);
-    }
-    int rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sqlite3_column_text(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "step failed: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return rows;
-}
 
 double microsPer(Clock::duration d, int n)
 {
@@ -74,24 +45,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the store\n");
         return 1;
     }
-    exec(db, "CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50) COLLATE NOCASE PRIMARY KEY, VALOR VARCHAR(255) COLLATE "
+    bench::exec(db, "CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50) COLLATE NOCASE PRIMARY KEY, VALOR VARCHAR(255) COLLATE "
              "NOCASE, ValorAux VARCHAR(255) COLLATE NOCASE)");
-    exec(db, "CREATE TABLE MA_CUENTAS (Codigo VARCHAR(20) COLLATE NOCASE PRIMARY KEY, CodigoOpcional VARCHAR(20) "
+    bench::exec(db, "CREATE TABLE MA_CUENTAS (Codigo VARCHAR(20) COLLATE NOCASE PRIMARY KEY, CodigoOpcional VARCHAR(20) "
              "COLLATE NOCASE, Descripcion VARCHAR(100) COLLATE NOCASE, TITULO INTEGER)");
-    exec(db, "CREATE TABLE MV_EJERCICIOS ([FECHA DESDE] DATETIME, [FECHA HASTA] DATETIME, Periodo INTEGER)");
-    exec(db, "CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE NOCASE, Numero CHAR(8) COLLATE "
+    bench::exec(db, "CREATE TABLE MV_EJERCICIOS ([FECHA DESDE] DATETIME, [FECHA HASTA] DATETIME, Periodo INTEGER)");
+    bench::exec(db, "CREATE TABLE MV_ASIENTOS (ID INTEGER PRIMARY KEY, TC VARCHAR(4) COLLATE NOCASE, Numero CHAR(8) COLLATE "
              "NOCASE, Detalle VARCHAR(255) COLLATE NOCASE, CABIMPORTE MONEY, Importe MONEY, Fecha DATETIME)");
-    exec(db, "CREATE INDEX IX_ASIENTOS ON MV_ASIENTOS (TC, Numero)");
-    exec(db, "BEGIN");
-    exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300) "
+    bench::exec(db, "CREATE INDEX IX_ASIENTOS ON MV_ASIENTOS (TC, Numero)");
+    bench::exec(db, "BEGIN");
+    bench::exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300) "
              "INSERT INTO TA_CONFIGURACION SELECT 'Clave' || i, 'Valor ' || i, NULL FROM k");
-    exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+    bench::exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
              "INSERT INTO MA_CUENTAS SELECT printf('1.1.%04d', i), printf('C%04d', i), 'Cuenta número ' || i, i % 10 = 0 FROM k");
-    exec(db, "INSERT INTO MV_EJERCICIOS VALUES ('2023-01-01 00:00:00', '2023-12-31 00:00:00', 2023), "
+    bench::exec(db, "INSERT INTO MV_EJERCICIOS VALUES ('2023-01-01 00:00:00', '2023-12-31 00:00:00', 2023), "
              "('2024-01-01 00:00:00', '2024-12-31 00:00:00', 2024)");
-    exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 5000) "
+    bench::exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 5000) "
              "INSERT INTO MV_ASIENTOS SELECT i, 'FC', printf('%08d', i), 'Venta', i * 1.5, i * 1.5, '2024-03-05 00:00:00' FROM k");
-    exec(db, "COMMIT");
+    bench::exec(db, "COMMIT");
 
     SchemaHints hints;
     hints.dateColumns = {QStringLiteral("fecha desde"), QStringLiteral("fecha hasta"), QStringLiteral("fecha")};
@@ -148,13 +119,13 @@ int main(int argc, char** argv)
             rewrite = std::min(rewrite, microsPer(Clock::now() - t0, n));
 
             if (c.write)
-                exec(db, "BEGIN");
+                bench::exec(db, "BEGIN");
             t0 = Clock::now();
             for (int i = 0; i < n; ++i)
-                runOnce(db, sql);
+                bench::runAll(db, sql);
             execute = std::min(execute, microsPer(Clock::now() - t0, n));
             if (c.write)
-                exec(db, "ROLLBACK");
+                bench::exec(db, "ROLLBACK");
 
             // The data layer: its time includes its own rewrite.
             if (c.commit) {

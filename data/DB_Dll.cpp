@@ -127,10 +127,12 @@ QString DB_Dll::armarConexion()
 {
     if (gServidor.contains(QLatin1Char('#')))
         return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
-            + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+            + ado::ConnectionTextValue(gUsuario) + QStringLiteral(";Password=") + ado::ConnectionTextValue(gUserPassWord)
+            + QStringLiteral(";");
     return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
         + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
-        + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+        + ado::ConnectionTextValue(gUsuario) + QStringLiteral(";") + QStringLiteral("Pwd=")
+        + ado::ConnectionTextValue(gUserPassWord) + QStringLiteral(";") + gExtended;
 }
 
 bool DB_Dll::correrDialogo()
@@ -343,8 +345,9 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
         QString cadena = ConnString;
         if (cadena.isEmpty())
             cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =")
-                + gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";")
-                + CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended + clausula;
+                + gDBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + ado::ConnectionTextValue(gUsuario)
+                + QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + ado::ConnectionTextValue(gUserPassWord)
+                + QStringLiteral(";") + gExtended + clausula;
         try {
             gCnn().Open(cadena, QString(), QString(), -1);
             abierta_ = true;

@@ -28,3 +28,11 @@ struct Paso {
 std::vector<Paso> PlanScript(const QString& script);
 
 } // namespace oracle
+
+namespace oracle {
+
+// Oracle cannot run the statement: it holds SET NOCOUNT or IF NOT EXISTS (outside
+// its literals).
+bool NoSeEjecuta(const QString& sentencia);
+
+} // namespace oracle

@@ -251,8 +251,9 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
 {
     // A connection of its own: testing a login never disturbs the program's connection.
     const QString cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") + QStringLiteral("Server=") + Servidor
-        + QStringLiteral(";") + QStringLiteral("Database =") + Dbname + QStringLiteral(";") + QStringLiteral("UId=") + Usuario
-        + QStringLiteral(";") + QStringLiteral("Pwd=") + Password + QStringLiteral(";");
+        + QStringLiteral(";") + QStringLiteral("Database =") + Dbname + QStringLiteral(";") + QStringLiteral("UId=")
+        + ado::ConnectionTextValue(Usuario) + QStringLiteral(";") + QStringLiteral("Pwd=") + ado::ConnectionTextValue(Password)
+        + QStringLiteral(";");
     try {
         ado::Connection prueba;
         prueba.Open(cadena, QString(), QString(), -1);

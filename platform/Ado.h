@@ -179,9 +179,19 @@ public:
     // criteria: catalog, schema, table name, (column name / table type); empty = any.
     RecordsetPtr OpenSchema(int schema, const QVariantList& criteria = {});
 
+    // Ours: why a connection is not open. NeverOpened and Closed are the program's
+    // own doing: a statement on it raises 3709 (08003). Lost is a link that broke
+    // under an open connection (an I/O failure of the embedded store, a connection-
+    // failure state from ODBC): the handle is released, State() is closed, and a
+    // statement raises 0x80004005 (08S01) until the connection is closed or reopened.
+    enum class Link { NeverOpened, Open, Closed, Lost };
+    Link link() const;
+    // A transaction begun by a statement of the program is open (counted from the
+    // transaction words the tokenizer reads, never from text inside literals).
+    bool InTransaction() const;
+
     // Ours: what the connection reaches, and a way in for the layer's own parts.
     Backend backend() const { return backend_; }
-    QString connectionName() const { return qtName_; }   // the QSqlDatabase name
     QString databaseFile() const { return databaseFile_; }
     // Declared type of a table's column on the embedded store ("" when unknown).
     QString declaredType(const QString& table, const QString& column) const;
@@ -219,5 +229,9 @@ struct ConnectionValues {
 // Quotes a value for an ODBC connection text so that ";", "=" or "}" in it cannot
 // add keys ({...} with "}" doubled).
 QString odbcQuote(const QString& value);
+
+// A value as the program's connection text holds it: brace-quoted when it holds ";"
+// or starts with "{" (ConnectionValues::parse reads the braces back), else as it is.
+QString ConnectionTextValue(const QString& value);
 
 } // namespace ado

@@ -1,8 +1,10 @@
 #pragma once
 // The bridge between the SQL Server text the program writes and the embedded
 // SQLite store. It never changes the caller's text: it returns rewritten copies.
-// A small tokenizer keeps string literals, [bracketed] and "quoted" names,
-// comments and parentheses intact.
+// The pieces it is built on stand apart: the tokenizer (platform/SqlTokenizer.h),
+// the batch splitter (platform/SqlBatch.h) and the date reader (platform/SqlDates.h).
+#include "platform/SqlTokenizer.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -13,16 +15,7 @@ struct sqlite3;
 
 namespace plat::bridge {
 
-// Splits a batch into its statements, outside string literals: at ";", at "GO"
-// lines and at line starts that begin a new statement (INSERT, UPDATE, DELETE,
-// CREATE, DROP, ALTER, BEGIN, COMMIT, ROLLBACK, SET, IF, GRANT, SAVE, EXEC,
-// EXECUTE, USE, TRUNCATE), and at a SELECT line unless it continues the
-// statement (INSERT/CREATE/ALTER ... SELECT, after UNION, AS, "(", "," or an
-// operator), so INSERT ... SELECT stays whole.
-// A line break is CR, LF or both. Kept together: "UPDATE t" + a "SET" line, ALTER
-// TABLE + "DROP/ALTER COLUMN|CONSTRAINT" lines, and "IF [NOT] EXISTS (...)" with
-// the statement (or BEGIN ... END) that follows it. Empty pieces are dropped;
-// pieces come back trimmed.
+// A batch cut into its statements: plat::sql::splitBatch (platform/SqlBatch.h).
 QStringList SplitBatch(const QString& text);
 
 // What the schema tells the rewriter: the (lower-case) names of columns declared
@@ -71,7 +64,10 @@ struct Statement {
 // A text literal compared with anything but a plain column (a function result
 // such as LTRIM(RTRIM(col)), an expression, another literal) gets COLLATE NOCASE:
 // such operands have no collation in SQLite. A plain column keeps its declared
-// one (and its index). Helper functions it may emit (registered by
+// one (and its index). "column LIKE 'prefix%'" (letters, digits, inner blanks)
+// also gets the NOCASE range of the prefix, so an index on the column serves it
+// as it serves SQLite's own LIKE. A statement that needs no change comes back as
+// the caller's own string (no copy). Helper functions it may emit (registered by
 // RegisterFunctions): dorv_charindex, dorv_right, dorv_todate, dorv_dateadd,
 // dorv_datediff, dorv_datepart.
 // Throws plat::AppError (syntax, 0x80040E14) for text it cannot tokenize

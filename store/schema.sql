@@ -13,6 +13,10 @@
 --   Ve_SaldosCta, VE_CPTES_...) are plain tables here; only the SS_ views and the
 --   article views over V_MA_ARTICULOS are views.
 
+-- The store keeps a write-ahead log (kept in the file; the program sets it too,
+-- with synchronous FULL): a store for one machine, on a local disk.
+PRAGMA journal_mode = WAL;
+
 -- ---------------------------------------------------------------------------
 -- Users, configuration, access log, menu, script errors
 -- ---------------------------------------------------------------------------
@@ -517,3 +521,24 @@ CREATE VIEW SS_V_TA_FAMILIAS AS SELECT * FROM V_TA_FAMILIAS;
 CREATE VIEW SS_V_TA_CAJAS AS SELECT * FROM V_TA_CAJAS;
 CREATE VIEW SS_AC_CUENTASDIARIO AS SELECT * FROM AC_CUENTASDIARIO;
 CREATE VIEW SS_AC_CUENTAS_DIARIO_CCOSTO AS SELECT * FROM AC_CUENTASDIARIO_CCOSTO;
+
+-- ---------------------------------------------------------------------------
+-- Indexes for the orders of the lookup lists: each list reads its table in the
+-- order of its first field, clients and suppliers without those dropped, articles
+-- without the suspended ones; a search may order by another listed field.
+-- ---------------------------------------------------------------------------
+CREATE INDEX IX_VT_CLIENTES_LISTA ON VT_CLIENTES (Dada_De_Baja, RAZON_SOCIAL);
+CREATE INDEX IX_VT_CLIENTES_RAZON_SOCIAL ON VT_CLIENTES (RAZON_SOCIAL);
+CREATE INDEX IX_VT_CLIENTES_CONTACTO ON VT_CLIENTES (CONTACTO);
+CREATE INDEX IX_VT_PROVEEDORES_LISTA ON VT_PROVEEDORES (Dada_De_Baja, RAZON_SOCIAL);
+CREATE INDEX IX_VT_PROVEEDORES_RAZON_SOCIAL ON VT_PROVEEDORES (RAZON_SOCIAL);
+CREATE INDEX IX_V_MA_ARTICULOS_LISTA ON V_MA_ARTICULOS (SUSPENDIDO, DESCRIPCION);
+CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION);
+CREATE INDEX IX_MA_CONTACTOS_NOMBRE ON MA_CONTACTOS (Nombre_y_Apellido);
+CREATE INDEX IX_V_TA_VENDEDORES_NOMBRE ON V_TA_VENDEDORES (NOMBRE);
+CREATE INDEX IX_V_TA_TECNICOS_NOMBRE ON V_TA_TECNICOS (NOMBRE);
+CREATE INDEX IX_V_MA_MANTENIMIENTOS_DESCRIPCION ON V_MA_MANTENIMIENTOS (DESCRIPCION);
+CREATE INDEX IX_MA_CUENTAS_DESCRIPCION ON MA_CUENTAS (Descripcion);
+CREATE INDEX IX_V_TA_TAREAS_DESCRIPCION ON V_TA_Tareas (Descripcion);
+CREATE INDEX IX_V_TA_UNIDADNEGOCIO_DESCRIPCION ON V_TA_UnidadNegocio (DESCRIPCION);
+CREATE INDEX IX_V_TA_DEPOSITO_DESCRIPCION ON V_TA_DEPOSITO (Descripcion);

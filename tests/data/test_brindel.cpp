@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/QtPrint.h"
+#include "tests/support/TestStore.h"
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -220,13 +221,9 @@ TEST(ManejoCampos, CajasPorDataField)
 
 TEST(ManejoCampos, VolcarYLimpiar)
 {
-    QTemporaryDir dir;
-    {
-        QFile f(dir.filePath(QStringLiteral("T.sqlite")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Empty};
     ado::Connection cn;
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =T;UId=sa;Pwd=;").arg(dir.path()));
+    cn.Open(store.connectionString());
     cn.Execute(QStringLiteral("CREATE TABLE ART (Codigo VARCHAR(6), Descripcion VARCHAR(30))"));
     cn.Execute(QStringLiteral("INSERT INTO ART VALUES ('  1', NULL)"));
     ado::Recordset rs;

@@ -42,6 +42,13 @@ TEST(Oracle, Reescritura)
         {QStringLiteral("UPDATE T SET A = '' WHERE B = ''"), QStringLiteral("UPDATE T SET A = '' WHERE B  IS NULL ")},
         {QStringLiteral("SELECT ISNULL(a, 0), SUBSTRING(b, 1, 2) FROM T WHERE c = 'ISNULL('"),
          QStringLiteral("SELECT NVL(a, 0), SUBSTR(b, 1, 2) FROM T WHERE c = 'ISNULL('")},
+        // two-digit years are not read as dates on Oracle; names with "]]" and comments stay sound
+        {QStringLiteral("SELECT * FROM T WHERE F = '05/03/24' AND G = N'05/03/2024'"),
+         QStringLiteral("SELECT * FROM T WHERE F = '05/03/24' AND G = TO_DATE('05/03/2024','DD/MM/YYYY')")},
+        {QStringLiteral("SELECT [a]]b] FROM T -- it's [x]\nWHERE A = ''"),
+         QStringLiteral("SELECT \"a]b\" FROM T -- it's [x]\nWHERE A  IS NULL ")},
+        {QStringLiteral("SELECT TO_CHAR(ISNULL(F, G), 103) FROM T"),
+         QStringLiteral("SELECT TO_CHAR(NVL(F, G), 'DD/MM/YYYY') FROM T")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(oracle::Reescribir(c.entrada), c.salida) << c.entrada.toStdString();
@@ -91,7 +98,19 @@ TEST(Oracle, PlanDelScript)
          QStringLiteral("if not(SELECT * FROM T WHERE A = 'INSERT '):INSERT INTO T (A) VALUES ('x')")},
         {QStringLiteral("IF EXISTS (SELECT 1 FROM T)\r\nDELETE FROM T"), QStringLiteral("if(SELECT 1 FROM T):DELETE FROM T")},
         {QStringLiteral("  -- nada\r\nGRANT SELECT ON T TO U"), QStringLiteral("exec:GRANT SELECT ON T TO U")},
+        // one splitter for both dialects: ";" ends a statement, a literal never does
+        {QStringLiteral("DELETE FROM T; INSERT INTO T VALUES ('a;\r\nCOMMIT')\r\nCOMMIT"),
+         QStringLiteral("exec:DELETE FROM T | exec:INSERT INTO T VALUES ('a;\r\nCOMMIT') | commit")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(texto(oracle::PlanScript(c.script)), c.plan) << c.script.toStdString();
+}
+
+TEST(Oracle, SentenciasQueNoSeEjecutan)
+{
+    EXPECT_TRUE(oracle::NoSeEjecuta(QStringLiteral("set  nocount on")));
+    EXPECT_TRUE(oracle::NoSeEjecuta(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1)")));
+    // the words inside a literal are data: the statement runs
+    EXPECT_FALSE(oracle::NoSeEjecuta(QStringLiteral("INSERT INTO T (A) VALUES ('SET NOCOUNT ON')")));
+    EXPECT_FALSE(oracle::NoSeEjecuta(QStringLiteral("IF EXISTS (SELECT 1 FROM T) DELETE FROM T")));
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -135,6 +136,16 @@ TEST(SqlBridgeRewrite, Functions)
         {"SELECT (a + 'x') + b, c + d, 1 + 2, LTRIM(a) + b, 'a' + CASE WHEN x = 1 THEN 'y' ELSE 'z' END, N'ñ' + a FROM t",
          "SELECT (a || 'x') || b, c + d, 1 + 2, LTRIM(a) || b, 'a' || CASE WHEN x = 1 THEN 'y' ELSE 'z' END, 'ñ' || a FROM t"},
         {"SELECT a FROM t WHERE b = +1 AND c = 2 + 3", "SELECT a FROM t WHERE b = +1 AND c = 2 + 3"},
+        // A prefix search bounds its column; other patterns and operands are left alone.
+        {"SELECT a FROM t WHERE x.RAZON_SOCIAL like 'Gaz%' ORDER BY a",
+         "SELECT a FROM t WHERE (x.RAZON_SOCIAL like 'Gaz%' AND x.RAZON_SOCIAL >= 'gaz' COLLATE NOCASE AND "
+         "x.RAZON_SOCIAL < 'ga{' COLLATE NOCASE) ORDER BY a"},
+        {"SELECT a FROM t WHERE b LIKE 'a9%x'", "SELECT a FROM t WHERE (b LIKE 'a9%x' AND b >= 'a9' COLLATE NOCASE AND "
+                                                "b < 'a:' COLLATE NOCASE)"},
+        {"SELECT a FROM t WHERE b NOT LIKE 'a%' OR b LIKE '%a%' OR b LIKE 'a %' OR LTRIM(b) LIKE 'a%' OR b LIKE 'a%' "
+         "ESCAPE '!' OR b LIKE 'ñ%'",
+         "SELECT a FROM t WHERE b NOT LIKE 'a%' OR b LIKE '%a%' OR b LIKE 'a %' OR LTRIM(b) LIKE 'a%' OR b LIKE 'a%' "
+         "ESCAPE '!' OR b LIKE 'ñ%'"},
     });
 }
 
@@ -391,6 +402,10 @@ TEST_F(SqlBridgeStore, QueriesGiveTheRowsSqlServerGives)
         {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE 'ñ%SA'", "C001"},
         {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE '[a-b]%' ORDER BY Codigo", "a004;B003;c002"},
         {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE '[^a-b]%'", "C001"},
+        // a prefix search also bounds the column, so an index serves it
+        {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE 'BAN%'", "B003"},
+        {"SELECT Codigo FROM CUENTAS WHERE NOT Nombre LIKE 'a%' ORDER BY Codigo", "B003;C001;c002"},
+        {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE 'a%' OR Codigo = 'C001' ORDER BY Codigo", "a004;C001"},
         // Order, MIN/MAX and TOP: á sorts with a, ñ after n.
         {"SELECT TOP 2 Codigo FROM CUENTAS ORDER BY Nombre", "c002;a004"},
         {"SELECT MAX(Nombre), MIN(Codigo) FROM CUENTAS", "Ñandú SA  |a004"},
@@ -467,4 +482,47 @@ TEST_F(SqlBridgeStore, NocaseCollationFollowsSqlServer)
     exec("CREATE INDEX IX_O ON O (v)");
     EXPECT_EQ(query(QStringLiteral("SELECT v FROM O WHERE v = 'ÑU '")).toStdString(), "ñu");
     EXPECT_EQ(query(QStringLiteral("SELECT 'a' = 'á' COLLATE NOCASE, 'x ' = 'X' COLLATE NOCASE")).toStdString(), "0|1");
+}
+
+TEST(SqlBridgeTranslate, AStatementThatNeedsNoChangeComesBackAsIs)
+{
+    for (const char* in : {"SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'Clave150'",
+                           "UPDATE T SET A = 1 WHERE B IN (1, 2)"}) {
+        const QString sql = QString::fromUtf8(in);
+        const Statement st = Translate(sql, fixtureHints());
+        EXPECT_EQ(st.sql, sql);
+        EXPECT_EQ(st.sql.constData(), sql.constData()) << "copied: " << in;
+    }
+    // a comment or outer blanks are a change: the text goes out without them
+    EXPECT_EQ(Translate(QStringLiteral(" SELECT 1 -- x")).sql, QStringLiteral("SELECT 1"));
+}
+
+TEST_F(SqlBridgeStore, LikeOnPlainTextMatchesAsOnAnyText)
+{
+    struct Case {
+        const char* value;
+        const char* pattern;
+        int match;
+    };
+    const Case cases[] = {
+        {"Garcia Hnos", "garcia%", 1}, {"Garcia Hnos", "%HNOS", 1}, {"Garcia Hnos", "%cia h%", 1},
+        {"Garcia Hnos", "g%a%s", 1},   {"Garcia Hnos", "g%x%s", 0},  {"Garcia Hnos", "garcia", 0},
+        {"aab", "a%ab", 1},            {"ab", "a%ab", 0},            {"abab", "%ab%ab%", 1},
+        {"abc   ", "%bc", 1},          {"abc   ", "abc", 1},         {"", "", 1},
+        {"", "%", 1},                  {"x", "", 0},                 {"García", "garc%", 1},
+        {"García", "%CÍA", 1},         {"García", "%cia", 0},        {"50% off", "50!%%", 1},
+        {"ab", "a_", 1},               {"a%b", "a[%]b", 1},
+    };
+    for (const Case& c : cases) {
+        const bool escaped = std::strchr(c.pattern, '!') != nullptr;
+        const QString sql = QStringLiteral("SELECT '%1' LIKE '%2'%3")
+                                .arg(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern),
+                                     escaped ? QStringLiteral(" ESCAPE '!'") : QString());
+        EXPECT_EQ(query(sql), QString::number(c.match)) << c.value << " LIKE " << c.pattern;
+        // the same pattern over many rows, where it is compiled once
+        const QString rows = QStringLiteral("WITH v(x) AS (VALUES ('%1'), ('%1')) SELECT COUNT(*) FROM v WHERE x LIKE '%2'%3")
+                                 .arg(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern),
+                                      escaped ? QStringLiteral(" ESCAPE '!'") : QString());
+        EXPECT_EQ(query(rows), QString::number(2 * c.match)) << c.value << " LIKE " << c.pattern;
+    }
 }

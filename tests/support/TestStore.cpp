@@ -30,13 +30,15 @@ void execOn(const QString& file, const QString& sql)
     if (rc != SQLITE_OK)
         throw std::runtime_error("sqlite: " + error);
 }
+// A store with no tables is still a database file: a zero-length file is not one.
+QString emptyStore() { return QStringLiteral("CREATE TABLE dorv_vacia (x); DROP TABLE dorv_vacia;"); }
 } // namespace
 
 TestStore::TestStore(const QString& name, Contents contents) : dir_(std::make_unique<QTemporaryDir>()), name_(name)
 {
     if (!dir_->isValid())
         throw std::runtime_error("no temporary folder");
-    execOn(file(), contents == Empty ? QString() : schemaSql());
+    execOn(file(), contents == Empty ? emptyStore() : schemaSql());
     if (contents == SchemaAndDemo)
         execOn(file(), demoSql());
 }
@@ -58,7 +60,7 @@ void TestStore::exec(const QString& sqliteText) const { execOn(file(), sqliteTex
 void TestStore::createSibling(const QString& name, bool withSchema) const
 {
     const QString path = dir_->filePath(name + QStringLiteral(".sqlite"));
-    execOn(path, withSchema ? schemaSql() : QString());
+    execOn(path, withSchema ? schemaSql() : emptyStore());
 }
 
 QString TestStore::sourceDir()

@@ -1,0 +1,254 @@
+// Running statements and batches on a connection: the batch split into statements,
+// the SQL Server text rewritten for the embedded store, transaction words counted
+// from the tokenizer's reading of each statement, and the errors collected.
+#include "platform/AdoInternal.h"
+#include "platform/AdoTypes.h"
+
+namespace ado {
+
+using detail::Result;
+using K = plat::bridge::Statement::Kind;
+namespace err = plat::err;
+
+bool Connection::Impl::runOne(const QString& sql, const QVariantList& binds, Result& out, ErrorInfo& error)
+{
+    const bool ok = lite.isOpen() ? lite.run(sql, binds, out, error) : odbc->run(sql, binds, out, error);
+    if (!ok && detail::IsLostConnection(error))
+        markLost();
+    else if (ok && tranCount > 0 && lite.isOpen() && !lite.inTransaction())
+        tranCount = 0;
+    return ok;
+}
+
+void Connection::Impl::release()
+{
+    lite.close();
+    odbc.reset();
+    translate = false;
+    tranCount = 0;
+}
+
+void Connection::Impl::markLost()
+{
+    release();
+    link = Link::Lost;
+}
+
+bool Connection::Impl::driverTransaction(K kind, ErrorInfo& error)
+{
+    if (kind == K::Begin)
+        return tranCount++ > 0 || odbc->begin(error);
+    if (kind == K::Commit)
+        return --tranCount > 0 || odbc->commit(error);
+    tranCount = 0;
+    return odbc->rollback(error);
+}
+
+// Transaction words on a store that cannot nest them: only the outermost count.
+bool Connection::Impl::transaction(K kind, Result& out, ErrorInfo& error)
+{
+    if (kind != K::Begin && tranCount == 0) {
+        error.Source = detail::kProviderSource;
+        error.Number = err::ProviderSyntax;
+        error.SQLState = QStringLiteral("25000");
+        if (kind == K::Commit) {
+            error.NativeError = 3902;
+            error.Description = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        } else {
+            error.NativeError = 3903;
+            error.Description = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        }
+        return false;
+    }
+    if (!lite.isOpen() && odbc->flavor() == detail::OdbcFlavor::Oracle)
+        return driverTransaction(kind, error);
+    if (kind == K::Begin)
+        return tranCount++ > 0 || runOne(QStringLiteral("BEGIN"), {}, out, error);
+    if (kind == K::Commit) {
+        if (--tranCount > 0)
+            return true;
+        if (runOne(QStringLiteral("COMMIT"), {}, out, error))
+            return true;
+        // a commit the store refused (a deferred constraint) leaves the transaction open
+        if (lite.inTransaction())
+            tranCount = 1;
+        return false;
+    }
+    tranCount = 0;
+    return runOne(QStringLiteral("ROLLBACK"), {}, out, error);
+}
+
+// Runs one translated statement (or instruction); false with `error` set on failure.
+bool Connection::Impl::runStatement(const plat::bridge::Statement& s, Result& out, ErrorInfo& error)
+{
+    switch (s.kind) {
+    case K::Nothing:
+        return true;
+    case K::Begin:
+    case K::Commit:
+    case K::Rollback:
+        return transaction(s.kind, out, error);
+    case K::IfExists: {
+        Result probe;
+        if (!runOne(s.sql, {}, probe, error))
+            return false;
+        const bool exists = !probe.rows.empty();
+        if (exists != s.negate && s.then)
+            return runStatement(*s.then, out, error);
+        return true;
+    }
+    case K::Sql:
+    default:
+        if (!s.tooLong.isEmpty()) {
+            error = detail::Truncation();
+            return false;
+        }
+        return runOne(s.sql, {}, out, error);
+    }
+}
+
+// Runs a batch: every statement in order, collecting each failure's error.
+Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& errors)
+{
+    Result last;
+    long affected = -1;
+    const QStringList pieces = plat::bridge::SplitBatch(text);
+    for (const QString& piece : pieces) {
+        Result r;
+        ErrorInfo e;
+        plat::bridge::Statement st;
+        try {
+            st = plat::bridge::Translate(piece, translate ? hints : plat::bridge::SchemaHints{});
+        } catch (const AppError& ae) {
+            if (translate) {
+                errors.push_back({ae.Number(), ae.Description(), detail::kProviderSource, QStringLiteral("42000"), 102});
+                continue;
+            }
+            st.kind = K::Sql;   // the server reads its own text
+        }
+        bool ok;
+        if (translate) {
+            ok = runStatement(st, r, e);
+        } else if (st.kind == K::Begin || st.kind == K::Commit || st.kind == K::Rollback) {
+            // The server runs its own transaction words; the depth is kept to know
+            // whether a transaction is open.
+            if (odbc->flavor() == detail::OdbcFlavor::Oracle) {
+                ok = transaction(st.kind, r, e);
+            } else {
+                ok = runOne(piece, {}, r, e);
+                if (ok)
+                    tranCount = st.kind == K::Begin ? tranCount + 1 : st.kind == K::Commit ? std::max(tranCount - 1, 0) : 0;
+            }
+        } else {
+            ok = runOne(piece, {}, r, e);
+        }
+        if (!ok) {
+            errors.push_back(e);
+            if (link == Link::Lost)
+                break;   // nothing more reaches the database
+            if (lite.isOpen() && tranCount > 0 && !lite.inTransaction()) {
+                // The store ended the transaction itself: running the rest of the
+                // batch would commit it piecemeal, so the batch stops here.
+                tranCount = 0;
+                errors.push_back({err::ProviderFailure,
+                                  QStringLiteral("The transaction ended in the store; the rest of the batch was not run."),
+                                  detail::kProviderSource, QStringLiteral("40001"), 3998});
+                break;
+            }
+            continue;
+        }
+        if (r.affected >= 0)
+            affected = (affected < 0 ? 0 : affected) + r.affected;
+        if (r.hasRows)
+            last = std::move(r);
+    }
+    last.affected = affected;
+    return last;
+}
+
+bool Connection::Impl::boundTooLong(const QString& table, const QStringList& columns, const QVariantList& values) const
+{
+    const auto lengths = hints.textLengths.constFind(table.toLower());
+    if (lengths == hints.textLengths.cend())
+        return false;
+    for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+        const auto len = lengths->constFind(columns[i].toLower());
+        if (len != lengths->cend() && values[i].typeId() == QMetaType::QString && values[i].toString().size() > len.value())
+            return true;
+    }
+    return false;
+}
+
+// What the rewriter needs to know of the store's tables: date columns, the decimals
+// of money and decimal columns, the declared lengths of text columns.
+void Connection::Impl::loadSchemaHints()
+{
+    hints.dateColumns.clear();
+    hints.textScale.clear();
+    hints.textLengths.clear();
+    declared.clear();
+    Result tables;
+    ErrorInfo e;
+    if (!runOne(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                               "AND name NOT LIKE 'sqlite%'"),
+                {}, tables, e))
+        return;
+    for (const auto& row : tables.rows) {
+        const QString table = row[0].toString();
+        const bool isTable = row[1].toString() == QLatin1String("table");
+        Result cols;
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!runOne(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, cols, e))
+            continue;
+        auto& map = declared[table.toLower()];
+        for (const auto& c : cols.rows) {
+            const QString name = c[1].toString();
+            const QString decl = c[2].toString();
+            map.insert(name.toLower(), decl);
+            const detail::TypeInfo t = detail::FromDeclared(decl);
+            if (t.isDate)
+                hints.dateColumns.insert(name.toLower());
+            if (t.type == adCurrency)
+                hints.textScale.insert(name.toLower(), 2);
+            else if (t.type == adNumeric)
+                hints.textScale.insert(name.toLower(), t.scale);
+            const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
+            if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823)
+                hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
+        }
+    }
+}
+
+RecordsetPtr Connection::Execute(const QString& commandText, long* recordsAffected, long)
+{
+    errors_.Clear();
+    requireOpen();
+    std::vector<ErrorInfo> errs;
+    Result r = d->runBatch(commandText, errs);
+    for (const auto& e : errs)
+        errors_.Add(e);
+    if (recordsAffected)
+        *recordsAffected = r.affected;
+    if (!errs.empty())
+        detail::RaiseFirst(errs.front());
+    auto rs = std::make_shared<Recordset>();
+    if (r.hasRows)
+        rs->Load(commandText, this, std::move(r.columns), std::move(r.rows), adOpenForwardOnly, adLockReadOnly);
+    return rs;
+}
+
+void Connection::openInto(Recordset& rs, const QString& source, int cursorType, int lockType)
+{
+    errors_.Clear();
+    requireOpen();
+    std::vector<ErrorInfo> errs;
+    Result r = d->runBatch(source, errs);
+    for (const auto& e : errs)
+        errors_.Add(e);
+    if (!errs.empty())
+        detail::RaiseFirst(errs.front());
+    rs.Load(source, this, std::move(r.columns), std::move(r.rows), cursorType, lockType);
+}
+
+} // namespace ado

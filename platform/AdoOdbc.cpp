@@ -1,0 +1,223 @@
+#include "platform/AdoOdbc.h"
+#include "platform/AdoLite.h"
+#include "platform/AdoTypes.h"
+#include "platform/AppError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <sql.h>
+#include <sqlext.h>
+
+namespace ado::detail {
+
+namespace err = plat::err;
+
+namespace {
+
+const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+
+// The drivers' own numbers for a link that broke or could not be reached.
+bool linkError(long native, OdbcFlavor flavor)
+{
+    if (flavor == OdbcFlavor::Oracle) {
+        // ORA-00028 session killed, 01012 not logged on, 02396 idle time, 03113/03114/03135
+        // the channel closed, 12170/12537/12541/12543/12560/12571 the network adapter.
+        static const long ora[] = {28, 1012, 2396, 3113, 3114, 3135, 12170, 12537, 12541, 12543, 12560, 12571};
+        return std::find(std::begin(ora), std::end(ora), native) != std::end(ora);
+    }
+    // Windows socket and pipe errors SQL Server's drivers pass on, and FreeTDS's
+    // "read from / write to the server failed", "unexpected EOF", "connection dead".
+    static const long mssql[] = {2, 53, 64, 121, 232, 233, 10053, 10054, 10060, 10061,
+                                 20002, 20004, 20006, 20009, 20017, 20047};
+    return std::find(std::begin(mssql), std::end(mssql), native) != std::end(mssql);
+}
+
+// The SQLSTATE of the handle's first diagnostic record, read from the driver itself:
+// Qt's error keeps only the native number and the text.
+QString diagnosticState(const QVariant& handle, SQLSMALLINT type)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return {};
+    SQLHANDLE h = *static_cast<SQLHANDLE const*>(handle.data());
+    if (!h)
+        return {};
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(type, h, 1, state, &native, nullptr, 0, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
+}
+
+} // namespace
+
+ErrorInfo OdbcError(const QString& sqlState, long native, const QString& text, OdbcFlavor flavor)
+{
+    const QString state = sqlState.toUpper();
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("HYT01")
+        || (flavor != OdbcFlavor::Sqlite && linkError(native, flavor)))
+        return {err::ProviderFailure, text, kSource, QStringLiteral("08S01"), native};
+    if (flavor == OdbcFlavor::Sqlite && native > 0 && native < 100) {
+        ErrorInfo e = LiteError(int(native), 0, text);
+        if (e.SQLState == QLatin1String("HY000") && !state.isEmpty())
+            e.SQLState = state;
+        return e;
+    }
+    ErrorInfo e{err::ProviderSyntax, text, kSource, state, native};
+    if (flavor == OdbcFlavor::SqlServer) {
+        switch (native) {
+        case 2627: case 2601: case 547: case 515: e.Number = err::ProviderIntegrity; break;
+        case 8152: e.Number = err::ProviderTruncation; break;
+        case 208: e.Number = err::ProviderNoTable; break;
+        default: break;
+        }
+    }
+    return e;
+}
+
+OdbcLink::OdbcLink(QString connectionName, OdbcFlavor flavor) : name_(std::move(connectionName)), flavor_(flavor) {}
+
+OdbcLink::~OdbcLink() { close(); }
+
+ErrorInfo OdbcLink::error(const QSqlError& qe, const QString& state) const
+{
+    const QString text = qe.databaseText().isEmpty() ? qe.text() : qe.databaseText();
+    static const QRegularExpression firstNumber(QStringLiteral("-?\\d+"));
+    const auto m = firstNumber.match(qe.nativeErrorCode());
+    const long native = m.hasMatch() ? m.captured(0).toLong() : 0;
+    // a SQLSTATE in the text holds a digit ("QODBC" is not one)
+    static const QRegularExpression stateCode(QStringLiteral("\\b((?=[A-Z]*\\d)[0-9A-Z]{5})\\b"));
+    const auto s = stateCode.match(qe.driverText() + QLatin1Char(' ') + qe.databaseText());
+    return OdbcError(!state.isEmpty() ? state : s.hasMatch() ? s.captured(1) : QString(), native, text, flavor_);
+}
+
+bool OdbcLink::open(const QString& odbcText, ErrorInfo& error)
+{
+    bool ok;
+    QSqlError qe;
+    QString state;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+        db.setDatabaseName(odbcText);
+        ok = db.open();
+        if (!ok) {
+            qe = db.lastError();
+            state = diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC);
+        }
+    }
+    if (!ok) {
+        error = this->error(qe, state);
+        error.Number = err::ProviderFailure;
+        if (error.SQLState.isEmpty() || error.SQLState == QLatin1String("08S01"))
+            error.SQLState = QStringLiteral("08001");
+        QSqlDatabase::removeDatabase(name_);
+    }
+    return ok;
+}
+
+void OdbcLink::close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool OdbcLink::run(const QString& sql, const QVariantList& binds, Result& out, ErrorInfo& error)
+{
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        error = this->error(q.lastError(), diagnosticState(q.result()->handle(), SQL_HANDLE_STMT));
+        return false;
+    }
+    if (!q.isSelect()) {
+        out.affected = q.numRowsAffected();
+        return true;
+    }
+    const QSqlRecord rec = q.record();
+    std::vector<Field> cols;
+    std::vector<TypeInfo> types;
+    for (int c = 0; c < rec.count(); ++c) {
+        const QSqlField qf = rec.field(c);
+        Field f;
+        f.Name = qf.name();
+        TypeInfo t = FromOdbc(qf.typeID(), qf.length(), qf.precision());
+        if (declaredType) {
+            const QString decl = declaredType(qf.tableName(), qf.name());
+            if (!decl.isEmpty())
+                t = FromDeclared(decl);
+        }
+        f.Type = t.type;
+        f.DefinedSize = t.definedSize;
+        f.Precision = t.precision;
+        f.NumericScale = t.scale;
+        f.BaseTable = qf.tableName();
+        cols.push_back(f);
+        types.push_back(t);
+    }
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < rec.count(); ++c) {
+            QVariant v = q.value(c);
+            const TypeInfo& t = types[size_t(c)];
+            if (!v.isNull() && t.isBit)
+                v = QVariant(v.toInt() != 0);
+            else if (!v.isNull() && t.isDate && v.typeId() == QMetaType::QString) {
+                const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (dt.isValid())
+                    v = dt;
+            }
+            row << v;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        // the link can break while the rows are read
+        error = this->error(q.lastError(), diagnosticState(q.result()->handle(), SQL_HANDLE_STMT));
+        return false;
+    }
+    out.hasRows = true;
+    out.columns = std::move(cols);
+    out.rows = std::move(rows);
+    return true;
+}
+
+bool OdbcLink::finish(bool ok, ErrorInfo& error)
+{
+    if (!ok) {
+        const QSqlDatabase db = QSqlDatabase::database(name_, false);
+        error = this->error(db.lastError(), diagnosticState(db.driver()->handle(), SQL_HANDLE_DBC));
+    }
+    return ok;
+}
+
+bool OdbcLink::begin(ErrorInfo& error) { return finish(QSqlDatabase::database(name_, false).transaction(), error); }
+bool OdbcLink::commit(ErrorInfo& error) { return finish(QSqlDatabase::database(name_, false).commit(), error); }
+bool OdbcLink::rollback(ErrorInfo& error) { return finish(QSqlDatabase::database(name_, false).rollback(), error); }
+
+QStringList OdbcLink::tables(bool views) const
+{
+    return QSqlDatabase::database(name_, false).tables(views ? QSql::Views : QSql::Tables);
+}
+
+QSqlRecord OdbcLink::record(const QString& table) const { return QSqlDatabase::database(name_, false).record(table); }
+
+} // namespace ado::detail

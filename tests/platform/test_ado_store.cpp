@@ -1,0 +1,273 @@
+// The connection object's edges: stores that cannot be opened, links that break,
+// transactions counted from the statements, and values the connection text carries.
+#include "platform/Ado.h"
+#include "platform/AdoOdbc.h"
+#include "tests/support/TestStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace ado;
+using testing_support::TestStore;
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    std::function<void(const TestStore&)> spoil;   // what is done to the store before opening
+    const char* cause;
+};
+
+void writeBytes(const QString& file, const QByteArray& bytes, qint64 at = 0, bool truncate = false)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(truncate ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite));
+    f.seek(at);
+    f.write(bytes);
+}
+
+TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
+{
+    const OpenCase cases[] = {
+        {"random bytes", [](const TestStore& s) { writeBytes(s.file(), QByteArray(8192, '\x5a'), 0, true); },
+         "no es una base de datos"},
+        {"damaged header",
+         [](const TestStore& s) { writeBytes(s.file(), QByteArray("\x00\x03", 2), 16); },
+         "encabezado del archivo está dañado"},
+        {"cut in half",
+         [](const TestStore& s) {
+             QFile f(s.file());
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         },
+         "dañado"},
+        {"zero length", [](const TestStore& s) { writeBytes(s.file(), {}, 0, true); }, "vacío"},
+        {"missing file", [](const TestStore& s) { ASSERT_TRUE(QFile::remove(s.file())); }, "el archivo no existe"},
+        {"folder in place", [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             ASSERT_TRUE(QDir().mkpath(s.file()));
+         },
+         "en su lugar hay una carpeta"},
+        {"read-only file", [](const TestStore& s) { QFile::setPermissions(s.file(), QFile::ReadOwner | QFile::ReadUser); },
+         "solo lectura"},
+        {"read-only folder",
+         [](const TestStore& s) {
+             QFile::setPermissions(s.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+         },
+         "solo lectura"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStore store{QStringLiteral("DAÑADA"), TestStore::Schema};
+        c.spoil(store);
+        Connection cn;
+        try {
+            cn.Open(store.connectionString());
+            ADD_FAILURE() << "opened";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
+            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.cause))) << qPrintable(e.Description());
+            EXPECT_EQ(e.Number(), plat::err::ProviderFailure);
+        }
+        EXPECT_EQ(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.State(), adStateClosed);
+        EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+        QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(store.file(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // a typo in the folder names the folder, and creates nothing
+    TestStore store{QStringLiteral("BIEN"), TestStore::Schema};
+    Connection cn;
+    const QString otra = store.folder() + QStringLiteral("/no-esta");
+    try {
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =BIEN;UId=sa;Pwd=;").arg(otra));
+        ADD_FAILURE() << "opened";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("la carpeta"))) << qPrintable(e.Description());
+        EXPECT_TRUE(e.Description().contains(otra + QStringLiteral("/BIEN.sqlite"))) << qPrintable(e.Description());
+    }
+    EXPECT_FALSE(QFileInfo::exists(otra));
+}
+
+TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
+{
+    TestStore store{QStringLiteral("WAL"), TestStore::Schema};
+    Connection cn;
+    cn.Open(store.connectionString());
+    Recordset rs;
+    rs.Open(QStringLiteral("PRAGMA synchronous"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 2);
+    rs.Close();
+    rs.Open(QStringLiteral("PRAGMA journal_mode"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("wal"));
+}
+
+// A disk that refuses every further write (the process's file size limit brought
+// to one byte): the store's link breaking under an open connection.
+struct DiscoQueFalla {
+    rlimit antes{};
+    DiscoQueFalla()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &antes);
+        rlimit uno = antes;
+        uno.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &uno);
+    }
+    ~DiscoQueFalla() { setrlimit(RLIMIT_FSIZE, &antes); }
+};
+
+TEST(AdoLink, AStoreThatFailsUnderTheConnectionIsALostConnection)
+{
+    TestStore store{QStringLiteral("PERDIDA"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40));"));
+    Connection cn;
+    EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+    cn.Open(store.connectionString());
+    ASSERT_EQ(cn.link(), Connection::Link::Open);
+    try {
+        cn.Execute(QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO T VALUES (1, 'uno')"));
+    } catch (const AppError&) {
+        for (const auto& e : cn.Errors())
+            ADD_FAILURE() << qPrintable(e.Description) << " " << e.NativeError;
+    }
+    EXPECT_TRUE(cn.InTransaction());
+
+    {
+        DiscoQueFalla disco;
+        EXPECT_THROW(cn.Execute(QStringLiteral("COMMIT TRANSACTION")), AppError);
+    }
+    ASSERT_GE(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].SQLState, QStringLiteral("08S01"));
+    EXPECT_EQ(cn.Errors()[0].Number, plat::err::ProviderFailure);
+    EXPECT_EQ(cn.link(), Connection::Link::Lost);
+    EXPECT_EQ(cn.State(), adStateClosed);
+    EXPECT_FALSE(cn.InTransaction());
+
+    // every later statement says the link is lost, until the program closes or reopens
+    try {
+        cn.Execute(QStringLiteral("SELECT 1"));
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), plat::err::ProviderFailure);
+        EXPECT_EQ(cn.Errors()[0].SQLState, QStringLiteral("08S01"));
+    }
+    EXPECT_NO_THROW(cn.Close());
+    EXPECT_EQ(cn.link(), Connection::Link::Closed);
+    try {
+        cn.Execute(QStringLiteral("SELECT 1"));
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), plat::err::ConnectionInvalid);
+        EXPECT_EQ(cn.Errors()[0].SQLState, QStringLiteral("08003"));
+    }
+    cn.Open(cn.ConnectionString());
+    EXPECT_EQ(cn.link(), Connection::Link::Open);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);   // the broken transaction left nothing
+}
+
+TEST(AdoLink, OdbcFailuresMapToTheirNumbers)
+{
+    using detail::OdbcError;
+    using detail::OdbcFlavor;
+    const long perdida = plat::err::ProviderFailure;
+    struct Case {
+        const char* state;
+        long native;
+        OdbcFlavor flavor;
+        long number;
+        const char* sqlState;
+    } cases[] = {
+        {"08S01", 0, OdbcFlavor::SqlServer, perdida, "08S01"},          // communication link failure
+        {"08001", 17, OdbcFlavor::SqlServer, perdida, "08S01"},         // server not reachable
+        {"08003", 0, OdbcFlavor::Oracle, perdida, "08S01"},             // connection not open
+        {"HYT01", 0, OdbcFlavor::SqlServer, perdida, "08S01"},          // link time-out
+        {"HY000", 10054, OdbcFlavor::SqlServer, perdida, "08S01"},      // connection reset by peer
+        {"HY000", 20047, OdbcFlavor::SqlServer, perdida, "08S01"},      // FreeTDS: connection dead
+        {"HY000", 3113, OdbcFlavor::Oracle, perdida, "08S01"},          // ORA-03113 end of channel
+        {"HY000", 28, OdbcFlavor::Oracle, perdida, "08S01"},            // ORA-00028 session killed
+        {"23000", 2627, OdbcFlavor::SqlServer, plat::err::ProviderIntegrity, "23000"},
+        {"23000", 547, OdbcFlavor::SqlServer, plat::err::ProviderIntegrity, "23000"},
+        {"22001", 8152, OdbcFlavor::SqlServer, plat::err::ProviderTruncation, "22001"},
+        {"42S02", 208, OdbcFlavor::SqlServer, plat::err::ProviderNoTable, "42S02"},
+        {"42000", 102, OdbcFlavor::SqlServer, plat::err::ProviderSyntax, "42000"},
+        {"HY000", 3113, OdbcFlavor::SqlServer, plat::err::ProviderSyntax, "HY000"},   // a server number, not ORA
+        {"23000", 1, OdbcFlavor::Oracle, plat::err::ProviderSyntax, "23000"},
+        {"HY000", 19, OdbcFlavor::Sqlite, plat::err::ProviderIntegrity, "23000"},
+        {"HY000", 10, OdbcFlavor::Sqlite, perdida, "08S01"},            // SQLITE_IOERR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.native));
+        const ErrorInfo e = OdbcError(QString::fromLatin1(c.state), c.native, QStringLiteral("texto UNIQUE"), c.flavor);
+        EXPECT_EQ(e.Number, c.number);
+        EXPECT_EQ(e.SQLState, QString::fromLatin1(c.sqlState));
+    }
+}
+
+TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
+{
+    TestStore store{QStringLiteral("TRANS"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40));"));
+    struct Via {
+        const char* name;
+        const char* driver;   // empty: the embedded store
+    } vias[] = {{"embedded", ""}, {"odbc", "SQLite3"}};
+    for (const auto& via : vias) {
+        SCOPED_TRACE(via.name);
+        Connection cn;
+        if (*via.driver) {
+            qputenv("DORVAMEX_SQLSERVERODBCDRIVER", via.driver);
+            cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =TRANS;UId=sa;Pwd=x;").arg(store.folder()));
+            qunsetenv("DORVAMEX_SQLSERVERODBCDRIVER");
+        } else {
+            cn.Open(store.connectionString());
+        }
+        cn.Execute(QStringLiteral("DELETE FROM T"));
+        EXPECT_FALSE(cn.InTransaction());
+        cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+        EXPECT_TRUE(cn.InTransaction());
+        cn.Execute(QStringLiteral("INSERT INTO T VALUES (1, 'pendiente de COMMIT')"));
+        cn.Execute(QStringLiteral("INSERT INTO T VALUES (2, 'ROLLBACK TRANSACTION')\r\n"
+                                  "UPDATE T SET TEXTO = 'BEGIN TRAN; COMMIT' WHERE ID = 1 -- COMMIT"));
+        EXPECT_TRUE(cn.InTransaction());
+        cn.Execute(QStringLiteral("/* fin */ ROLLBACK TRANSACTION"));
+        EXPECT_FALSE(cn.InTransaction());
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
+        EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);
+    }
+}
+
+TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
+{
+    const char* passwords[] = {"ab;cd", "{abc", "a}b;c", "{x}}y", ";", "llano", " con blancos "};
+    for (const char* p : passwords) {
+        const QString password = QString::fromUtf8(p);
+        SCOPED_TRACE(p);
+        const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=srv;Database =Ventas;UId=ana;Pwd=")
+            + ConnectionTextValue(password) + QStringLiteral(";");
+        const auto v = ConnectionValues::parse(text);
+        EXPECT_EQ(v.password, password);
+        EXPECT_EQ(v.server, QStringLiteral("srv"));
+        EXPECT_EQ(v.database, QStringLiteral("Ventas"));
+    }
+    // braces that hide a later key keep it out; the first value of a key still holds
+    const auto w = ConnectionValues::parse(
+        QStringLiteral("PROVIDER=SQLOLEDB;Server=srv;Database =Ventas;UId=ana;Pwd={x;Server=otro};Server=otro2;"));
+    EXPECT_EQ(w.password, QStringLiteral("x;Server=otro"));
+    EXPECT_EQ(w.server, QStringLiteral("srv"));
+
+    // the embedded store opens with such a password on the first connect and again
+    TestStore store{QStringLiteral("CLAVE"), TestStore::Empty};
+    Connection cn;
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVE;UId=sa;Pwd=%2;")
+                .arg(store.server(), ConnectionTextValue(QStringLiteral("ab;Database=OTRA"))));
+    EXPECT_EQ(cn.databaseFile(), store.file());
+}
+
+} // namespace
