@@ -84,8 +84,9 @@ TEST(SqlDates, OneReaderForBothDialects)
     for (const Case& c : cases) {
         const DateParts d = readSlashDate(QString::fromUtf8(c.in), DateOrder::DayFirst, c.years);
         EXPECT_EQ(isoText(d).toStdString(), std::string(c.iso)) << c.in;
-        if (d.valid)
+        if (d.valid) {
             EXPECT_EQ(d.hasTime, c.hasTime) << c.in;
+        }
     }
     EXPECT_EQ(isoText(readSlashDate(u"03/05/2024", DateOrder::MonthFirst)), QStringLiteral("2024-03-05 00:00:00"));
     EXPECT_EQ(isoText(readIsoDate(u"20240305")), QStringLiteral("2024-03-05 00:00:00"));
