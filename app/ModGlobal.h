@@ -8,7 +8,7 @@
 // Everything here runs on the user-interface thread. Module values are plain
 // globals, as the forms read and write them directly.
 #include "app/ConsultasDriver.h"
-#include "app/Dll_Display.h"
+#include "app/DisplayDriver.h"
 #include "data/DataGlobals.h"
 #include "platform/Ado.h"
 #include "platform/AppError.h"
@@ -47,7 +47,7 @@ brindel::ArchivoIni& gIni();
 brindel::InfoSistema& gSistema();
 brindel::ManejoCampos& gObjCampos();
 ImpresorReportes& gReporte();
-Dll_Display& gDisplay();
+DisplayDriver& gDisplay();   // the notice banner (app/DisplayDriver.h)
 ObjetoAuxiliar& gObjAuxiliar1();
 ObjetoAuxiliar& gObjAuxiliar2();
 

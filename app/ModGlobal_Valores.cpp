@@ -128,11 +128,18 @@ struct Global {
 Global<brindel::ArchivoIni> sIni;
 Global<ObjetoAuxiliar> sAuxiliar1;
 Global<brindel::Utilidades> sUtil;
-Global<Dll_Display> sDisplay;
+Global<DisplayDriver> sDisplay;
 Global<brindel::ManejoCampos> sObjCampos;
 Global<brindel::InfoSistema> sSistema;
 Global<ObjetoAuxiliar> sAuxiliar2;
 Global<ImpresorReportes> sReporte;
+
+// Function-local, so a library may register its factory during static initialisation.
+DisplayFactory& fabricaDisplay()
+{
+    static DisplayFactory f;
+    return f;
+}
 
 ConsultasFactory& fabricaConsultas()
 {
@@ -151,7 +158,12 @@ brindel::ArchivoIni& gIni() { return sIni.get(); }
 brindel::InfoSistema& gSistema() { return sSistema.get(); }
 brindel::ManejoCampos& gObjCampos() { return sObjCampos.get(); }
 ImpresorReportes& gReporte() { return sReporte.get(); }
-Dll_Display& gDisplay() { return sDisplay.get(); }
+DisplayDriver& gDisplay()
+{
+    if (!sDisplay.objeto && fabricaDisplay())
+        sDisplay.objeto = fabricaDisplay()();
+    return sDisplay.get();
+}
 ObjetoAuxiliar& gObjAuxiliar1() { return sAuxiliar1.get(); }
 ObjetoAuxiliar& gObjAuxiliar2() { return sAuxiliar2.get(); }
 
@@ -184,6 +196,22 @@ void LiberarObjetosGlobales()
     sAuxiliar2.objeto.reset();
     sReporte.objeto.reset();
 }
+
+void DisplayDriver::CartelInicio(const QString&, bool) {}
+void DisplayDriver::CartelMostrar(bool& Cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                                  const std::optional<QVariant>&)
+{
+    Cancelado = false;
+}
+void DisplayDriver::CartelCerrar() {}
+void DisplayDriver::Siempre_Visible(bool) {}
+
+void RegistrarFabricaDisplay(DisplayFactory fabrica)
+{
+    fabricaDisplay() = std::move(fabrica);
+    sDisplay.objeto.reset();
+}
+bool FabricaDisplayRegistrada() { return bool(fabricaDisplay()); }
 
 void RegistrarFabricaConsultas(ConsultasFactory fabrica)
 {

@@ -57,4 +57,14 @@ int CodeOf(const QKeyEvent* e)
     }
 }
 
+int ButtonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
 } // namespace plat::keys

@@ -33,5 +33,7 @@ constexpr int F12 = 123;
 int CodeOf(const QKeyEvent* e);
 // The shift state: 1 Shift, 2 Ctrl, 4 Alt, added.
 int ShiftOf(Qt::KeyboardModifiers m);
+// The mouse button: 1 left, 2 right, 4 middle; 0 for any other.
+int ButtonOf(Qt::MouseButton b);
 
 } // namespace plat::keys

@@ -505,6 +505,20 @@ CREATE TABLE V_MV_FALTANTES (
     Usuario VARCHAR(50) COLLATE NOCASE
 );
 
+-- Columns chosen on the paged grid, one row per program and user. The program key
+-- holds the program's name and command line without its connection values.
+CREATE TABLE TA_CONFIG_FORM (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    FORMULARIO NVARCHAR(100) COLLATE NOCASE NOT NULL,
+    USUARIO NVARCHAR(50) COLLATE NOCASE NOT NULL,
+    TIPOOBJETO NVARCHAR(50) COLLATE NOCASE,
+    NOMBRE NVARCHAR(50) COLLATE NOCASE NOT NULL,
+    PROPIEDAD NVARCHAR(50) COLLATE NOCASE,
+    DATAFIELD NVARCHAR(50) COLLATE NOCASE,
+    VALOR NVARCHAR(4000) COLLATE NOCASE
+);
+CREATE UNIQUE INDEX UX_TA_CONFIG_FORM ON TA_CONFIG_FORM (FORMULARIO, USUARIO, NOMBRE);
+
 -- ---------------------------------------------------------------------------
 -- Views
 -- ---------------------------------------------------------------------------

@@ -1,0 +1,277 @@
+#include "controls/FrmCampos.h"
+#include "controls/GridQuery.h"
+#include "platform/FlexGrid.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolButton>
+
+namespace controls {
+
+namespace {
+
+QString sinCorchetes(QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); }
+
+// The text before the first separator; the rest keeps what follows it. A text without
+// the separator is taken whole, so every walk ends.
+QString tomar(QString& resto, QChar separador)
+{
+    const qsizetype p = resto.indexOf(separador);
+    QString entrada = p < 0 ? resto : resto.left(p);
+    resto = p < 0 ? QString() : resto.mid(p + 1);
+    return entrada;
+}
+
+} // namespace
+
+ListaCampos CargarListaCampos(const QString& gCampos, const QString& gOrdinalSel, const QString& gCamposSel)
+{
+    ListaCampos l;
+    QString sobrante;
+    if (!gCamposSel.trimmed().isEmpty()) {
+        QString ordinales = gOrdinalSel;
+        QString elegidos = gCamposSel;
+        while (!ordinales.trimmed().isEmpty()) {
+            tomar(ordinales, QLatin1Char('|'));
+            l.entradas << sinCorchetes(tomar(elegidos, QLatin1Char(',')));
+            l.marcadas << true;
+        }
+        sobrante = elegidos;
+    }
+    QString campos = gCampos;
+    while (!campos.trimmed().isEmpty()) {
+        const QString entrada = tomar(campos, QLatin1Char('|'));
+        if (entrada.trimmed() == sobrante.trimmed() || !gCamposSel.contains(entrada)) {
+            l.entradas << sinCorchetes(entrada);
+            l.marcadas << false;
+        }
+    }
+    if (!l.entradas.isEmpty()) {
+        l.claveOculta = l.entradas.takeLast();
+        l.marcadas.removeLast();
+    }
+    return l;
+}
+
+void AplicarListaCampos(const ListaCampos& lista, QString& gCamposSel, QString& gOrdinalSel, QString& gCamposOrden)
+{
+    gCamposSel.clear();
+    gOrdinalSel.clear();
+    for (int i = 0; i < lista.entradas.size(); ++i) {
+        const QString& e = lista.entradas[i];
+        if (lista.marcadas.value(i)) {
+            gCamposSel += (gCamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + e + QLatin1Char(']');
+            gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + 1);
+        }
+        gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + e + QLatin1Char(']');
+    }
+    if (!gCamposSel.trimmed().isEmpty())
+        gCamposSel += QStringLiteral(", [") + lista.claveOculta + QLatin1Char(']');
+    gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + lista.claveOculta
+        + QLatin1Char(']');
+    if (!gOrdinalSel.isEmpty())
+        gOrdinalSel += QLatin1Char('|');
+}
+
+bool SubirCampo(ListaCampos& lista, int& seleccion)
+{
+    if (seleccion < 1 || seleccion >= lista.entradas.size())
+        return false;
+    lista.entradas.move(seleccion, seleccion - 1);
+    lista.marcadas.removeAt(seleccion);
+    lista.marcadas.insert(seleccion - 1, false);
+    --seleccion;
+    return true;
+}
+
+bool BajarCampo(ListaCampos& lista, int& seleccion)
+{
+    if (seleccion < 0 || seleccion >= lista.entradas.size() - 1)
+        return false;
+    lista.entradas.move(seleccion, seleccion + 1);
+    lista.marcadas.removeAt(seleccion);
+    lista.marcadas.insert(seleccion + 1, false);
+    ++seleccion;
+    return true;
+}
+
+QString ValorGuardado(const QString& camposSel)
+{
+    QString v;
+    int corchetes = 0;
+    for (const QChar c : camposSel) {
+        if (c == u'[')
+            ++corchetes;
+        else if (c == u']' && corchetes > 0)
+            --corchetes;
+        if (c == u' ' && corchetes == 0)
+            continue;   // a blank inside a bracketed name belongs to the name
+        v += c == u',' && corchetes == 0 ? QChar(u'|') : c;
+    }
+    return v;
+}
+
+bool ValorValido(const QString& camposSel, const QStringList& nombres, const QString& clave)
+{
+    static const QRegularExpression fecha(
+        QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*\\[([^\\]]+)\\]\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*\\[([^\\]]+)\\]$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nombre(QStringLiteral("^\\[([^\\]]+)\\]$"));
+    QSet<QString> conocidos;
+    for (const QString& n : nombres)
+        conocidos.insert(NombreNormal(n));
+    const QStringList items = ItemsLista(camposSel);
+    if (items.isEmpty())
+        return false;
+    for (const QString& item : items) {
+        if (NombreNormal(item) == NombreNormal(clave) && !item.contains(QLatin1Char('(')))
+            continue;
+        const auto mf = fecha.match(item);
+        if (mf.hasMatch()) {
+            if (NombreNormal(mf.captured(1)) != NombreNormal(mf.captured(2))
+                || !conocidos.contains(NombreNormal(mf.captured(1))))
+                return false;
+            continue;
+        }
+        const auto mn = nombre.match(item);
+        if (!mn.hasMatch() || !conocidos.contains(NombreNormal(mn.captured(1))))
+            return false;
+    }
+    return true;
+}
+
+QString ClaveFormulario(const QString& programa, const QString& lineaComando)
+{
+    static const char* const secretos[] = {"@server", "@dbname", "@usuario", "@password"};
+    QStringList partes = lineaComando.split(QLatin1Char(';'));
+    for (QString& p : partes) {
+        const qsizetype igual = p.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;
+        const QString clave = p.left(igual).trimmed();
+        for (const char* s : secretos)
+            if (clave.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+                p = p.left(igual + 1);
+    }
+    return (programa + partes.join(QLatin1Char(';'))).left(100);
+}
+
+// ---------------------------------------------------------------------------------
+// The dialog
+
+FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Form1"));
+    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    const int dpi = logicalDpiX();
+    auto px = [dpi](int twips) { return plat::FlexGrid::TwipsToPixels(twips, dpi); };
+    setFixedSize(px(3645), px(3180));
+    Label1 = new QLabel(QStringLiteral("Seleccionar Columnas"), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(px(75), px(60), px(3360), px(390));
+    ImgCancelar = new QToolButton(this);
+    ImgCancelar->setText(QStringLiteral("×"));
+    ImgCancelar->setAutoRaise(true);
+    ImgCancelar->setCursor(Qt::PointingHandCursor);
+    ImgCancelar->setGeometry(px(3210), 0, px(240), px(240));
+    Label2 = new QLabel(QStringLiteral("Control o Mayúscula para selección Múltiple"), this);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setGeometry(px(60), px(375), px(3360), px(180));
+    LstLista = new QListWidget(this);
+    LstLista->setGeometry(px(120), px(600), px(3375), px(2175));
+    ImgSube = new QToolButton(this);
+    ImgSube->setArrowType(Qt::UpArrow);
+    ImgSube->setCursor(Qt::PointingHandCursor);
+    ImgSube->setGeometry(px(120), px(2880), px(180), px(180));
+    ImgBaja = new QToolButton(this);
+    ImgBaja->setArrowType(Qt::DownArrow);
+    ImgBaja->setCursor(Qt::PointingHandCursor);
+    ImgBaja->setGeometry(px(405), px(2880), px(180), px(180));
+    CmdAll = new QPushButton(QStringLiteral("Todos"), this);
+    CmdAll->setGeometry(px(720), px(2820), px(975), px(315));
+    CmdAplica = new QPushButton(QStringLiteral("Aplicar"), this);
+    CmdAplica->setGeometry(px(1800), px(2820), px(1575), px(315));
+    connect(ImgCancelar, &QToolButton::clicked, this, &FrmCampos::ImgCancelar_Click);
+    connect(ImgSube, &QToolButton::clicked, this, &FrmCampos::ImgSube_Click);
+    connect(ImgBaja, &QToolButton::clicked, this, &FrmCampos::ImgBaja_Click);
+    connect(CmdAll, &QPushButton::clicked, this, &FrmCampos::CmdAll_Click);
+    connect(CmdAplica, &QPushButton::clicked, this, &FrmCampos::CmdAplica_Click);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+ListaCampos FrmCampos::leerLista() const
+{
+    ListaCampos l;
+    for (int i = 0; i < LstLista->count(); ++i) {
+        l.entradas << LstLista->item(i)->text();
+        l.marcadas << (LstLista->item(i)->checkState() == Qt::Checked);
+    }
+    l.claveOculta = claveOculta_;
+    return l;
+}
+
+void FrmCampos::mostrarLista(const ListaCampos& lista, int seleccion)
+{
+    LstLista->clear();
+    for (int i = 0; i < lista.entradas.size(); ++i) {
+        auto* it = new QListWidgetItem(lista.entradas[i], LstLista);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(lista.marcadas.value(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (seleccion >= 0 && seleccion < LstLista->count())
+        LstLista->setCurrentRow(seleccion);
+}
+
+void FrmCampos::Form_Load()
+{
+    Cancelar = false;
+    const ListaCampos l = CargarListaCampos(gCampos, gOrdinalSel, gCamposSel);
+    gCampos.clear();
+    claveOculta_ = l.claveOculta;
+    mostrarLista(l, -1);
+}
+
+void FrmCampos::CmdAplica_Click()
+{
+    Cancelar = false;
+    AplicarListaCampos(leerLista(), gCamposSel, gOrdinalSel, gCamposOrden);
+    hide();
+    accept();
+}
+
+void FrmCampos::CmdAll_Click()
+{
+    for (int i = 0; i < LstLista->count(); ++i)
+        LstLista->item(i)->setCheckState(Qt::Checked);
+    CmdAplica_Click();
+}
+
+void FrmCampos::ImgSube_Click()
+{
+    ListaCampos l = leerLista();
+    int sel = LstLista->currentRow();
+    if (SubirCampo(l, sel))
+        mostrarLista(l, sel);
+}
+
+void FrmCampos::ImgBaja_Click()
+{
+    ListaCampos l = leerLista();
+    int sel = LstLista->currentRow();
+    if (BajarCampo(l, sel))
+        mostrarLista(l, sel);
+}
+
+void FrmCampos::ImgCancelar_Click()
+{
+    Cancelar = true;
+    hide();
+    reject();
+}
+
+} // namespace controls

@@ -1,0 +1,149 @@
+#pragma once
+// The text side of the paged grid: the host statement taken apart with the SQL
+// tokenizer, the alias table, the column lists, the WHERE and ORDER BY texts, the
+// statement of one page for each dialect, the counting query and the search
+// conditions. No window and no database: the grid feeds it and runs what it builds.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace controls {
+
+enum class DialectoGrid { SqlServer, Oracle, Sqlite };
+
+// One alias of the host's select list: the expression and the bracketed alias.
+struct AliasGrid {
+    QString Expresion;
+    QString Alias;
+};
+
+// A field of the probe: its name and its kind (the data layer's type code).
+struct CampoSondeo {
+    QString nombre;
+    int tipo = 200;
+};
+
+// Field kinds as the grid groups them.
+bool EsTipoFecha(int tipo);
+bool EsTipoDecimal(int tipo);
+bool EsTipoLargo(int tipo);   // long text and long binary: never shown
+
+// Where the parts of a statement stand, found on its tokens at the outer level.
+struct PartesSql {
+    bool select = false;        // begins with SELECT and has a FROM
+    bool exec = false;          // EXEC / EXECUTE
+    bool join = false;
+    bool groupBy = false;
+    bool distinct = false;
+    bool conjunto = false;      // UNION, EXCEPT, INTERSECT
+    bool top = false;
+    bool variasTablas = false;  // FROM a, b
+    int selectFin = -1;         // just after SELECT (and DISTINCT / ALL)
+    int listaIni = -1, listaFin = -1;   // the select list
+    int fromPos = -1;
+    QString tabla;              // the table after FROM (dotted parts kept)
+    int wherePos = -1;          // the WHERE keyword
+    int condIni = -1, condFin = -1;     // the condition after it
+    int orderPos = -1;          // the ORDER keyword of ORDER BY
+    int finCuerpo = -1;         // where ORDER BY (or the text) begins: the statement without its order
+};
+PartesSql AnalizarSql(const QString& sql);
+
+// The items of a column list, split at commas and "|" outside parentheses, names
+// and literals; each trimmed.
+QStringList ItemsLista(const QString& lista);
+// Brackets removed, blanks removed, lower-cased: how names are compared.
+QString NombreNormal(const QString& nombre);
+
+class GridQuery {
+public:
+    // ---- values the control holds (same names as its members) -------------------
+    QString SQL;
+    QString PrimaryKey = QStringLiteral("ID");
+    long PageSize = 4000;
+    int Find = 2;
+    int Order = 1;
+    int OrdenSent = 0;
+    QString OrderBy;
+    int FormatDate = 103;
+    QString Campos;
+    QString CamposSel;
+    QString CamposSelNombres;
+    QString CamposTodos;
+    QString ColumnasFecha;
+    QString ClausulaWhere;
+    QString FiltroBusqueda;
+    QString UltimaConsulta;
+    std::vector<AliasGrid> TablaAlias;   // ends with one empty entry
+    QSet<QString> nombresFecha;           // normalised names of the date fields
+
+    // ---- the host statement ----------------------------------------------------
+    void ParsearAlias();
+    // The alias of an expression (equivalencia true) or the expression of an alias.
+    QString EquiCampo(const QString& campo, bool equivalencia) const;
+    // Each item of the list that names an alias gets its expression (and the alias).
+    QString AplicarAlias(const QString& lista) const;
+    QString TablaSQL() const;
+    // A statement the paging clause can be built on (one table, no grouping,
+    // DISTINCT, set operator or procedure call).
+    bool Paginable() const;
+    bool EsExec() const;
+    // PrimaryKey, set to "ID" when empty.
+    QString Clave();
+
+    // ---- column lists ------------------------------------------------------------
+    // The probe: the statement without its ORDER BY and limited to one row.
+    QString SentenciaSondeo() const;
+    // Branch A (no chosen columns): Campos, CamposTodos, ColumnasFecha; returns the
+    // field names for the search combo (after "Todos").
+    QStringList ArmarCampos(const std::vector<CampoSondeo>& campos);
+    // Branch B (chosen columns): Campos and CamposTodos; returns the combo names
+    // taken from CamposSelNombres without the last one (the key).
+    QStringList ArmarCamposElegidos(const std::vector<CampoSondeo>& campos);
+    // The list the page shows (chosen columns, else all), with the aliases applied.
+    QString ListaPagina() const;
+
+    // ---- clauses -----------------------------------------------------------------
+    void ArmarWhere();
+    // Sort on the column with this caption (OrdenSent 1 / 2), the host's order (0),
+    // or none (3).
+    void ArmarOrderBy(const QString& caption);
+    // OrderBy with the key as the last tie-breaker; `exterior` qualifies date
+    // columns with the derived table so they sort as dates, not as their text.
+    QString OrderByConClave(bool exterior);
+    // The paged FROM clause of a page (1-based): empty when the statement cannot be
+    // paged. total: the records counted (used by the embedded store's form).
+    QString ArmarFromPaginado(long pagina, DialectoGrid dialecto, long total = -1);
+    // The whole statement of a page (after ArmarWhere and ArmarOrderBy).
+    QString SentenciaPagina(long pagina, DialectoGrid dialecto, long total = -1);
+    // The statement shown when it cannot be paged: the host's, with the filter.
+    QString SentenciaSinPaginar() const;
+    // The host statement limited to one page (after a missing column).
+    QString SentenciaUnaPagina() const;
+    // The query the count runs (sets UltimaConsulta) and its COUNT(*) form (empty
+    // for a statement that cannot be wrapped: it is then counted row by row).
+    QString ConsultaConteo();
+    QString SentenciaConteo(const QString& consulta) const;
+    static long Paginas(long total, long pageSize);
+
+    // ---- search ------------------------------------------------------------------
+    // The condition for text t on one column (expression e); empty for a date column
+    // when t is no date.
+    static QString CondicionColumna(const QString& e, const QString& t, bool fecha, DialectoGrid dialecto);
+    // The "Todos" group over the columns; empty when no column gets a term.
+    static QString CondicionTodos(const QStringList& expresiones, const QList<bool>& fechas, const QString& t,
+                                  DialectoGrid dialecto);
+    // Adds a condition to FiltroBusqueda (" and " between conditions).
+    void AgregarFiltro(const QString& condicion);
+    // Field position (0-based) is a date field.
+    bool EsColumnaFecha(int posicion) const;
+
+private:
+    QString filtroEntre() const;
+};
+
+// Inserts "TOP n" after the outer SELECT (and DISTINCT) of a statement that has no TOP.
+QString ConTop(const QString& sql, long n);
+
+} // namespace controls

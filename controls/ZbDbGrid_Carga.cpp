@@ -1,0 +1,294 @@
+// Loading: the host's statement parsed and probed, the records counted, one page
+// read into the inner grid.
+#include "controls/ZbDbGrid.h"
+#include "app/ModGlobal.h"
+#include "data/DataGlobals.h"
+#include "platform/Vb.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <limits>
+
+namespace controls {
+
+namespace {
+
+// Runs one step of a load; an error goes to the error report, whose answer 4 runs
+// the step again (once) and any other answer leaves the step.
+template <typename F>
+void paso(F&& f)
+{
+    for (int intento = 0; intento < 2; ++intento) {
+        try {
+            f();
+            return;
+        } catch (const plat::AppError& e) {
+            if (gUtil().TratarError(e) != 4)
+                return;
+        }
+    }
+}
+
+std::vector<CampoSondeo> camposDe(ado::Recordset& rs)
+{
+    std::vector<CampoSondeo> out;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        out.push_back({rs.Fields(i).Name, rs.Fields(i).Type});
+    return out;
+}
+
+QString textoCelda(const ado::Field& f)
+{
+    const QVariant& v = f.Value;
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? vb::FormatDate(dt.date()) : vb::FormatDateTime(dt);
+    }
+    if (v.typeId() == QMetaType::Double && EsTipoDecimal(f.Type) && f.NumericScale > 0)
+        return QString::number(v.toDouble(), 'f', f.NumericScale);
+    return vb::Str(v);
+}
+
+bool abrir(QString sentencia, ado::Recordset& rs)
+{
+    gDB().AbrirRecordset(sentencia, rs);
+    return rs.State() == ado::adStateOpen;
+}
+
+} // namespace
+
+DialectoGrid ZbDbGrid::dialecto() const
+{
+    DB_Dll& db = gDB();
+    if (db.gProveedor.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)
+        || db.gCnn().backend() == ado::Backend::Oracle)
+        return DialectoGrid::Oracle;
+    if (db.gCnn().backend() == ado::Backend::Sqlite)
+        return DialectoGrid::Sqlite;
+    return DialectoGrid::SqlServer;
+}
+
+void ZbDbGrid::LoadZbDBGrid()
+{
+    if (cargando_)
+        return;
+    if (!q_.Paginable()) {
+        // Statements that cannot be paged are neither re-sorted nor given other columns.
+        columnas_ = false;
+        ocultarOrdenar_ = true;
+    }
+    q_.ParsearAlias();
+    setEnabled(true);
+    cmdColumnas->setVisible(columnas_);
+    for (QWidget* w : std::initializer_list<QWidget*>{ImgOrdenN, ImgOrdenDesc, ImgOrdenAsc, Toolbar2})
+        w->setVisible(!ocultarOrdenar_);
+    q_.SQL += QLatin1Char(' ');
+    totalRegistros_ = 0;
+    paginaActual_ = 1;
+    ultimaPagina_ = 0;
+    columnaOrden_ = 0;
+    q_.FiltroBusqueda.clear();
+    q_.ClausulaWhere.clear();
+    q_.ColumnasFecha.clear();
+    CargarCampos();
+    cancelarCarga_ = false;
+    if (!cmdColumnas->isHidden())
+        LeerCampos();
+    CargarPaginas();
+}
+
+void ZbDbGrid::CargarCampos()
+{
+    paso([this] {
+        q_.CamposTodos.clear();
+        const QSignalBlocker bloqueo(CboFiltroCampo);
+        CboFiltroCampo->clear();
+        CboFiltroCampo->addItem(QStringLiteral("Todos"));
+        ado::Recordset rs;
+        if (!abrir(q_.SentenciaSondeo(), rs))
+            return;
+        const std::vector<CampoSondeo> campos = camposDe(rs);
+        gDB().CierraRecordset(rs);
+        const QStringList combo = q_.CamposSel.trimmed().isEmpty() ? q_.ArmarCampos(campos)
+                                                                  : q_.ArmarCamposElegidos(campos);
+        CboFiltroCampo->addItems(combo);
+    });
+}
+
+void ZbDbGrid::CargarPaginas()
+{
+    Pbar->setRange(0, 100);
+    QCoreApplication::processEvents();
+    Pbar->setValue(30);
+    CmdCancel->show();
+    if (cancelarCarga_)
+        return;
+    const bool antes = cargando_;
+    cargando_ = true;
+    bool cancelado = false;
+    paso([&] {
+        if (totalRegistros_ == 0) {
+            const QString consulta = q_.ConsultaConteo();
+            const QString conteo = q_.SentenciaConteo(consulta);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QCoreApplication::processEvents();
+            long n = -1;
+            ado::Recordset rs;
+            if (!conteo.isEmpty() && abrir(conteo, rs)) {
+                if (!rs.BOF())
+                    n = long(rs.Fields(0).Value.toLongLong());
+                gDB().CierraRecordset(rs);
+            }
+            ado::Recordset filas;
+            const bool leer = n < 0 || n == 0;   // row by row, or the field names of an empty result
+            const bool abierto = leer && abrir(n < 0 ? consulta : ConTop(consulta, 1), filas);
+            if (n < 0 && abierto)
+                n = filas.RecordCount();
+            QApplication::restoreOverrideCursor();
+            QCoreApplication::processEvents();
+            totalRegistros_ = std::max(n, 0L);
+            if (totalRegistros_ == 0) {
+                q_.FiltroBusqueda.clear();
+                if (abierto) {
+                    MSFlexGrid1->setCols(2);
+                    for (int i = 0; i < filas.FieldCount(); ++i) {
+                        MSFlexGrid1->setCols(i + 3);
+                        MSFlexGrid1->setText(0, i + 1, filas.Fields(i).Name);
+                    }
+                    MSFlexGrid1->setRows(2);
+                    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+                        MSFlexGrid1->setText(1, c, QString());
+                }
+            }
+            if (abierto)
+                gDB().CierraRecordset(filas);
+            cancelado = cancelarCarga_;
+        }
+    });
+    if (cancelado) {
+        // Cancel pressed while counting: no page is loaded.
+        cargando_ = antes;
+        cancelarCarga_ = false;
+        Pbar->setValue(0);
+        CmdCancel->hide();
+        return;
+    }
+    Pbar->setValue(70);
+    const long s = std::max(q_.PageSize, 1L);
+    long paginas = totalRegistros_ == 0 ? 0 : (q_.Paginable() ? GridQuery::Paginas(totalRegistros_, s) : 1);
+    paginas = std::min(paginas, long(std::numeric_limits<int>::max()));
+    actualizarPaginas(int(paginas));
+    Pbar->setValue(90);
+    if (paginaActual_ > paginas)
+        paginaActual_ = int(paginas);
+    ultimaPagina_ = int(paginas);
+    QCoreApplication::processEvents();
+    Pbar->setValue(100);
+    MostrarPagina();
+    QCoreApplication::processEvents();
+    CmdCancel->hide();
+    cargando_ = antes;
+}
+
+void ZbDbGrid::CargarPagina(int& Cual)
+{
+    if (Cual < 1 || Cual > ultimaPagina_)
+        return;
+    paginaActual_ = Cual;
+    lblPaginas->setText(QStringLiteral("        Página        ") + QString::number(paginaActual_) + QStringLiteral(" de ")
+                        + QString::number(ultimaPagina_));
+    cboPagSelect->setCurrentIndex(paginaActual_ - 1);
+    MostrarPagina();
+}
+
+void ZbDbGrid::CargarGrid()
+{
+    Pbar->setRange(0, 100);
+    Pbar->setValue(10);
+    q_.ArmarOrderBy(MSFlexGrid1->text(0, columnaOrden_));
+    actualizarEstado();
+    Pbar->setValue(20);
+    q_.ArmarWhere();
+    Pbar->setValue(40);
+    QString sentencia = q_.SentenciaPagina(paginaActual_, dialecto(), totalRegistros_);
+    Pbar->setValue(50);
+    ado::Recordset rs;
+    bool abierto = abrir(sentencia, rs);
+    Pbar->setValue(60);
+    ado::ErrorList& errores = gDB().gCnn().Errors();
+    if (!abierto && errores.Count() > 0 && errores[0].NativeError == 207) {
+        // A column the page asks for is missing: the host's statement, one page of it.
+        sentencia = q_.SentenciaUnaPagina();
+        errores.Clear();
+        abierto = abrir(sentencia, rs);
+    }
+    ultimaSentencia_ = sentencia;
+    if (!abierto) {
+        // The data layer has reported it; the previous page stays.
+        Pbar->setValue(0);
+        return;
+    }
+    moviendoCelda_ = true;
+    limpiarEstilos();
+    if (rs.BOF()) {
+        q_.FiltroBusqueda.clear();
+        totalRegistros_ = 0;
+        MSFlexGrid1->setCols(rs.FieldCount() + 1);
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            MSFlexGrid1->setText(0, i + 1, rs.Fields(i).Name);
+        MSFlexGrid1->setRows(2);
+        for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+            MSFlexGrid1->setText(1, c, QString());
+    } else {
+        llenarGrid(rs);
+    }
+    fila_ = 0;
+    moviendoCelda_ = false;
+    gDB().CierraRecordset(rs);
+    Pbar->setValue(70);
+    if (!anchoColFijo_)
+        AjustarColumnas();
+    Pbar->setValue(80);
+    SincronizarControles();
+    Pbar->setValue(90);
+    AsignarOrdinal();
+    Pbar->setValue(100);
+    cancelarCarga_ = false;
+    int pagina = paginaActual_;
+    emit PaginaCargada(pagina);
+    paginaActual_ = pagina;
+    Pbar->setValue(0);
+}
+
+void ZbDbGrid::llenarGrid(ado::Recordset& rs)
+{
+    const int nf = rs.FieldCount();
+    const int filas = int(rs.RecordCount());
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->clearTexts();
+    MSFlexGrid1->setCols(nf + 1);
+    MSFlexGrid1->setRows(filas + 1);
+    MSFlexGrid1->setText(0, 0, QString());
+    for (int c = 0; c < nf; ++c)
+        MSFlexGrid1->setText(0, c + 1, rs.Fields(c).Name);
+    rs.MoveFirst();
+    for (int r = 1; r <= filas && !rs.EOF_(); ++r) {
+        for (int c = 0; c < nf; ++c)
+            MSFlexGrid1->setText(r, c + 1, textoCelda(rs.Fields(c)));
+        rs.MoveNext();
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void ZbDbGrid::actualizarEstado() { panelOrden->setText(QStringLiteral(" Orden: ") + q_.OrderBy); }
+
+} // namespace controls

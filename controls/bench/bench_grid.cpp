@@ -1,0 +1,178 @@
+// Paging a large table through the grid (statement, store, inner grid filled) against
+// the SQLite C API reading the same rows of the same page, and the grid's count and
+// page list against a bare COUNT(*).
+//
+//   bench_grid [rows]      (default 1000000; BENCH_REPETICIONES runs each figure, default 3)
+#include "controls/ZbDbGrid.h"
+#include "data/DataGlobals.h"
+#include "platform/AppFiles.h"
+#include "platform/Prompter.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+#include <sqlite3.h>
+
+namespace {
+
+int gRepeticiones = 3;
+
+double Mediana(const std::function<void()>& f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < gRepeticiones; ++i) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* m = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &m) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
+        std::exit(2);
+    }
+}
+
+// The raw side: the page's rows read and turned into texts, as the grid shows them.
+void PaginaCruda(sqlite3* db, const char* orden, long tam, long offset)
+{
+    const QByteArray sql = QStringLiteral(
+        "SELECT Codigo, Nombre, strftime('%d/%m/%Y', Fecha), ROUND(CAST(Importe AS REAL), 2), ID FROM GRID_BENCH "
+        "ORDER BY %1 LIMIT %2 OFFSET %3").arg(QString::fromLatin1(orden)).arg(tam).arg(offset).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    QStringList celdas;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < 5; ++c)
+            celdas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    sqlite3_finalize(st);
+}
+
+long ConteoCrudo(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM GRID_BENCH", -1, &st, nullptr);
+    sqlite3_step(st);
+    const long n = long(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const long filas = argc > 1 ? std::atol(argv[1]) : 1000000;
+    if (const int r = qEnvironmentVariableIntValue("BENCH_REPETICIONES"); r > 0)
+        gRepeticiones = r;
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("PRUEBA.sqlite"));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    Exec(db, "CREATE TABLE GRID_BENCH (ID INTEGER PRIMARY KEY, Codigo VARCHAR(12) COLLATE NOCASE, "
+             "Nombre NVARCHAR(60) COLLATE NOCASE, Fecha DATETIME, Importe DECIMAL(18,2))");
+    const QByteArray llenar = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO GRID_BENCH SELECT i, printf('C%010d', (i * 7919) % %1), printf('NOMBRE %d', (i * 104729) % 99991), "
+        "printf('2024-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), (i % 1000) * 1.25 FROM n").arg(filas).toUtf8();
+    Exec(db, llenar.constData());
+    Exec(db, "CREATE INDEX IX_GRID_BENCH_CODIGO ON GRID_BENCH (Codigo)");
+
+    plat::ScriptedPrompter prompter;
+    plat::SetPrompter(&prompter);
+    plat::AppFiles::SetProgramFolder(dir.path());
+    gDB().gServidor = QStringLiteral("file:") + dir.path();
+    gDB().gDBName = QStringLiteral("PRUEBA");
+    gDB().gUsuario = QStringLiteral("sa");
+    gDB().OpenServerADODB(false, 3, QString(), true, false);
+    if (!gDB().gOpenFlag) {
+        std::fprintf(stderr, "cannot open the store\n");
+        return 2;
+    }
+
+    std::printf("rows %ld, median of %d runs, ms\n", filas, gRepeticiones);
+    for (long tam : {15L, 4000L}) {
+        controls::ZbDbGrid grid;
+        grid.setPageSize(tam);
+        grid.setSQL(QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe FROM GRID_BENCH"));
+        grid.resize(900, 600);
+        grid.LoadZbDBGrid();
+        const int ultima = grid.UltimaPagina();
+        const long total = grid.TotalRegistros();
+
+        // The count runs with the load of page 1 that follows it; that load is timed apart.
+        const double conteo = Mediana([&] { grid.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); });
+        std::vector<double> unos;
+        for (int r = 0; r < gRepeticiones; ++r) {
+            int dos = 2, uno = 1;
+            grid.CargarPagina(dos);
+            QElapsedTimer e;
+            e.start();
+            grid.CargarPagina(uno);
+            unos.push_back(double(e.nsecsElapsed()) / 1e6);
+        }
+        std::sort(unos.begin(), unos.end());
+        const double paginaUno = unos[unos.size() / 2];
+        const double crudoConteo = Mediana([&] { ConteoCrudo(db); });
+        std::printf("\npage size %ld: %ld rows, %d pages\n", tam, total, ultima);
+        std::printf("  count and page list: grid %.2f (less its page 1 load %.2f: %.2f), bare COUNT(*) %.2f, "
+                    "ratio %.2f\n",
+                    conteo, paginaUno, conteo - paginaUno, crudoConteo, (conteo - paginaUno) / crudoConteo);
+
+        struct Modo {
+            const char* nombre;
+            const char* columna;   // caption to sort on; null: natural order
+            const char* orden;     // the raw side's ORDER BY
+        };
+        for (const Modo& m : {Modo{"natural (key)", nullptr, "ID"}, Modo{"indexed column", "Codigo", "Codigo, ID"},
+                              Modo{"unindexed column", "Nombre", "Nombre, ID"}}) {
+            if (m.columna) {
+                for (int c = 1; c < grid.MsFlexGrid->cols(); ++c)
+                    if (grid.MsFlexGrid->text(0, c) == QLatin1String(m.columna))
+                        grid.setRowCol(1, c);
+                grid.ImgOrdenAsc_Click();
+            } else {
+                grid.ImgOrdenN_Click();
+            }
+            std::printf("  %s:\n", m.nombre);
+            double primera = 0, crudaPrimera = 0;
+            for (int p : {1, ultima / 2, ultima}) {
+                // Another page first, so the page is really loaded; only its own load is timed.
+                std::vector<double> ts;
+                for (int r = 0; r < gRepeticiones; ++r) {
+                    int otra = p == 1 ? 2 : 1;
+                    grid.CargarPagina(otra);
+                    int q = p;
+                    QElapsedTimer e;
+                    e.start();
+                    grid.CargarPagina(q);
+                    ts.push_back(double(e.nsecsElapsed()) / 1e6);
+                }
+                std::sort(ts.begin(), ts.end());
+                const double pagina = ts[ts.size() / 2];
+                const double cruda = Mediana([&] { PaginaCruda(db, m.orden, tam, long(p - 1) * tam); });
+                if (p == 1) {
+                    primera = pagina;
+                    crudaPrimera = cruda;
+                }
+                std::printf("    page %7d: grid %9.2f (x%.2f of page 1)   raw %9.2f (x%.2f of page 1)   grid / raw %.2f\n",
+                            p, pagina, pagina / primera, cruda, cruda / crudaPrimera, pagina / cruda);
+            }
+        }
+    }
+    plat::SetPrompter(nullptr);
+    sqlite3_close(db);
+    return 0;
+}

@@ -1,0 +1,299 @@
+// The grid's statement texts, built without a window or a database.
+#include "controls/GridQuery.h"
+#include "tests/controls/GridFixture.h"
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+// A grid query as LoadZbDBGrid leaves it: the host statement with the property's
+// blank and the load's blank, the alias table parsed.
+GridQuery Consulta(const QString& sql, const QString& campos = QStringLiteral("[Codigo], [Nombre], ID"))
+{
+    GridQuery q;
+    q.SQL = sql + QStringLiteral("  ");
+    q.Campos = campos;
+    q.PageSize = 15;
+    q.ParsearAlias();
+    return q;
+}
+
+QString Pagina(GridQuery& q, long pagina, DialectoGrid d, const QString& caption = {})
+{
+    q.ArmarOrderBy(caption);
+    q.ArmarWhere();
+    return q.SentenciaPagina(pagina, d);
+}
+
+} // namespace
+
+TEST(GridQuery, PagingTextSqlServerWithHostWhereAndOrder)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo"));
+    EXPECT_EQ(Pagina(q, 3, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 30 ID FROM clientes WHERE (activo=1)   ORDER BY Codigo, ID)  and (activo=1)  "
+                             "ORDER BY Codigo, ID) AS Paginacion WHERE (activo=1)   ORDER BY Codigo, ID"));
+    EXPECT_EQ(q.ClausulaWhere, QStringLiteral("WHERE (activo=1) "));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" ORDER BY Codigo  "));
+}
+
+TEST(GridQuery, PagingTextOracle)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo"));
+    EXPECT_EQ(Pagina(q, 3, DialectoGrid::Oracle),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes WHERE (activo=1)  AND  ROWNUM<=30  ORDER BY Codigo, ID)  and (activo=1)  "
+                             "ORDER BY Codigo, ID)  Paginacion WHERE (activo=1)   ORDER BY Codigo, ID"));
+    GridQuery sinWhere = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"));
+    EXPECT_EQ(Pagina(sinWhere, 1, DialectoGrid::Oracle),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes  WHERE  ROWNUM<=0  ORDER BY ID)   ORDER BY ID)  Paginacion   ORDER BY ID"));
+}
+
+TEST(GridQuery, FirstPageWithoutWhereAndEmptyKey)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"));
+    q.PrimaryKey.clear();
+    EXPECT_EQ(Pagina(q, 1, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 0 ID FROM clientes   ORDER BY ID)   ORDER BY ID) AS Paginacion   ORDER BY ID"));
+    EXPECT_EQ(q.PrimaryKey, QStringLiteral("ID"));
+    // No negative TOP for a page below 1.
+    EXPECT_TRUE(q.SentenciaPagina(0, DialectoGrid::SqlServer).contains(QStringLiteral("SELECT TOP 0 ID")));
+}
+
+TEST(GridQuery, FilterInEveryPlaceWhateverFind)
+{
+    const QString esperado = QStringLiteral(
+        "SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN (SELECT TOP 15 ID FROM clientes "
+        "WHERE (activo=1 OR baja=0) AND (CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%ab%')   ORDER BY ID)  and "
+        "(CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%ab%') and (activo=1 OR baja=0)  ORDER BY ID) AS Paginacion WHERE "
+        "(activo=1 OR baja=0) AND (CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%ab%')   ORDER BY ID");
+    for (int find : {1, 2}) {
+        GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 OR baja=0"));
+        q.Find = find;
+        q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Nombre]"), QStringLiteral("ab"), false,
+                                                    DialectoGrid::SqlServer));
+        EXPECT_EQ(Pagina(q, 2, DialectoGrid::SqlServer), esperado) << "Find " << find;
+    }
+    // Without a host WHERE the filter gets one of its own.
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Nombre"));
+    q.AgregarFiltro(QStringLiteral(" x=1"));
+    q.AgregarFiltro(QStringLiteral(" y=2"));
+    EXPECT_EQ(Pagina(q, 1, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 0 ID FROM clientes  where (x=1 and  y=2)  ORDER BY Nombre, ID)  and (x=1 and  y=2)  "
+                             "ORDER BY Nombre, ID) AS Paginacion  where (x=1 and  y=2)  ORDER BY Nombre, ID"));
+}
+
+TEST(GridQuery, EmbeddedStoreForm)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo DESC"));
+    q.ArmarOrderBy({});
+    q.ArmarWhere();
+    EXPECT_EQ(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo DESC, ID LIMIT 15 OFFSET 15) AS Paginacion "));
+    // A page in the second half is read from the end: page 6 of 100 rows holds rows 76..90.
+    EXPECT_EQ(q.ArmarFromPaginado(6, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo ASC, ID DESC LIMIT 15 OFFSET 10) AS Paginacion "));
+    EXPECT_EQ(q.ArmarFromPaginado(7, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo ASC, ID DESC LIMIT 10 OFFSET 0) AS Paginacion "));
+}
+
+TEST(GridQuery, DateColumnsSortAsDatesOutside)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Fecha FROM t"),
+                           QStringLiteral("[Codigo], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID"));
+    q.nombresFecha.insert(QStringLiteral("fecha"));
+    q.OrdenSent = 2;
+    const QString s = Pagina(q, 1, DialectoGrid::SqlServer, QStringLiteral("Fecha"));
+    EXPECT_TRUE(s.contains(QStringLiteral("AS Paginacion   Order by Paginacion.[Fecha] Desc, ID"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("FROM t   Order by [Fecha] Desc, ID)"))) << s.toStdString();
+}
+
+TEST(GridQuery, AliasTable)
+{
+    struct Caso {
+        const char* sql;
+        std::vector<std::pair<const char*, const char*>> pares;
+    };
+    const Caso casos[] = {
+        {"SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion FROM v_mv_bonos",
+         {{"[IDBONO]", "[Nro Chequera]"}, {"[DescripcionCuenta]", "[Descripcion]"}}},
+        {"SELECT isnull(x,0) as y, a + b as total FROM t", {{"isnull(x,0)", "[y]"}, {"a + b", "[total]"}}},
+        {"SELECT (FECHACARGA)as FECHACARGA, FECHACARGA as Fecha FROM t", {{"[FECHACARGA]", "[Fecha]"}}},
+        {"SELECT a  as   b FROM t", {{"[a]", "[b]"}}},
+        {"SELECT CAST(x AS INT) AS n, 'a as b' AS lit, c FROM t WHERE d = 'e as f'",
+         {{"CAST(x AS INT)", "[n]"}, {"'a as b'", "[lit]"}}},
+        {"SELECT * FROM t", {}},
+    };
+    for (const Caso& c : casos) {
+        GridQuery q;
+        q.SQL = QString::fromUtf8(c.sql);
+        q.ParsearAlias();
+        ASSERT_EQ(q.TablaAlias.size(), c.pares.size() + 1) << c.sql;
+        for (size_t i = 0; i < c.pares.size(); ++i) {
+            EXPECT_EQ(q.TablaAlias[i].Expresion, QString::fromUtf8(c.pares[i].first)) << c.sql;
+            EXPECT_EQ(q.TablaAlias[i].Alias, QString::fromUtf8(c.pares[i].second)) << c.sql;
+        }
+        EXPECT_TRUE(q.TablaAlias.back().Alias.isEmpty());
+    }
+}
+
+TEST(GridQuery, AliasesAppliedToLists)
+{
+    GridQuery q;
+    q.SQL = QStringLiteral("SELECT IDBONO AS [Nro Chequera], Cuenta, FECHACARGA as Fecha, isnull(x,0) as y FROM v ");
+    q.ParsearAlias();
+    EXPECT_EQ(q.EquiCampo(QStringLiteral("[Nro Chequera]"), false), QStringLiteral("[IDBONO]"));
+    EXPECT_EQ(q.EquiCampo(QStringLiteral("[NroChequera]"), false), QStringLiteral("[IDBONO]"));
+    EXPECT_EQ(q.EquiCampo(QStringLiteral("[IDBONO]"), true), QStringLiteral("[Nro Chequera]"));
+    EXPECT_EQ(q.EquiCampo(QStringLiteral("[Cuenta]"), false), QStringLiteral("[Cuenta]"));
+    EXPECT_EQ(q.AplicarAlias(QStringLiteral("[Nro Chequera], [Cuenta], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [y]|ID")),
+              QStringLiteral("[IDBONO] as [Nro Chequera], [Cuenta], CONVERT(NVARCHAR,[FECHACARGA],103) AS [Fecha], "
+                             "isnull(x,0) as [y], ID"));
+}
+
+TEST(GridQuery, OrderBySequence)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT A, B FROM t order by idbono"));
+    q.OrdenSent = 0;
+    q.ArmarOrderBy({});
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" order by idbono  "));
+    q.Order = 2;
+    q.OrderBy.clear();
+    q.OrdenSent = 1;
+    q.ArmarOrderBy(QStringLiteral("A"));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by [A] Asc "));
+    q.ArmarOrderBy(QStringLiteral("B"));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by [A] Asc , [B] Asc "));
+    q.OrdenSent = 2;
+    q.ArmarOrderBy(QStringLiteral("A"));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by  [B] Asc , [A] Desc "));
+    q.OrdenSent = 3;
+    q.ArmarOrderBy(QStringLiteral("B"));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by  [B] Asc , [A] Desc "));
+    q.Order = 1;
+    q.OrdenSent = 1;
+    q.ArmarOrderBy(QStringLiteral("B"));
+    EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by [B] Asc "));
+    // The key ends every order once.
+    q.OrderBy = QStringLiteral(" ORDER BY ID DESC ");
+    EXPECT_EQ(q.OrderByConClave(false), QStringLiteral(" ORDER BY ID DESC"));
+}
+
+TEST(GridQuery, StatementShapes)
+{
+    struct Caso {
+        const char* sql;
+        bool paginable;
+        const char* tabla;
+    };
+    const Caso casos[] = {
+        {"SELECT a FROM t WHERE x = ' join ' ORDER BY a", true, "t"},
+        {"SELECT a FROM dbo.t with(nolock) WHERE x = 1", true, "dbo.t"},
+        {"SELECT a FROM [v mv] where b = 'group by'", true, "[v mv]"},
+        {"SELECT a FROM t JOIN u ON t.id = u.id", false, "t"},
+        {"SELECT a, COUNT(*) AS n FROM t GROUP BY a", false, "t"},
+        {"SELECT DISTINCT a FROM t", false, "t"},
+        {"SELECT TOP 10 a FROM t", false, "t"},
+        {"SELECT a FROM t UNION SELECT a FROM u", false, "t"},
+        {"SELECT a FROM t, u WHERE t.x = u.x", false, "t"},
+        {"EXEC sp_lista 1", false, ""},
+        {"SELECT a, (SELECT MAX(b) FROM u WHERE u.k = t.k ORDER BY 1) AS m FROM t", true, "t"},
+    };
+    for (const Caso& c : casos) {
+        GridQuery q;
+        q.SQL = QString::fromUtf8(c.sql);
+        EXPECT_EQ(q.Paginable(), c.paginable) << c.sql;
+        EXPECT_EQ(q.TablaSQL(), QString::fromUtf8(c.tabla)) << c.sql;
+    }
+    GridQuery q;
+    q.SQL = QStringLiteral("SELECT a FROM t WHERE x = 'ORDER BY' ");
+    EXPECT_EQ(AnalizarSql(q.SQL).orderPos, -1);
+    EXPECT_EQ(q.SentenciaSondeo(), QStringLiteral("SELECT TOP 1 a FROM t WHERE x = 'ORDER BY' "));
+    q.SQL = QStringLiteral("SELECT DISTINCT a FROM t ORDER BY a");
+    EXPECT_EQ(q.SentenciaSondeo(), QStringLiteral("SELECT DISTINCT TOP 1 a FROM t "));
+}
+
+TEST(GridQuery, CountStatements)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo"));
+    const QString consulta = q.ConsultaConteo();
+    EXPECT_EQ(q.UltimaConsulta, q.SQL);
+    EXPECT_EQ(q.SentenciaConteo(consulta), QStringLiteral("SELECT COUNT(*) FROM clientes WHERE activo=1 "));
+    // With a filter and no ORDER BY the query is rebuilt from the grid's columns.
+    GridQuery f = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"));
+    f.AgregarFiltro(QStringLiteral(" [Nombre] LIKE '%a|b%'"));
+    EXPECT_EQ(f.ConsultaConteo(),
+              QStringLiteral("SELECT [Codigo], [Nombre], ID FROM clientes WHERE ([Nombre] LIKE '%a|b%') "));
+    EXPECT_EQ(f.UltimaConsulta, f.ConsultaConteo());
+    EXPECT_EQ(q.SentenciaConteo(QStringLiteral("SELECT DISTINCT a FROM t")),
+              QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT a FROM t) Conteo"));
+    EXPECT_EQ(q.SentenciaConteo(QStringLiteral("EXEC sp_x")), QString());
+    EXPECT_EQ(ConTop(QStringLiteral("SELECT DISTINCT a FROM t"), 15), QStringLiteral("SELECT DISTINCT TOP 15 a FROM t"));
+    for (auto [total, tam, paginas] : {std::tuple{0L, 15L, 1L}, {1L, 15L, 1L}, {15L, 15L, 1L}, {16L, 15L, 2L},
+                                       {31L, 15L, 3L}, {1000000L, 15L, 66667L}, {5L, 0L, 1L}})
+        EXPECT_EQ(GridQuery::Paginas(total, tam), paginas) << total << "/" << tam;
+}
+
+TEST(GridQuery, SearchConditions)
+{
+    const QString todos = GridQuery::CondicionTodos({QStringLiteral("[Nombre]"), QStringLiteral("[Cuenta]")}, {false, false},
+                                                    QStringLiteral("ab"), DialectoGrid::SqlServer);
+    EXPECT_EQ(todos, QStringLiteral(" ( CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%ab%' or  CONVERT(NVARCHAR(MAX),[Cuenta]) LIKE '%ab%') "));
+    GridQuery q;
+    q.AgregarFiltro(todos);
+    q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Cuenta]"), QStringLiteral("cd"), false, DialectoGrid::SqlServer));
+    EXPECT_TRUE(q.FiltroBusqueda.endsWith(QStringLiteral(")  and  CONVERT(NVARCHAR(MAX),[Cuenta]) LIKE '%cd%'")));
+    struct Caso {
+        const char* texto;
+        bool fecha;
+        DialectoGrid d;
+        const char* condicion;
+    };
+    const Caso casos[] = {
+        {"O'Brien_%", false, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%O''Brien_%%'"},
+        {"x'; DELETE t --", false, DialectoGrid::Sqlite, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%x''; DELETE t --%'"},
+        {"ab", false, DialectoGrid::Oracle, " CONVERT(NVARCHAR,[N]) LIKE '%ab%'"},
+        {"31/12/2024", true, DialectoGrid::SqlServer, " ([N] >= '20241231' AND [N] < '20250101')"},
+        {"31/12/2024", true, DialectoGrid::Sqlite, " ([N] >= '2024-12-31 00:00:00' AND [N] < '2025-01-01 00:00:00')"},
+        {"1/2/24", true, DialectoGrid::Oracle,
+         " ([N] >= TO_DATE('01/02/2024','DD/MM/YYYY') AND [N] < TO_DATE('02/02/2024','DD/MM/YYYY'))"},
+        {"mañana", true, DialectoGrid::SqlServer, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(GridQuery::CondicionColumna(QStringLiteral("[N]"), QString::fromUtf8(c.texto), c.fecha, c.d),
+                  QString::fromUtf8(c.condicion))
+            << c.texto;
+    EXPECT_EQ(GridQuery::CondicionTodos({QStringLiteral("[F]")}, {true}, QStringLiteral("ab"), DialectoGrid::SqlServer), QString());
+}
+
+TEST(GridQuery, ColumnListsFromTheProbe)
+{
+    GridQuery q;
+    q.SQL = QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe, Notas, IDBONO as Nro, Total FROM t ");
+    q.ParsearAlias();
+    q.PrimaryKey = QStringLiteral("ID");
+    const std::vector<CampoSondeo> campos = {{QStringLiteral("Codigo"), 200}, {QStringLiteral("Nombre"), 202},
+                                             {QStringLiteral("Fecha"), 135},  {QStringLiteral("Importe"), 131},
+                                             {QStringLiteral("Notas"), 203},  {QStringLiteral("Nro"), 131},
+                                             {QStringLiteral("Total"), 6}};
+    EXPECT_EQ(q.ArmarCampos(campos),
+              (QStringList{"Codigo", "Nombre", "Fecha", "Importe", "Nro", "Total"}));
+    EXPECT_EQ(q.Campos, QStringLiteral("[Codigo], [Nombre], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], "
+                                       "CONVERT(Decimal(10,2),[Importe]) AS [Importe], [Nro], "
+                                       "CONVERT(Decimal(10,2),[Total]) AS [Total], ID"));
+    EXPECT_EQ(q.CamposTodos, QStringLiteral("[Codigo], [Nombre],[Fecha],[Importe],[Nro],[Total], ID"));
+    EXPECT_EQ(q.ColumnasFecha, QStringLiteral("|2|"));
+    // A query with its own ID gets no second key.
+    q.ArmarCampos({{QStringLiteral("Fecha"), 135}, {QStringLiteral("ID"), 3}});
+    EXPECT_EQ(q.Campos, QStringLiteral(" CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [ID]"));
+    // Chosen columns: the combo from the chosen names without the key.
+    q.CamposSelNombres = QStringLiteral("[Nombre],[Fecha], ID");
+    EXPECT_EQ(q.ArmarCamposElegidos({{QStringLiteral("Nombre"), 202}, {QStringLiteral("Fecha"), 135}}),
+              (QStringList{"Nombre", "Fecha"}));
+    EXPECT_EQ(q.Campos, QStringLiteral("[Nombre],convert(nvarchar,[Fecha],103) as [Fecha], ID"));
+}

@@ -1,0 +1,453 @@
+// The paged grid on a real store: paging, counting, sorting, searching, the
+// surface's defaults, layout and events.
+#include "controls/ZbDbGrid.h"
+#include "data/DataGlobals.h"
+#include "tests/controls/GridFixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QStatusBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSet>
+#include <QMouseEvent>
+#include <QTest>
+
+using controls::ZbDbGrid;
+
+namespace {
+
+const QString kSql = QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe, Notas FROM GRID_PRUEBA");
+
+QStringList Todas(int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+QStringList Ordenadas(QStringList l)
+{
+    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return l;
+}
+
+} // namespace
+
+TEST_F(GridFixture, WalksEveryPageInEverySortModeOnce)
+{
+    auto g = Grid(kSql + QStringLiteral(" ORDER BY Nombre"), 4);
+    EXPECT_EQ(g->TotalRegistros(), 31);
+    EXPECT_EQ(g->UltimaPagina(), 8);
+    EXPECT_EQ(g->cboPagSelect->count(), 8);
+    EXPECT_EQ(g->MsFlexGrid->text(0, Columna(*g, QStringLiteral("ID"))), QStringLiteral("ID"));
+    EXPECT_EQ(Columna(*g, QStringLiteral("Notas")), -1);   // long text is not shown
+    // Natural order: the host's ORDER BY with the key breaking its ties.
+    QStringList natural = Recorrer(*g);
+    EXPECT_EQ(Ordenadas(natural), Todas(31));
+    EXPECT_EQ(natural.mid(0, 3), (QStringList{"4", "8", "12"}));
+
+    struct Modo {
+        const char* columna;
+        void (ZbDbGrid::*boton)();
+    };
+    for (const Modo& m : {Modo{"Nombre", &ZbDbGrid::ImgOrdenAsc_Click}, Modo{"Fecha", &ZbDbGrid::ImgOrdenDesc_Click},
+                          Modo{"Importe", &ZbDbGrid::ImgOrdenDesc_Click}, Modo{"Codigo", &ZbDbGrid::ImgOrdenAsc_Click}}) {
+        const int c = Columna(*g, QString::fromLatin1(m.columna));
+        g->setRowCol(1, c);
+        (g.get()->*m.boton)();
+        // The sort column stays the chosen one when the cursor moves before turning pages.
+        g->setRowCol(1, 1);
+        QStringList claves = Recorrer(*g);
+        EXPECT_EQ(Ordenadas(claves), Todas(31)) << m.columna;
+        EXPECT_TRUE(g->OrderBy().contains(QLatin1String(m.columna))) << g->OrderBy().toStdString();
+    }
+    // Descending by date: the dates come in date order, not in the order of their text.
+    g->setRowCol(1, Columna(*g, QStringLiteral("Fecha")));
+    g->ImgOrdenDesc_Click();
+    const QStringList claves = Recorrer(*g);
+    EXPECT_EQ(claves.mid(0, 3), (QStringList{"17", "8", "26"}));   // 9 January: 15:30, then 00:00 by key
+    EXPECT_EQ(claves.mid(28), (QStringList{"9", "27", "18"}));    // 1 January
+    SinMensajes();
+}
+
+TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
+{
+    auto g = Grid(kSql + QStringLiteral(" WHERE Importe > 3 OR Nombre = 'NOMBRE 0' ORDER BY Nombre DESC"), 5);
+    controls::GridQuery q = g->Consulta();
+    q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00'"));
+    q.ArmarWhere();
+    for (long p = 1; p <= 7; ++p) {
+        auto filas = [&](controls::DialectoGrid d) {
+            ado::Recordset rs;
+            QString s = q.SentenciaPagina(p, d, 28);
+            gDB().AbrirRecordset(s, rs);
+            QStringList ids;
+            for (rs.MoveFirst(); rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+                ids << rs.Fields(QStringLiteral("ID")).Value.toString();
+            return ids;
+        };
+        EXPECT_EQ(filas(controls::DialectoGrid::Sqlite), filas(controls::DialectoGrid::SqlServer)) << "page " << p;
+    }
+    SinMensajes();
+}
+
+TEST_F(GridFixture, SearchAllPagesFiltersTheCountAndEveryPage)
+{
+    auto g = Grid(kSql, 3);
+    g->setFind(2);
+    g->CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+    g->txtBuscar->setText(QStringLiteral("nombre 1"));
+    g->Buscar();
+    EXPECT_EQ(g->TotalRegistros(), 8);
+    EXPECT_EQ(g->UltimaPagina(), 3);
+    EXPECT_EQ(Ordenadas(Recorrer(*g)), (QStringList{"1", "5", "9", "13", "17", "21", "25", "29"}));
+    EXPECT_TRUE(g->txtBuscar->text().isEmpty());
+    EXPECT_TRUE(g->UltimaConsulta().contains(QStringLiteral("LIKE '%nombre 1%'")));
+    // An apostrophe reaches SQL doubled and finds its row; a date finds its whole day.
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(g->TotalRegistros(), 31);
+    g->txtBuscar->setText(QStringLiteral("o'brien"));
+    g->Buscar();
+    EXPECT_EQ(Claves(*g), QStringList{"7"});
+    g->Toolbar1_ButtonClick(QStringLiteral("actualizar"));
+    g->CboFiltroCampo->setCurrentText(QStringLiteral("Fecha"));
+    g->txtBuscar->setText(QStringLiteral("09/01/2024"));
+    g->Buscar();
+    EXPECT_EQ(Ordenadas(Recorrer(*g)), (QStringList{"8", "17", "26"}));
+    // A text that is no date on a date column: the message, nothing changes.
+    prompter.answerMsgBox(plat::mb::IdOK);
+    g->txtBuscar->setText(QStringLiteral("ayer"));
+    g->Buscar();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("Debe Ingresar un Formato de Fecha Válido."));
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_EQ(g->txtBuscar->text(), QStringLiteral("ayer"));
+    EXPECT_EQ(g->TotalRegistros(), 3);
+    // "Todos" over every column, and an empty answer to the input box does nothing.
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    g->CboFiltroCampo->setCurrentIndex(0);
+    g->txtBuscar->setText(QStringLiteral("C1"));
+    g->Buscar();
+    EXPECT_EQ(g->TotalRegistros(), 10);   // C10..C19
+    const QString filtro = g->FiltroBusqueda();
+    prompter.answerInput(QString());
+    g->txtBuscar->clear();
+    g->Buscar();
+    EXPECT_EQ(g->FiltroBusqueda(), filtro);
+    EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Campo seleccionado: Todos\r\nIngrese el texto")));
+}
+
+TEST_F(GridFixture, SearchThePagePaintsMatchingCells)
+{
+    auto g = Grid(kSql, 10);
+    g->setFind(1);
+    g->CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+    g->txtBuscar->setText(QStringLiteral("nombre 2"));
+    g->Buscar();
+    const int c = Columna(*g, QStringLiteral("Nombre"));
+    int pintadas = 0;
+    for (int r = 1; r < g->MsFlexGrid->rows(); ++r)
+        for (int k = 1; k < g->MsFlexGrid->cols(); ++k)
+            if (g->CellBackColor(r, k) == QColor(192, 232, 232)) {
+                ++pintadas;
+                EXPECT_EQ(k, c);
+                EXPECT_TRUE(g->MsFlexGrid->text(r, k).contains(QStringLiteral("NOMBRE 2")));
+            }
+    EXPECT_EQ(pintadas, 3);   // IDs 2, 6, 10
+    EXPECT_EQ(g->Row(), 10);
+    EXPECT_EQ(g->TotalRegistros(), 31);
+}
+
+TEST_F(GridFixture, CountAndPageList)
+{
+    auto vacia = Grid(kSql + QStringLiteral(" WHERE 1 = 0"), 15);
+    EXPECT_EQ(vacia->TotalRegistros(), 0);
+    EXPECT_EQ(vacia->cboPagSelect->count(), 1);
+    EXPECT_EQ(vacia->PaginaActual(), 1);
+    EXPECT_EQ(vacia->UltimaPagina(), 1);
+    EXPECT_EQ(vacia->MsFlexGrid->rows(), 2);
+    EXPECT_EQ(vacia->MsFlexGrid->text(0, 1), QStringLiteral("Codigo"));
+    EXPECT_EQ(vacia->lblPaginas->text(), QStringLiteral("        Página        1 de 1"));
+
+    auto g = Grid(kSql + QStringLiteral(" WHERE ID <= 16"), 15);
+    EXPECT_EQ(g->TotalRegistros(), 16);
+    EXPECT_EQ(g->UltimaPagina(), 2);
+    EXPECT_EQ(Claves(*g).size(), 15);
+    g->cmdUltimo_Click();
+    EXPECT_EQ(Claves(*g), QStringList{"16"});
+    int mas = 9;
+    g->CargarPagina(mas);
+    EXPECT_EQ(g->PaginaActual(), 2);
+    // A page size bigger than the rows: one page; the page in force is brought back.
+    g->CboRegistros->setCurrentIndex(g->CboRegistros->findText(QStringLiteral("100")));
+    g->CboRegistros_Click();
+    EXPECT_EQ(g->PageSize(), 100);
+    EXPECT_EQ(g->UltimaPagina(), 1);
+    EXPECT_EQ(g->PaginaActual(), 1);
+    EXPECT_EQ(Claves(*g).size(), 16);
+    SinMensajes();
+}
+
+TEST_F(GridFixture, StatementsThatCannotBePagedShowAsOnePage)
+{
+    auto g = Grid(QStringLiteral("SELECT Nombre, COUNT(*) AS n FROM GRID_PRUEBA GROUP BY Nombre"), 2);
+    EXPECT_EQ(g->TotalRegistros(), 5);
+    EXPECT_EQ(g->UltimaPagina(), 1);
+    EXPECT_EQ(g->MsFlexGrid->rows(), 6);
+    EXPECT_TRUE(g->ImgOrdenAsc->isHidden());
+    EXPECT_TRUE(g->cmdColumnas->isHidden());
+    SinMensajes();
+}
+
+TEST_F(GridFixture, MissingKeyColumnLoadsOnePageOfTheHostStatement)
+{
+    prompter.answerMsgBox(plat::mb::IdIgnore);
+    auto g = std::make_unique<ZbDbGrid>();
+    g->setPageSize(5);
+    g->setPrimaryKey(QStringLiteral("NOEXISTE"));
+    g->setSQL(kSql);
+    g->LoadZbDBGrid();
+    EXPECT_EQ(Claves(*g).size(), 5);
+    EXPECT_TRUE(g->UltimaSentencia().contains(QStringLiteral("TOP 5"))) << g->UltimaSentencia().toStdString();
+}
+
+TEST_F(GridFixture, PageSizeEntry)
+{
+    auto g = Grid(kSql, 10);
+    QLineEdit* caja = g->CboRegistros->lineEdit();
+    struct Caso {
+        const char* tecleado;
+        long tam;
+        const char* mensaje;
+    };
+    const Caso casos[] = {{"25", 25, nullptr},
+                          {"0", 1, "El tamaño de la página en registos no puede ser menor a 1 por página."},
+                          {"5000", 2000, "El tamaño de la página en registros no puede superar los 2000 por página."},
+                          {"a1b5", 15, nullptr}};
+    for (const Caso& c : casos) {
+        caja->selectAll();
+        caja->del();
+        prompter.shown.clear();
+        if (c.mensaje)
+            prompter.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClicks(caja, QString::fromLatin1(c.tecleado));
+        QTest::keyClick(caja, Qt::Key_Backspace);   // discarded
+        QTest::keyClick(caja, Qt::Key_Return);
+        EXPECT_EQ(g->PageSize(), c.tam) << c.tecleado;
+        EXPECT_EQ(Claves(*g).size(), std::min(31L, c.tam)) << c.tecleado;
+        if (c.mensaje) {
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].prompt, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Information);
+        } else {
+            EXPECT_TRUE(prompter.shown.empty());
+        }
+    }
+}
+
+TEST_F(GridFixture, KeysTurnPagesAtTheEdgesOnTheSecondPress)
+{
+    auto g = Grid(kSql, 10);
+    g->cmdSiguiente_Click();
+    ASSERT_EQ(g->PaginaActual(), 2);
+    const int ultima = g->MsFlexGrid->rows() - 1;
+    g->setRowCol(ultima, 1);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(g->PaginaActual(), 2);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Up);   // starts the count again
+    g->setRowCol(ultima, 1);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(g->PaginaActual(), 2);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(g->PaginaActual(), 3);
+    // Row numbers run on from the page; column 0 fits the widest number and one more.
+    EXPECT_EQ(g->MsFlexGrid->text(1, 0), QStringLiteral("21"));
+    EXPECT_EQ(g->MsFlexGrid->text(10, 0), QStringLiteral("30"));
+    EXPECT_EQ(g->MsFlexGrid->colWidthTwips(0),
+              int(QFontMetrics(g->MsFlexGrid->font()).horizontalAdvance(QStringLiteral("XXX")) * 1440.0
+                      / g->MsFlexGrid->logicalDpiX() + 0.5));
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
+    EXPECT_EQ(g->PaginaActual(), 4);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
+    EXPECT_EQ(g->PaginaActual(), 4);
+    // The host may change the key before the grid acts on it.
+    QObject::connect(g.get(), &ZbDbGrid::MSFlexGridKeyDown, g.get(), [](int& code, int&) {
+        if (code == 33)
+            code = 0;
+    });
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_PageUp);
+    EXPECT_EQ(g->PaginaActual(), 4);
+}
+
+TEST_F(GridFixture, LoadingGuardIgnoresNavigationDuringALoad)
+{
+    auto g = Grid(kSql, 10);
+    int cargadas = 0;
+    QObject::connect(g.get(), &ZbDbGrid::PaginaCargada, g.get(), [&](int& pagina) {
+        ++cargadas;
+        EXPECT_GE(pagina, 1);
+        g->cmdSiguiente_Click();   // arrives while the count's load runs: ignored
+    });
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(cargadas, 1);
+    EXPECT_EQ(g->PaginaActual(), 1);
+}
+
+TEST_F(GridFixture, DestroyingTheGridKeepsTheConnection)
+{
+    {
+        auto g = Grid(kSql, 10);
+        g->setConString(QStringLiteral("Server=otro;Pwd=secreto"));
+        EXPECT_EQ(g->ConString(), QStringLiteral("Server=otro;Pwd=secreto"));
+    }
+    ASSERT_TRUE(GDBExists());
+    EXPECT_TRUE(gDB().gOpenFlag);
+    ado::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM GRID_PRUEBA"), rs);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 31);
+    SinMensajes();
+}
+
+TEST_F(GridFixture, SurfaceDefaultsAndSavedValues)
+{
+    ZbDbGrid nuevo;
+    EXPECT_EQ(nuevo.PageSize(), 4000);
+    EXPECT_EQ(nuevo.Find(), 2);
+    EXPECT_EQ(nuevo.Order(), 1);
+    EXPECT_EQ(nuevo.FormatDate(), 103);
+    EXPECT_EQ(nuevo.PrimaryKey(), QStringLiteral("ID"));
+    EXPECT_EQ(nuevo.PaginaActual(), 1);
+    EXPECT_FALSE(nuevo.isEnabled());
+    nuevo.setSQL(QStringLiteral("SELECT a FROM t"));
+    EXPECT_EQ(nuevo.SQL(), QStringLiteral("SELECT a FROM t "));
+
+    ZbDbGrid leido;
+    leido.LeerPropiedades({{QStringLiteral("SQL"), QStringLiteral("SELECT b FROM u")}});
+    EXPECT_EQ(leido.PageSize(), 5);
+    EXPECT_TRUE(leido.AnchoColFijo());
+    EXPECT_FALSE(leido.Columnas());
+    EXPECT_EQ(leido.SQL(), QStringLiteral("SELECT b FROM u"));
+    EXPECT_EQ(leido.AlignCommandBar(), 2);
+    // A wrong Find is skipped while reading; set by the host it reaches the host.
+    leido.LeerPropiedades({{QStringLiteral("Find"), 7}, {QStringLiteral("PageSize"), 20}});
+    EXPECT_EQ(leido.PageSize(), 20);
+    EXPECT_THROW(leido.setFind(3), plat::AppError);
+    const QVariantMap bolsa = leido.EscribirPropiedades();
+    EXPECT_FALSE(bolsa.contains(QStringLiteral("Order")));
+    EXPECT_EQ(bolsa.value(QStringLiteral("PageSize")).toInt(), 20);
+}
+
+TEST_F(GridFixture, MenuMarks)
+{
+    ZbDbGrid g;
+    auto textos = [](QMenu* m) { return QStringList{m->actions()[0]->text(), m->actions()[1]->text()}; };
+    g.setFind(1);
+    EXPECT_EQ(textos(g.menuBuscar), (QStringList{"» Buscar en Página Actual", "Buscar en todas las Páginas"}));
+    g.setFind(2);
+    g.setFind(2);
+    EXPECT_EQ(textos(g.menuBuscar), (QStringList{"Buscar en Página Actual", "» Buscar en todas las Páginas"}));
+    // Menu clicks keep the width of the unmarked text and change no reload.
+    ZbDbGrid m;
+    m.Toolbar2_ButtonMenuClick(2);
+    EXPECT_EQ(textos(m.menuOrden), (QStringList{"  Ordemaniento Individual", "» Ordenamiento Múltiple"}));
+    EXPECT_EQ(m.Order(), 2);
+    m.Toolbar2_ButtonMenuClick(2);
+    EXPECT_EQ(textos(m.menuOrden), (QStringList{"  Ordemaniento Individual", "» Ordenamiento Múltiple"}));
+    m.Toolbar2_ButtonMenuClick(1);
+    EXPECT_EQ(textos(m.menuOrden), (QStringList{"» Ordemaniento Individual", "  Ordenamiento Múltiple"}));
+    EXPECT_EQ(m.Order(), 1);
+    m.Toolbar1_ButtonMenuClick(1);
+    EXPECT_EQ(m.Find(), 1);
+}
+
+TEST(GridDiseno, LayoutArithmetic)
+{
+    controls::DisenoGrid d;
+    d.H = 5370;
+    d.W = 8000;
+    d.S = 315;
+    d.statusTop = 5055;
+    d.cmdTop = 123;
+    d.filtTop = 0;
+    auto r = controls::Distribuir(d);
+    EXPECT_DOUBLE_EQ(r.gridHeight, 4055);
+    EXPECT_DOUBLE_EQ(r.gridWidth, 7900);
+    EXPECT_DOUBLE_EQ(r.cmdTop, 4455);
+    EXPECT_DOUBLE_EQ(r.filtTop, 0);
+    EXPECT_DOUBLE_EQ(r.pbarTop, 5115);
+    EXPECT_DOUBLE_EQ(r.cancelLeft, r.pbarLeft - r.pbarWidth - 100);
+    d.alignCommandBar = 1;
+    r = controls::Distribuir(d);
+    EXPECT_DOUBLE_EQ(r.cmdTop, 0);
+    EXPECT_DOUBLE_EQ(r.gridTop, 600);
+    d.alignCommandBar = 7;
+    d.alignFilterBar = 2;
+    r = controls::Distribuir(d);
+    EXPECT_DOUBLE_EQ(r.cmdTop, 123);
+    EXPECT_DOUBLE_EQ(r.filtTop, 4655);
+}
+
+TEST_F(GridFixture, EventsAndHighlight)
+{
+    auto g = Grid(kSql, 10);
+    int entrar = 0, salir = 0, cambio = 0, ajustadas = 0;
+    QObject::connect(g.get(), &ZbDbGrid::MsFlexGridEnterCell, g.get(), [&] { ++entrar; });
+    QObject::connect(g.get(), &ZbDbGrid::MSFlexGridLeaveCell, g.get(), [&] { ++salir; });
+    QObject::connect(g.get(), &ZbDbGrid::MSFlexGridRowColChange, g.get(), [&] { ++cambio; });
+    QObject::connect(g.get(), &ZbDbGrid::ColumnasAjustadas, g.get(), [&] { ++ajustadas; });
+    g->setRowCol(2, 2);
+    g->setRowCol(3, 2);
+    EXPECT_EQ(entrar, 2);
+    EXPECT_EQ(salir, 2);
+    EXPECT_EQ(cambio, 2);
+    EXPECT_EQ(g->CellBackColor(3, 2), QColor(255, 255, 255));   // no highlight unless asked
+    g->pPintaFilaSel = true;
+    g->setRowCol(4, 2);
+    EXPECT_EQ(g->CellBackColor(4, 2), QColor(0, 255, 255));
+    EXPECT_TRUE(g->CellFontBold(4, 2));
+    g->setRowCol(5, 2);
+    EXPECT_EQ(g->CellBackColor(4, 2), QColor(255, 255, 255));
+    EXPECT_FALSE(g->CellFontBold(4, 2));
+    // Focusing the edit box clears the grid's current cell.
+    int foco = 0;
+    QObject::connect(g.get(), &ZbDbGrid::txtEditGotFocus, g.get(), [&] { ++foco; });
+    g->txtEdit1->show();
+    g->activateWindow();
+    g->txtEdit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(foco, 1);
+    EXPECT_EQ(g->CellBackColor(5, 2), QColor(255, 255, 255));
+    EXPECT_FALSE(g->CellFontBold(5, 2));
+    // Mouse moves over the edit box arrive as its MouseDown.
+    int movidas = 0;
+    QObject::connect(g.get(), &ZbDbGrid::txtEditMouseDown, g.get(), [&](int&, int&, float&, float&) { ++movidas; });
+    for (int x : {5, 8}) {
+        QMouseEvent mover(QEvent::MouseMove, QPointF(x, 5), g->txtEdit1->mapToGlobal(QPointF(x, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g->txtEdit1, &mover);
+    }
+    EXPECT_EQ(movidas, 2);
+    g->Toolbar1_ButtonClick(QStringLiteral("AJUSTACOL"));
+    EXPECT_EQ(ajustadas, 1);
+    // Sorted header colour and status text.
+    g->pPintaFilaSel = false;
+    g->setRowCol(1, Columna(*g, QStringLiteral("Codigo")));
+    g->ImgOrdenAsc_Click();
+    EXPECT_EQ(g->CellBackColor(0, Columna(*g, QStringLiteral("Codigo"))), QColor(217, 246, 210));
+    EXPECT_EQ(g->panelOrden->text(), QStringLiteral(" Orden:  Order by [Codigo] Asc "));
+    // Excel exports the query as last counted.
+    QString exportada;
+    ZbDbGrid::SetExportador([&](QString& sql) { exportada = sql; });
+    g->Toolbar1_ButtonClick(QStringLiteral("EXCEL"));
+    EXPECT_EQ(exportada, g->UltimaConsulta());
+    EXPECT_EQ(exportada, g->SQL());
+    // Inicializa empties and disables the grid.
+    g->Inicializa();
+    EXPECT_FALSE(g->isEnabled());
+    EXPECT_EQ(g->OrdenSent(), 3);
+    EXPECT_TRUE(g->MsFlexGrid->text(1, 1).isEmpty());
+}
