@@ -1,6 +1,6 @@
 #include "controls/FrmCampos.h"
 #include "controls/GridQuery.h"
-#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -167,8 +167,7 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 {
     setWindowTitle(QStringLiteral("Form1"));
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    const int dpi = logicalDpiX();
-    auto px = [dpi](int twips) { return plat::FlexGrid::TwipsToPixels(twips, dpi); };
+    auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
     setFixedSize(px(3645), px(3180));
     Label1 = new QLabel(QStringLiteral("Seleccionar Columnas"), this);
     Label1->setAlignment(Qt::AlignCenter);

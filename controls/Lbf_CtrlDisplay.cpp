@@ -1,5 +1,5 @@
 #include "controls/Lbf_CtrlDisplay.h"
-#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,8 +57,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     setPalette(fondo);
     setAutoFillBackground(true);
 
-    const int dpi = logicalDpiX();
-    const auto px = [dpi](int twips) { return plat::FlexGrid::TwipsToPixels(twips, dpi); };
+    const auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
     setFixedSize(px(kAncho), px(kAlto));
 
     QFont letra = font();

@@ -4,6 +4,7 @@
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
 #include "platform/KeyCodes.h"
+#include "platform/Twips.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -401,8 +402,8 @@ void ZbDbGrid::Inicializa()
 void ZbDbGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const double tpp = 1440.0 / std::max(1, logicalDpiY());
-    const double tppx = 1440.0 / std::max(1, logicalDpiX());
+    const double tpp = 1.0 / plat::twips::PixelsPerTwip(this);
+    const double tppx = tpp;
     DisenoGrid d;
     d.H = height() * tpp;
     d.W = width() * tppx;
@@ -517,7 +518,7 @@ void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&
 {
     int boton = plat::keys::ButtonOf(me->button());
     int shift = plat::keys::ShiftOf(me->modifiers());
-    const double tpp = 1440.0 / std::max(1, logicalDpiX());
+    const double tpp = 1.0 / plat::twips::PixelsPerTwip(this);
     float x = float(me->position().x() * tpp);
     float y = float(me->position().y() * tpp);
     emit(this->*senal)(boton, shift, x, y);

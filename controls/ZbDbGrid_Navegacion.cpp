@@ -2,6 +2,7 @@
 // menus, the grid keys, and the work on the grid after each page load.
 #include "controls/ZbDbGrid.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "platform/Vb.h"
 
 #include <QComboBox>
@@ -28,7 +29,7 @@ void ZbDbGrid::SetExportador(Exportador e) { exportador() = std::move(e); }
 int ZbDbGrid::anchoX(int letras) const
 {
     const int px = QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QString(std::max(letras, 0), QLatin1Char('X')));
-    return int(px * 1440.0 / std::max(1, MSFlexGrid1->logicalDpiX()) + 0.5);
+    return plat::twips::FromPixels(px, MSFlexGrid1);
 }
 
 // ---------------------------------------------------------------------------------

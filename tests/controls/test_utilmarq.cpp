@@ -164,8 +164,9 @@ TEST_F(UtilMarqTest, ElEstiloDelIniEligeLaTiraDeIconos)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor ? c.valor : "(sin entrada)");
         QFile::remove(ini());
-        if (c.valor)
+        if (c.valor) {
             ASSERT_TRUE(plat::IniFile::Write(ini(), seccion(), QStringLiteral("Styles"), QString::fromUtf8(c.valor)));
+        }
         UtilMarq barra;
         EXPECT_EQ(barra.ArchivoCargado(), QString::fromUtf8(c.archivo));
     }

@@ -3,6 +3,7 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "tests/controls/GridFixture.h"
+#include "platform/Twips.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -268,8 +269,8 @@ TEST_F(GridFixture, KeysTurnPagesAtTheEdgesOnTheSecondPress)
     EXPECT_EQ(g->MsFlexGrid->text(1, 0), QStringLiteral("21"));
     EXPECT_EQ(g->MsFlexGrid->text(10, 0), QStringLiteral("30"));
     EXPECT_EQ(g->MsFlexGrid->colWidthTwips(0),
-              int(QFontMetrics(g->MsFlexGrid->font()).horizontalAdvance(QStringLiteral("XXX")) * 1440.0
-                      / g->MsFlexGrid->logicalDpiX() + 0.5));
+              plat::twips::FromPixels(QFontMetrics(g->MsFlexGrid->font()).horizontalAdvance(QStringLiteral("XXX")),
+                                      g->MsFlexGrid));
     QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
     EXPECT_EQ(g->PaginaActual(), 4);
     QTest::keyClick(g->MsFlexGrid, Qt::Key_PageDown);
