@@ -1,6 +1,7 @@
 #include "controls/UtilMarq.h"
 #include "controls/UtilMarqIconos.h"
 #include "platform/AppFiles.h"
+#include "platform/KeyCodes.h"
 #include "platform/Vb.h"
 #include <QAction>
 #include <QBoxLayout>
@@ -35,9 +36,9 @@ const std::array<DatosBoton, UtilMarq::CantidadBotones>& Botones()
 int CodigoPlataforma(int tecla)
 {
     if (tecla == Qt::Key_Escape)
-        return 27;
+        return plat::keys::Escape;
     if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24)
-        return 112 + (tecla - Qt::Key_F1);
+        return plat::keys::F1 + (tecla - Qt::Key_F1);
     return tecla;
 }
 
@@ -185,7 +186,7 @@ void UtilMarq::KeyAnalisis(int KeyCode)
     // A hidden button answers no key, so hiding a command withholds it.
     Boton b;
     switch (CodigoPlataforma(KeyCode)) {
-    case 27:
+    case plat::keys::Escape:
         if (usable(Cancelar))
             b = Cancelar;
         else if (usable(Cerrar))
@@ -193,12 +194,12 @@ void UtilMarq::KeyAnalisis(int KeyCode)
         else
             return;
         break;
-    case 113: b = Grabar; break;
-    case 114: b = Nuevo; break;
-    case 115: b = Reporte; break;
-    case 116: b = Consultar; break;
-    case 117: b = Planilla; break;
-    case 121: b = Borrar; break;
+    case plat::keys::F2: b = Grabar; break;
+    case plat::keys::F3: b = Nuevo; break;
+    case plat::keys::F4: b = Reporte; break;
+    case plat::keys::F5: b = Consultar; break;
+    case plat::keys::F6: b = Planilla; break;
+    case plat::keys::F10: b = Borrar; break;
     default: return;
     }
     if (usable(b))

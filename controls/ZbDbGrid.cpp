@@ -532,7 +532,7 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
             const int code = teclaAbajo(static_cast<QKeyEvent*>(event), &ZbDbGrid::MSFlexGridKeyDown,
                                         &ZbDbGrid::MSFlexGridKeyPress);
             MSFlexGrid1_KeyDown(code);
-            return code == 33 || code == 34;
+            return code == plat::keys::PageUp || code == plat::keys::PageDown;
         }
         if (t == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
