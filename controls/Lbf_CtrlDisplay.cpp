@@ -1,5 +1,6 @@
 #include "controls/Lbf_CtrlDisplay.h"
 #include "platform/Twips.h"
+#include "platform/FlexGrid.h"
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,7 +57,6 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     fondo.setColor(QPalette::Window, Qt::white);
     setPalette(fondo);
     setAutoFillBackground(true);
-
     const auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
     setFixedSize(px(kAncho), px(kAlto));
 

@@ -99,7 +99,6 @@ ado::ConnectionPtr DB_Dll::gCnnPtr()
 void DB_Dll::setGCnn(ado::ConnectionPtr conexion)
 {
     cnn_ = std::move(conexion);
-    abierta_ = cnn_ && cnn_->State() == ado::adStateOpen;
 }
 
 brindel::Utilidades& DB_Dll::util()
@@ -222,7 +221,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             }
             if (paso <= 6) {
                 gCnn().Open(gConnString, QString(), QString(), -1);
-                abierta_ = true;
                 paso = 7;
             }
             validarAdmin(ValidaAdmin, MuestraError);
@@ -297,10 +295,7 @@ void DB_Dll::ReintentaConectar()
     const std::vector<plat::Step> pasos = {
         [&] { cn.setCommandTimeout(5); },
         [&] { cn.Close(); },
-        [&] {
-            cn.Open(cn.ConnectionString(), gUsuario, gUserPassWord, -1);
-            abierta_ = true;
-        },
+        [&] { cn.Open(cn.ConnectionString(), gUsuario, gUserPassWord, -1); },
         [&] { gOpenFlag = true; },
     };
     plat::RunSteps(pasos, [&](const AppError& e) {
@@ -321,7 +316,6 @@ void DB_Dll::ReintentaConectar()
 void DB_Dll::CerrarConexion()
 {
     gOpenFlag = false;
-    abierta_ = false;
     if (cnn_ && cnn_->State() == ado::adStateOpen)
         cnn_->Close();
 }
@@ -350,7 +344,6 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                 + QStringLiteral(";") + gExtended + clausula;
         try {
             gCnn().Open(cadena, QString(), QString(), -1);
-            abierta_ = true;
             gConnString = cadena;
             gOpenFlag = true;
             return;

@@ -200,9 +200,12 @@ private:
     // reconnection. True when Lrcs was opened.
     bool abrir(QString& sentencia, ado::Recordset& Lrcs, ado::Connection* Conexionactiva, long CursorType,
                long LockType, long Options, bool ConvOracle, bool silencioso);
-    // The connection was opened by this object and the program has not given it up:
-    // when it is found closed now, the link was lost.
-    bool conexionEnUso() const { return gOpenFlag && abierta_; }
+    // The connection was opened and the program has not given it up: when it is found
+    // closed now, the link was lost.
+    bool conexionEnUso() const
+    {
+        return gOpenFlag && cnn_ && cnn_->link() != ado::Connection::Link::NeverOpened;
+    }
     bool esOracleCnn();
     QString armarConexion();
     bool correrDialogo();
@@ -215,13 +218,12 @@ private:
                          QString* Condicion);
 
     ado::ConnectionPtr cnn_;
-    bool abierta_ = false;   // an opening of gCnn through this object succeeded
     std::unique_ptr<brindel::DialogoArchivo> cmdDlg_;
     std::unique_ptr<brindel::Utilidades> util_;
-    // Transaction words this instance sent: a reconnection inside an open transaction
-    // leaves it lost, and statements are refused until the caller ends it.
+    // The connection's transaction as last seen open: a reconnection inside an open
+    // transaction leaves it lost, and statements are refused until the caller ends it.
     bool transaccionAbierta_ = false;
     bool transaccionPerdida_ = false;
-    void seguirTransaccion(const QString& texto);
+    void seguirTransaccion();
     void marcarTransaccionPerdida();
 };

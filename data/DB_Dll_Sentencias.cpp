@@ -3,11 +3,11 @@
 #include "data/DB_Dll_Internal.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/SqlTokenizer.h"
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QHash>
-#include <QRegularExpression>
 
 using plat::AppError;
 namespace mb = plat::mb;
@@ -108,16 +108,28 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL)
     return quitarMarcas(r);
 }
 
-void DB_Dll::seguirTransaccion(const QString& texto)
+// The connection counts its transaction from the kinds of the statements it ran (a
+// word inside a literal is no transaction word). Its last answer is kept while the
+// link is gone, so a reconnection knows that a transaction went with it.
+void DB_Dll::seguirTransaccion()
 {
-    static const QRegularExpression palabras(QStringLiteral("\\b(BEGIN\\s+TRAN(?:SACTION)?|COMMIT|ROLLBACK)\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    auto it = palabras.globalMatch(texto);
-    while (it.hasNext()) {
-        const QString w = it.next().captured(1).toUpper();
-        transaccionAbierta_ = w.startsWith(QLatin1String("BEGIN"));
-    }
+    if (cnn_ && cnn_->State() == ado::adStateOpen)
+        transaccionAbierta_ = cnn_->InTransaction();
 }
+
+namespace {
+// The first word of a statement, blanks and comments aside (Kw::None for no keyword).
+plat::sql::Kw primeraPalabra(QStringView texto)
+{
+    while (!texto.isEmpty()) {
+        const plat::sql::Token t = plat::sql::scan(texto);
+        if (t.kind != plat::sql::TokenKind::Blank && t.kind != plat::sql::TokenKind::Comment)
+            return t.kind == plat::sql::TokenKind::Word ? t.keyword : plat::sql::Kw::None;
+        texto = texto.mid(t.length);
+    }
+    return plat::sql::Kw::None;
+}
+} // namespace
 
 namespace {
 void agregarErrorTransaccion(ado::ErrorList& errores)
@@ -163,17 +175,14 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     // After a reconnection dropped the caller's transaction nothing more is written
     // until the caller ends it; its error count then takes the rollback branch.
     if (transaccionPerdida_) {
-        static const QRegularExpression inicio(QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const auto m = inicio.match(sentencia);
-        const QString w = m.hasMatch() ? m.captured(1).toUpper() : QString();
-        if (w != QLatin1String("BEGIN")) {
+        const plat::sql::Kw w = primeraPalabra(sentencia);
+        if (w != plat::sql::Kw::Begin) {
             gCnn().Errors().Clear();
-            if (w == QLatin1String("ROLLBACK")) {
+            if (w == plat::sql::Kw::Rollback) {
                 transaccionPerdida_ = false;   // nothing left to undo on the new connection
                 return;
             }
-            if (w == QLatin1String("COMMIT"))
+            if (w == plat::sql::Kw::Commit)
                 transaccionPerdida_ = false;
             agregarErrorTransaccion(gCnn().Errors());
             return;
@@ -182,7 +191,6 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     }
 
     try {
-        seguirTransaccion(sentencia);
         long cuenta = 0;
         if (esOracleCnn()) {
             QString script = sentencia;   // the caller's text stays as it was sent
@@ -200,7 +208,9 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
         ado::ErrorList& errores = gCnn().Errors();
         if (errores.Count() >= 1 && errores.Count() <= 2 && !conTrans && errores.Item(0).NativeError == 8152)
             errores.Clear();
+        seguirTransaccion();
     } catch (...) {
+        seguirTransaccion();
         const AppError e = plat::CurrentError();
         // The failure must show in the collection the callers count.
         if (gCnn().Errors().Count() == 0)

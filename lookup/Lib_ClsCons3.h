@@ -27,7 +27,7 @@ public:
     // ---- public members --------------------------------------------------------------------
     QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;
     QString MuestraStock;
-    std::shared_ptr<QStringList> CmpsDevueltos;   // kept, not used by the lookups
+    std::shared_ptr<QStringList> CmpsDevueltos;   // the suite's member; lookups take the argument of this name
     std::shared_ptr<QStringList> Valores;         // last lookup: checked values or the chosen row's columns
     std::shared_ptr<QList<double>> Cantidades;    // last list lookup: quantities of the checked rows
     bool Checks = false;                          // next lookup offers check boxes

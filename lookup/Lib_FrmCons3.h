@@ -35,10 +35,10 @@ public:
     QString CampoDevuelto;                                 // column whose value is returned
     std::shared_ptr<QStringList> CmpsDevueltos;            // columns returned for one chosen row
     bool CheckBoxes = false;                               // rows carry check boxes
-    QString gConnString;                                   // kept, not used
+    QString gConnString;                                   // handed over by the driver; the list runs on gDB
     QVariant ValorDevuelto;                                // returned value
     QString FiltroInicial;                                 // put into the first box after each load
-    QString CampoBusqueda;                                 // kept, not used
+    QString CampoBusqueda;                                 // handed over by the driver; the boxes name their columns
     bool OrdenarPorLwv = false;                            // the list sorts its rows after each load
     std::shared_ptr<QStringList> Valores;                  // returned values (null: no collection)
     std::shared_ptr<QList<double>> Cantidades;             // quantities, in step with Valores

@@ -30,13 +30,16 @@ public:
     QString CampoDevuelto;                          // "IDFAMILIA", "IDPOSICION", "CODIGO" mean something here
     std::shared_ptr<QStringList> CmpsDevueltos;     // cleared by Cancelar
     bool CheckBoxes = false;
-    QString gConnString;                            // not used
     QVariant ValorDevuelto;
-    QString FiltroInicial, CampoBusqueda;           // not used
-    bool OrdenarPorLwv = false;                     // not used
     std::shared_ptr<QStringList> Valores;           // checked nodes' values
-    std::shared_ptr<QList<double>> Cantidades;      // not used
-    bool UsaCantidades = false;                     // not used
+    // The list dialog's other public members, so a caller written for either dialog
+    // compiles with both; the tree reads none of them (it loads its own statement on
+    // gDB, keeps its own order and has no quantities).
+    QString gConnString;
+    QString FiltroInicial, CampoBusqueda;
+    bool OrdenarPorLwv = false;
+    std::shared_ptr<QList<double>> Cantidades;
+    bool UsaCantidades = false;
 
     // The family statement (families hung under the nearest shorter code before them).
     static QString SentenciaFamilias();

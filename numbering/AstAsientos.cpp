@@ -49,7 +49,7 @@ QString ObtieneTipoRegCont(const QString& TC)
 }
 
 long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Periodo, const QVariant& TipoReg,
-                            EstadoNumeracion* estado)
+                            EstadoNumeracion* estado, ado::Connection* conexion)
 {
     long n = 0;
     Guarda g(QStringLiteral("ValidaTCRegistraciones"));
@@ -78,11 +78,12 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
             c = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + m + QStringLiteral(" AND (TIPO_REG = '")
                 + QChar(0x00FF) + QStringLiteral("RS") + QStringLiteral("' OR TIPO_REG = '') AND PERIODO = ") + p;
 
+        ado::Connection* cn = conexion ? conexion : &gDB().gCnn();
         ado::Recordset rs;
         g.paso([&] {
             Abrir(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + QStringLiteral("@ADMIN_MV_ASIENTOS")
                       + c,
-                  rs, &gDB().gCnn());
+                  rs, cn);
             const QVariant v = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("Nro_Asiento"));
             n = v.isNull() ? 1 : long(detail::Entero(v) + 1);
             gDB().CierraRecordset(rs);
@@ -92,7 +93,7 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
             Abrir(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM ")
                       + QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO") + c + QStringLiteral(" AND [NUMERO ASIENTO] = ")
                       + QString::number(n),
-                  rs, &gDB().gCnn());
+                  rs, cn);
             libre = rs.EOF_() || rs.Value(QStringLiteral("Nro_Asiento")).isNull();
             gDB().CierraRecordset(rs);
         });
@@ -101,7 +102,7 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
             g.paso([&] {
                 Abrir(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ")
                           + QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO") + c,
-                      rs, &gDB().gCnn());
+                      rs, cn);
                 const QVariant v = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("Nro_Asiento"));
                 if (!v.isNull())
                     n = long(detail::Entero(v) + 1);

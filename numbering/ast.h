@@ -19,6 +19,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace ado { class Connection; }
+
 namespace ast {
 
 // What a numbering call achieved, alongside its usual outputs.
@@ -92,9 +94,12 @@ void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Suc
 QString ObtieneTipoRegCont(const QString& TC);
 
 // The next free accounting-entry number (at least 1) for the month, period and
-// register type; 0 when a read failed (estado, when given, says Fallo then).
+// register type; 0 when a read failed (estado, when given, says Fallo then). Read on
+// `conexion` when given (a station's own connection, inside its transaction), else on
+// gDB's.
 long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Periodo,
-                            const QVariant& TipoReg = {}, EstadoNumeracion* estado = nullptr);
+                            const QVariant& TipoReg = {}, EstadoNumeracion* estado = nullptr,
+                            ado::Connection* conexion = nullptr);
 
 // True when FECHAOPERDESDE <= Fecha <= FECHAOPERHASTA (settings read day-first).
 bool FechaOperativaValida(const QDateTime& Fecha);

@@ -1,12 +1,14 @@
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridModel.h"
 #include "platform/Twips.h"
 #include <QHeaderView>
 #include <algorithm>
 
 namespace plat {
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
+    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -18,47 +20,39 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     setRows(2);
 }
 
+int FlexGrid::rows() const
+{
+    return model_->bodyRows() + 1;
+}
+
 void FlexGrid::setRows(int n)
 {
-    setRowCount(std::max(n, 1) - 1);
+    model_->setBodyRows(std::max(n, 1) - 1);
+}
+
+int FlexGrid::cols() const
+{
+    return model_->columns();
 }
 
 void FlexGrid::setCols(int n)
 {
-    const int old = columnCount();
     n = std::max(n, 0);
-    setColumnCount(n);
+    model_->setColumns(n);
     twips_.resize(size_t(n), 0);
-    for (int c = old; c < n; ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
 }
 
 QString FlexGrid::text(int row, int col) const
 {
-    if (row < 0 || row >= rows() || col < 0 || col >= cols())
-        return {};
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it ? it->text() : QString();
+    return row == 0 ? model_->caption(col) : model_->text(row - 1, col);
 }
 
 void FlexGrid::setText(int row, int col, const QString& value)
 {
-    if (row < 0 || row >= rows() || col < 0 || col >= cols())
-        return;
-    if (row == 0) {
-        QTableWidgetItem* h = horizontalHeaderItem(col);
-        if (!h)
-            setHorizontalHeaderItem(col, h = new QTableWidgetItem);
-        h->setText(value);
-        return;
-    }
-    QTableWidgetItem* it = item(row - 1, col);
-    if (!it) {
-        if (value.isEmpty())
-            return;
-        setItem(row - 1, col, it = new QTableWidgetItem);
-    }
-    it->setText(value);
+    if (row == 0)
+        model_->setCaption(col, value);
+    else
+        model_->setText(row - 1, col, value);
 }
 
 int FlexGrid::colWidthTwips(int col) const
@@ -76,20 +70,17 @@ void FlexGrid::setColWidthTwips(int col, int twips)
 
 void FlexGrid::addItem(const QString& tabSeparated)
 {
-    const int r = rows();
-    setRows(r + 1);
-    if (tabSeparated.isEmpty())
-        return;
-    const QStringList cells = tabSeparated.split(QLatin1Char('\t'));
-    for (int c = 0; c < cells.size() && c < cols(); ++c)
-        setText(r, c, cells[c]);
+    model_->appendRow(tabSeparated.isEmpty() ? QStringList() : tabSeparated.split(QLatin1Char('\t')));
 }
 
 void FlexGrid::clearTexts()
 {
-    for (int c = 0; c < cols(); ++c)
-        setText(0, c, QString());
-    clearContents();
+    model_->clearTexts();
+}
+
+void FlexGrid::holdChanges(bool hold)
+{
+    model_->holdChanges(hold);
 }
 
 QList<QStringList> FlexGrid::bodyTexts() const

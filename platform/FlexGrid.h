@@ -2,22 +2,26 @@
 // A flex grid as the forms use it: a table of texts whose row 0 holds the column
 // captions. Row 0 is shown as the table's header; rows 1.. are the body. Widths are
 // given in twips and shown through the forms' twips converter (fitted to the grid's
-// font). Cells are read-only for the operator; the program writes them.
+// font). Cells are read-only for the operator; the program writes them. The texts live
+// in a model of the grid's own (one text per cell); the widget is only the view over it.
+#include "platform/PaintPacer.h"
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <vector>
 
 namespace plat {
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+
+class FlexGrid : public QTableView, public PacedContents {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
 
     // Rows counting the caption row (at least 1).
-    int rows() const { return rowCount() + 1; }
+    int rows() const;
     void setRows(int n);
-    int cols() const { return columnCount(); }
+    int cols() const;
     void setCols(int n);
 
     // TextMatrix: row 0 is the caption row. Out-of-range cells read "" and ignore writes.
@@ -36,7 +40,14 @@ public:
     // The body rows as texts (row 1 onward), for checks and exports.
     QList<QStringList> bodyTexts() const;
 
+    // The texts behind the view.
+    FlexGridModel* textModel() const { return model_; }
+    // While a paint pacer holds the grid, rows added at the end reach the view when it
+    // is painted next.
+    void holdChanges(bool hold) override;
+
 private:
+    FlexGridModel* model_;
     std::vector<int> twips_;
 };
 

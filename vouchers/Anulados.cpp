@@ -3,6 +3,7 @@
 #include "data/DataGlobals.h"
 #include "platform/Vb.h"
 #include "platform/brindel/Brindel2.h"
+#include <algorithm>
 
 namespace anulados {
 
@@ -116,6 +117,9 @@ ResultadoCampo ValidarCampo(const QString& dataField, const QString& valorCaja, 
         const QString desde = vb::Trim(nroDesde);
         if (r.valido && SoloDigitos(desde) && valor.toLongLong() < desde.toLongLong())
             return Falla(QStringLiteral("El Numero Hasta no puede ser menor que el Numero Desde!!!"));
+        // One list holds each number in memory: a range wider than that is refused here.
+        if (r.valido && SoloDigitos(desde) && valor.toLongLong() - desde.toLongLong() + 1 > kMaxNumerosLista)
+            return Falla(QStringLiteral("El rango informado no puede superar los 100.000 comprobantes!!!"));
         return r;
     }
     if (es("Letra")) {
@@ -182,26 +186,32 @@ long long CantidadNumeros(const Cabecera& cab)
     return hasta < desde ? 0 : hasta - desde + 1;
 }
 
+Lista::Lista(const Cabecera& cab, const QString& nombre)
+    : desde_(static_cast<long long>(vb::Val(cab.nroDesde))), cantidad_(CantidadNumeros(cab))
+{
+    base_.fecha = FechaLista(cab.fecha);
+    base_.tc = cab.tc;
+    base_.sucursal = vb::ZeroPad(static_cast<long long>(vb::Val(cab.sucursal)), 4);
+    base_.letra = cab.letra;
+    base_.cliente = cab.cliente;
+    base_.nombre = nombre;
+    base_.unegocio = cab.unegocio;
+}
+
+FilaLista Lista::Fila(long long k) const
+{
+    FilaLista f = base_;
+    f.numero = vb::ZeroPad(desde_ + k, 8);
+    return f;
+}
+
 QList<FilaLista> ArmarLista(const Cabecera& cab, const QString& nombre)
 {
+    const Lista lista(cab, nombre);
     QList<FilaLista> filas;
-    const long long desde = static_cast<long long>(vb::Val(cab.nroDesde));
-    const long long n = CantidadNumeros(cab);
-    const QString sucursal = vb::ZeroPad(static_cast<long long>(vb::Val(cab.sucursal)), 4);
-    const QString fecha = FechaLista(cab.fecha);
-    filas.reserve(qsizetype(n));
-    for (long long k = 0; k < n; ++k) {
-        FilaLista f;
-        f.fecha = fecha;
-        f.tc = cab.tc;
-        f.sucursal = sucursal;
-        f.numero = vb::ZeroPad(desde + k, 8);
-        f.letra = cab.letra;
-        f.cliente = cab.cliente;
-        f.nombre = nombre;
-        f.unegocio = cab.unegocio;
-        filas << f;
-    }
+    filas.reserve(qsizetype(std::min(lista.Cantidad(), kMaxNumerosLista)));
+    for (long long k = 0; k < lista.Cantidad(); ++k)
+        filas << lista.Fila(k);
     return filas;
 }
 
@@ -290,12 +300,17 @@ QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
     return script;
 }
 
+QString TextoScript(const QStringList& script)
+{
+    QString texto;
+    for (const QString& s : script)
+        texto += s + vb::CRLF;
+    return texto;
+}
+
 QString LoteGrabacion(const QStringList& script)
 {
-    QString lote = QStringLiteral("BEGIN TRANSACTION") + vb::CRLF;
-    for (const QString& s : script)
-        lote += s + vb::CRLF;
-    return lote;
+    return QStringLiteral("BEGIN TRANSACTION") + vb::CRLF + TextoScript(script);
 }
 
 QString SentenciasEliminacion(const FilaLista& fila)

@@ -74,10 +74,29 @@ struct Cabecera {
 // date stays as typed.
 QString FechaLista(const QString& fecha);
 
-// The rows for a header: one per number from the first to the last (none when the
-// last is below the first). nombre is the customer's name.
+// The most numbers one list may hold; a wider range is refused when the last number
+// is checked, before anything is built for it.
+constexpr long long kMaxNumerosLista = 100000;
+
+// The list of a header, built row by row: one row per number from the first to the
+// last (none when the last is below the first). The texts every row shares are made
+// once and shared by all rows. nombre is the customer's name.
+class Lista {
+public:
+    Lista(const Cabecera& cab, const QString& nombre);
+    long long Cantidad() const { return cantidad_; }
+    // Row k (0 for the first number).
+    FilaLista Fila(long long k) const;
+
+private:
+    FilaLista base_;
+    long long desde_ = 0;
+    long long cantidad_ = 0;
+};
+
+// Every row of the list at once.
 QList<FilaLista> ArmarLista(const Cabecera& cab, const QString& nombre);
-// The count of rows ArmarLista gives, without building them.
+// The count of rows of the list, without building them.
 long long CantidadNumeros(const Cabecera& cab);
 
 // ---- storing and deleting -----------------------------------------------------------
@@ -98,7 +117,9 @@ int MesDeFecha(const QString& fecha);
 // The row's script: an empty element, the voucher INSERT, an empty element, the entry
 // INSERT and an empty element, built with the shared field list.
 QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos);
-// "BEGIN TRANSACTION" CR LF, then every element of the script followed by CR LF.
+// Every element of the script followed by CR LF.
+QString TextoScript(const QStringList& script);
+// "BEGIN TRANSACTION" CR LF, then the script's text.
 QString LoteGrabacion(const QStringList& script);
 // The two DELETE statements of a row, joined by CR LF; cells reach the text as
 // literals with apostrophes doubled.
@@ -114,6 +135,8 @@ namespace msg {
 inline const QString TituloOperador = QStringLiteral("Aviso al Operador!!!");
 inline const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
 QString Finalizado(bool conErrores, bool eliminacion);
+// A row refused because its voucher is stored already.
+inline QString ComprobanteExistente() { return QStringLiteral("El comprobante ya existe, no se grabó!!!"); }
 }
 
 } // namespace anulados

@@ -7,9 +7,11 @@
 #include "platform/ColorBgr.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyCodes.h"
+#include "platform/PaintPacer.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include "vouchers/Grabacion.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -532,32 +534,38 @@ void FrmQuelvani::cmdEjecutar_Click()
     const QString nombre = vb::NZ(gDB().DatosTabla(QStringLiteral("VT_CLIENTES"), cab.cliente,
                                                    QStringLiteral("RAZON_SOCIAL"), QStringLiteral("CODIGO"), 8,
                                                    QString(), true));
-    const QList<FilaLista> filas = anulados::ArmarLista(cab, nombre);
-    const double total = double(filas.size());
-    for (qsizetype k = 0; k < filas.size(); ++k) {
+    // Rows are made one at a time, straight into the grid.
+    const anulados::Lista lista(cab, nombre);
+    const double total = double(lista.Cantidad());
+    plat::PaintPacer pintado({MSFlexGrid1, picProgress});
+    for (long long k = 0; k < lista.Cantidad(); ++k) {
         QCoreApplication::processEvents();
-        Progreso(double(k) * 100.0 / total,
-                 QStringLiteral("Cargando Comprobantes a la Grilla"));
-        const QStringList celdas = filas[k].celdas();
+        Progreso(double(k) * 100.0 / total, QStringLiteral("Cargando Comprobantes a la Grilla"), &pintado);
+        const QStringList celdas = lista.Fila(k).celdas();
         for (int c = 0; c < celdas.size(); ++c)
             MSFlexGrid1->setText(int(k) + 1, c, celdas[c]);
         MSFlexGrid1->addItem();
     }
+    pintado.finish();
     Progreso(100, QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
     DetalleOn(-1);
 }
 
-void FrmQuelvani::Progreso(double porcentaje, const QString& texto)
+void FrmQuelvani::Progreso(double porcentaje, const QString& texto, plat::PaintPacer* pintado)
 {
     porcentaje_ = porcentaje;
     textoProgreso_ = texto;
-    // Long runs call this once per row; the strip is drawn again when its caption (and
-    // so the whole percentage it shows) changes.
-    const QString leyenda = TextoBarraProgreso(porcentaje, texto);
-    if (leyenda == leyendaDibujada_)
+    // Long runs call this once per row: the strip and the grids are painted a few times
+    // a second, and the strip is drawn again only when its caption changed.
+    if (pintado && !pintado->due())
         return;
-    leyendaDibujada_ = leyenda;
-    BarraProgreso(picProgress, porcentaje, kAzul, texto);
+    const QString leyenda = TextoBarraProgreso(porcentaje, texto);
+    if (leyenda != leyendaDibujada_) {
+        leyendaDibujada_ = leyenda;
+        BarraProgreso(picProgress, porcentaje, kAzul, texto);
+    }
+    if (pintado)
+        pintado->paint();
 }
 
 bool FrmQuelvani::ListaVacia() const
@@ -596,34 +604,6 @@ FilaLista FilaDeGrilla(const plat::FlexGrid* g, int r)
     for (int c = 0; c < 8; ++c)
         celdas << g->text(r, c);
     return FilaLista::DeCeldas(celdas);
-}
-
-// Sends one text through the main connection and tells whether it left errors; the
-// first error's description goes to `descripcion`.
-bool EjecutarConErrores(const QString& texto, QString* descripcion = nullptr)
-{
-    QString sentencia = texto;
-    gDB().EjecutaConsultaSQL(sentencia);
-    const ado::ErrorList& errores = gDB().gCnn().Errors();
-    if (errores.Count() == 0)
-        return false;
-    if (descripcion)
-        *descripcion = errores[0].Description;
-    return true;
-}
-
-// Ends a row's transaction: commit when the batch left no error, else roll back. A
-// commit that fails is rolled back too, so the row is never reported stored when it
-// was not. Returns true when the row was kept.
-bool CerrarTransaccion(bool hayErrores, QString& descripcion)
-{
-    if (!hayErrores) {
-        if (!EjecutarConErrores(QStringLiteral("COMMIT TRANSACTION"), &descripcion))
-            return true;
-    }
-    QString rollback = QStringLiteral("ROLLBACK TRANSACTION");
-    gDB().EjecutaConsultaSQL(rollback);
-    return false;
 }
 } // namespace
 
@@ -686,31 +666,28 @@ void FrmQuelvani::GrabarComprobantes()
     transcurrido.start();
 
     const int filas = MSFlexGrid1->rows();
+    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
         QCoreApplication::processEvents();
         Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Grabando Comprobantes, Por favor espere."));
+                 QStringLiteral("Grabando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
         try {
             datos.fechaHora = anulados::TextoFechaHora(inicioServidor.addMSecs(transcurrido.elapsed()));
-            const QStringList script = anulados::ScriptGrabacion(fila, datos);
-            // The number advances for every row, stored or not.
-            ++datos.nroAsiento;
-            const QString lote = anulados::LoteGrabacion(script);
-            if (vb::Trim(lote).isEmpty())
+            const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
+            if (r.grabada)
                 continue;
-            const bool errores = EjecutarConErrores(lote, &descripcion);
-            if (CerrarTransaccion(errores, descripcion))
-                continue;
+            descripcion = r.error;
         } catch (...) {
             descripcion = plat::CurrentError().Description();
         }
         AgregarFilaError(fila, descripcion);
         HayError = -1;
     }
+    pintado.finish();
 
     terminar();
     Progreso(100, QStringLiteral("Grabando Comprobantes, Finalizado!!!"));
@@ -746,20 +723,22 @@ void FrmQuelvani::EliminarComprobantes()
     HayError = 0;
 
     const int filas = MSFlexGrid1->rows();
+    plat::PaintPacer pintado({picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
         QCoreApplication::processEvents();
         Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Eliminando Comprobantes, Por favor espere."));
+                 QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
-        const bool errores = EjecutarConErrores(anulados::LoteEliminacion(fila), &descripcion);
-        if (CerrarTransaccion(errores, descripcion))
+        const bool errores = anulados::EjecutarConErrores(gDB(), anulados::LoteEliminacion(fila), &descripcion);
+        if (anulados::CerrarTransaccion(gDB(), errores, descripcion))
             continue;
         Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
         HayError = -1;
     }
+    pintado.finish();
 
     Progreso(100, QStringLiteral("Eliminando Comprobantes, Finalizado!!!"));
     cmdEjecutar->setEnabled(true);

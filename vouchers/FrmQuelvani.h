@@ -13,7 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PictureBox;
-namespace plat { class FlexGrid; }
+namespace plat {
+class FlexGrid;
+class PaintPacer;
+}
 
 class FrmQuelvani : public QWidget {
     Q_OBJECT
@@ -82,7 +85,9 @@ private:
     int IndiceCaja(QObject* objeto) const;
     void ColoresFoco(QLineEdit* caja, bool conFoco);
     bool ListaVacia() const;
-    void Progreso(double porcentaje, const QString& texto);
+    // Records the run's progress; draws it, and paints what the pacer holds, when the
+    // pacer says a paint is due (always without a pacer).
+    void Progreso(double porcentaje, const QString& texto, plat::PaintPacer* pintado = nullptr);
 
     bool enProceso_ = false;
     bool descargado_ = false;

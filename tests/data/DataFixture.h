@@ -4,7 +4,7 @@
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
-#include "tests/data/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QFile>

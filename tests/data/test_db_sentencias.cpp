@@ -201,7 +201,9 @@ TEST_F(Sentencias, TransaccionPerdidaEnLaReconexionLlevaAlRollback)
 {
     DB_Dll& db = abrirMain();
     db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('A')"));
+    // transaction words inside literals are no transaction words
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('A', 'pendiente de COMMIT')"));
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('A2', 'o de ROLLBACK')"));
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);
     db.gCnn().Close();   // lost: the open transaction is gone with it
     ado::Recordset rs;
@@ -211,8 +213,8 @@ TEST_F(Sentencias, TransaccionPerdidaEnLaReconexionLlevaAlRollback)
     EXPECT_EQ(db.gCnn().Errors().Count(), 1);   // the caller takes the rollback branch
     db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);
-    EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("A")));
-    EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("B")));
+    for (const char* codigo : {"A", "A2", "B"})
+        EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QString::fromLatin1(codigo))) << codigo;
     // Afterwards statements run again.
     db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('C')"));
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);

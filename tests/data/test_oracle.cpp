@@ -1,6 +1,6 @@
 #include "data/DB_Dll.h"
 #include "data/OracleDialect.h"
-#include "tests/data/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include <gtest/gtest.h>
 
 TEST(Oracle, Reescritura)

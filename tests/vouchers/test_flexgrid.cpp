@@ -1,8 +1,30 @@
 // The flex-grid adapter the forms' grids stand on, and the inert sales form.
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridModel.h"
+#include "platform/PaintPacer.h"
 #include "platform/Twips.h"
 #include "vouchers/FrmMvVentas.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+// Counts the paints a widget receives.
+class ContadorPintado : public QObject {
+public:
+    explicit ContadorPintado(QWidget* w) { w->installEventFilter(this); }
+    int veces = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++veces;
+        return false;
+    }
+};
+} // namespace
 
 TEST(FlexGrid, RowZeroIsTheCaptionRow)
 {
@@ -10,10 +32,10 @@ TEST(FlexGrid, RowZeroIsTheCaptionRow)
     g.setCols(3);
     g.setRows(2);
     EXPECT_EQ(g.rows(), 2);
-    EXPECT_EQ(g.rowCount(), 1) << "one body row under the captions";
+    EXPECT_EQ(g.model()->rowCount(), 1) << "one body row under the captions";
     g.setText(0, 1, QStringLiteral("TC"));
     EXPECT_EQ(g.text(0, 1), QStringLiteral("TC"));
-    EXPECT_EQ(g.horizontalHeaderItem(1)->text(), QStringLiteral("TC"));
+    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("TC"));
 
     g.setText(1, 2, QStringLiteral("x"));
     g.addItem(QStringLiteral("a\tb\tc\td"));
@@ -30,6 +52,83 @@ TEST(FlexGrid, RowZeroIsTheCaptionRow)
     EXPECT_EQ(g.text(2, 0), QString());
     g.setRows(0);
     EXPECT_EQ(g.rows(), 1) << "the caption row always stays";
+}
+
+// The view shows what the grid holds; changing the column count keeps every row's texts
+// in its own row.
+TEST(FlexGrid, TheViewReadsTheGridsTexts)
+{
+    plat::FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.addItem(QStringLiteral("a\tb\tc"));
+    g.addItem(QStringLiteral("d\te\tf"));
+    ASSERT_EQ(g.model(), g.textModel());
+    EXPECT_EQ(g.model()->rowCount(), 2);
+    EXPECT_EQ(g.model()->columnCount(), 3);
+    EXPECT_EQ(g.model()->index(1, 2).data().toString(), QStringLiteral("f"));
+
+    g.setCols(4);
+    g.setText(2, 3, QStringLiteral("g"));
+    EXPECT_EQ(g.bodyTexts(), (QList<QStringList>{{"a", "b", "c", ""}, {"d", "e", "f", "g"}}));
+    g.setCols(2);
+    EXPECT_EQ(g.bodyTexts(), (QList<QStringList>{{"a", "b"}, {"d", "e"}}));
+    EXPECT_EQ(g.model()->index(1, 1).data().toString(), QStringLiteral("e"));
+
+    // A large grid cut back to two rows keeps the first rows' texts.
+    g.setRows(20001);
+    g.setText(20000, 1, QStringLiteral("z"));
+    EXPECT_EQ(g.text(20000, 1), QStringLiteral("z"));
+    g.setRows(2);
+    EXPECT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.bodyTexts(), (QList<QStringList>{{"a", "b"}}));
+}
+
+// A long loop under a paint pacer: pending events run on every row, but the grid is
+// painted only when a paint is due, and its view hears of the new rows then.
+TEST(FlexGrid, APacedGridIsPaintedOnlyWhenDue)
+{
+    plat::FlexGrid g;
+    g.setCols(2);
+    g.setRows(2);
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ContadorPintado pintado(g.viewport());
+    {
+        plat::PaintPacer pacer({&g}, 3600 * 1000);
+        EXPECT_FALSE(pacer.due()) << "the first paint waits for one interval";
+        pacer.paint();
+        EXPECT_GE(pintado.veces, 1) << "a due paint paints at once";
+        const int antes = pintado.veces;
+        for (int r = 1; r <= 500; ++r) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(pacer.due());
+            g.setText(r, 0, QString::number(r));
+            g.addItem();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pintado.veces, antes) << "nothing painted between two due paints";
+        EXPECT_EQ(g.rows(), 502);
+        EXPECT_EQ(g.text(500, 0), QStringLiteral("500")) << "the grid reads every row";
+        EXPECT_EQ(g.model()->rowCount(), 1) << "the view hears of the rows when painted";
+    }
+    EXPECT_TRUE(g.updatesEnabled());
+    EXPECT_EQ(g.model()->rowCount(), 501);
+    EXPECT_EQ(g.model()->index(499, 0).data().toString(), QStringLiteral("500"));
+    const int antes = pintado.veces;
+    QCoreApplication::processEvents();
+    EXPECT_GT(pintado.veces, antes) << "painted once more when the loop ended";
+
+    // Rows cut while held are cut from the view at once.
+    {
+        plat::PaintPacer pacer({&g}, 3600 * 1000);
+        g.addItem(QStringLiteral("x"));
+        g.setRows(3);
+        EXPECT_EQ(g.model()->rowCount(), 2);
+        EXPECT_EQ(g.bodyTexts(), (QList<QStringList>{{"1", ""}, {"2", ""}}));
+    }
+    EXPECT_EQ(g.model()->rowCount(), 2);
 }
 
 TEST(FlexGrid, WidthsInTwips)

@@ -2,6 +2,7 @@
 // clicks through QTest, message boxes and the date picker answered by the scripted
 // prompter, lookups answered through their dialogs.
 #include "app/ModGlobal.h"
+#include "app/PictureBox.h"
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
 #include "platform/FlexGrid.h"
@@ -145,10 +146,11 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_EQ(QApplication::focusWidget(), caja("LETRA"));
     Escribir("LETRA", QStringLiteral("a"));
     EXPECT_EQ(caja("LETRA")->text(), QStringLiteral("A"));
-    Escribir("NRO_DESDE", QStringLiteral("1"));
-    EXPECT_EQ(caja("NRO_DESDE")->text(), QStringLiteral("00000001"));
-    Escribir("NRO_HASTA", QStringLiteral("3"));
-    EXPECT_EQ(caja("NRO_HASTA")->text(), QStringLiteral("00000003"));
+    // Number 1 of this type, branch and letter is a real sale: the range starts after it.
+    Escribir("NRO_DESDE", QStringLiteral("2"));
+    EXPECT_EQ(caja("NRO_DESDE")->text(), QStringLiteral("00000002"));
+    Escribir("NRO_HASTA", QStringLiteral("4"));
+    EXPECT_EQ(caja("NRO_HASTA")->text(), QStringLiteral("00000004"));
     EXPECT_EQ(QApplication::focusWidget(), caja("CUENTA"));
     EXPECT_TRUE(prompter.shown.empty());
 
@@ -168,9 +170,13 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[r - 1],
-                  (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r), "A", "C002",
+                  (QStringList{"05/03/2024", "FC", "0002", QStringLiteral("0000000%1").arg(r + 1), "A", "C002",
                                "CLIENTE DOS", "1"}));
     EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[3], QStringList(8, QString()));
+    // The grid's view holds every row once the listing is over, and paints again as usual.
+    EXPECT_EQ(frm->MSFlexGrid1->model()->rowCount(), 4);
+    EXPECT_TRUE(frm->MSFlexGrid1->updatesEnabled());
+    EXPECT_TRUE(frm->picProgress->updatesEnabled());
     EXPECT_EQ(frm->UltimoTextoProgreso(), QStringLiteral("Cargando Comprobantes a la Grilla - Finalizado!!!"));
     EXPECT_EQ(frm->UltimoPorcentaje(), 100);
     EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
@@ -192,7 +198,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     ASSERT_EQ(cptes.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QVariantList& f = cptes[i];
-        const QString numero = QStringLiteral("0000000%1").arg(i + 1);
+        const QString numero = QStringLiteral("0000000%1").arg(i + 2);
         EXPECT_EQ(f[0].toString(), "FC");
         EXPECT_EQ(f[1].toString(), "0002" + numero + "A");
         EXPECT_EQ(f[2].toString(), "0");
@@ -225,7 +231,7 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
         EXPECT_EQ(f[5].toString(), "Ventas");
         EXPECT_EQ(f[6].toString(), "   1");
         EXPECT_EQ(f[7].toDouble(), 1.0);
-        EXPECT_EQ(f[8].toString(), QStringLiteral("0000000%1").arg(i + 1));
+        EXPECT_EQ(f[8].toString(), QStringLiteral("0000000%1").arg(i + 2));
         EXPECT_EQ(f[9].toString(), "FC");
         EXPECT_EQ(f[10].toString(), "   1");
         EXPECT_EQ(f[11].toInt(), 1);
@@ -246,10 +252,10 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
     EXPECT_FALSE(frm->cmdGrabar->isEnabled());
     EXPECT_FALSE(frm->cmdEliminar->isEnabled());
 
-    // ---- Eliminar the same range
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    // ---- Eliminar the range with the real sale's number in it
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
-    ASSERT_EQ(frm->MSFlexGrid1->rows(), 5);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 6);
     prompter.answerMsgBox(mb::IdYes);
     prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdEliminar, Qt::LeftButton);
@@ -278,9 +284,9 @@ TEST_F(FormularioAnulados, TheOperatorsWholeRoad)
 TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
 {
     store->exec(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Observaciones, ANULADA) "
-                               "VALUES ('FC', '000200000002A', '0', 'OTRO', 0)"));
+                               "VALUES ('FC', '000200000003A', '0', 'OTRO', 0)"));
     Abrir();
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     prompter.answerMsgBox(mb::IdOK);
     QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
@@ -290,15 +296,15 @@ TEST_F(FormularioAnulados, TheMiddleOfThreeFailsAndTheOthersAreStored)
               QStringLiteral("Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron grabados!!!"));
     const auto lineas = Q("SELECT Numero, [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex' ORDER BY Numero");
     ASSERT_EQ(lineas.size(), 2);
-    EXPECT_EQ(lineas[0], (QVariantList{"00000001", 42}));
-    EXPECT_EQ(lineas[1], (QVariantList{"00000003", 44}));
+    EXPECT_EQ(lineas[0], (QVariantList{"00000002", 42}));
+    EXPECT_EQ(lineas[1], (QVariantList{"00000004", 44}));
     EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 2);
 
     ASSERT_EQ(frm->MSFlexGrid2->rows(), 2);
     EXPECT_EQ(frm->MSFlexGrid2->text(1, 0), QStringLiteral("1"));
     EXPECT_EQ(frm->MSFlexGrid2->text(1, 1), QStringLiteral("FC"));
-    EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000002A"));
-    EXPECT_FALSE(frm->MSFlexGrid2->text(1, 3).isEmpty());
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000003A"));
+    EXPECT_EQ(frm->MSFlexGrid2->text(1, 3), QStringLiteral("El comprobante ya existe, no se grabó!!!"));
     // No reset: the list stays for another try.
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
     EXPECT_TRUE(frm->cmdGrabar->isEnabled());
@@ -429,12 +435,23 @@ TEST_F(FormularioAnulados, RunsThatCannotBeDoneStoreNothingAndSaySo)
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
     EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS").toInt(), 2);
+
+    // A range wider than one list may hold is refused before anything is listed.
+    prompter.shown.clear();
+    prompter.answerMsgBox(mb::IdOK);
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("99999999"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(Ultimo().prompt, QStringLiteral("El rango informado no puede superar los 100.000 comprobantes!!!"));
+    EXPECT_EQ(Ultimo().title, QStringLiteral("Aviso al Operador!!!"));
+    EXPECT_EQ(Ultimo().buttons & 0x70, mb::Critical);
+    EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
 }
 
 TEST_F(FormularioAnulados, ARunningStoreCannotBeStartedAgainNorClosed)
 {
     Abrir();
-    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("3"));
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
 
     // Events that arrive while the rows are being stored: Esc, a window close and a
@@ -536,7 +553,8 @@ TEST_F(FormularioAnulados, AfterAStoreOrADeleteTheFocusIsOnTheVoucherTypes)
     Abrir();
     for (const bool eliminar : {false, true}) {
         SCOPED_TRACE(eliminar ? "delete" : "store");
-        Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("2"));
+        // number 1 is the fixture's real sale, which a voided row may not stand beside
+        Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("3"));
         QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
         ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);
         QPushButton* boton = eliminar ? frm->cmdEliminar : frm->cmdGrabar;

@@ -1,7 +1,9 @@
-// Storing N voided vouchers through the form's own store run (one batch per row through
-// the connection object, events and progress drawing included) against the SQLite C
-// API running the same statements, rewritten for SQLite, with the same transactions
-// and the store's default durability settings.
+// Storing N voided vouchers through the form's own store run (per row, through the
+// connection object: the transaction, the checks for a stored voucher and a taken entry
+// number, the two INSERTs and the commit; events and progress drawing included) against
+// the SQLite C API doing the same per row (the two checks as bound statements, the
+// INSERTs rewritten for SQLite) with the same transactions and the store's default
+// durability settings.
 //
 //   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
 #include "app/ModGlobal.h"
@@ -12,6 +14,7 @@
 #include "platform/SqlBridge.h"
 #include "vouchers/Anulados.h"
 #include "vouchers/FrmQuelvani.h"
+#include "vouchers/bench/BenchStore.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,61 +37,15 @@ double CpuMs()
 }
 double gCpu = 0;
 
-const char* kFilas = R"SQL(
-INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio) VALUES ('ana', 1, '   1');
-INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('CuentaConsunmidorFinal', 'CF0001', '');
-INSERT INTO V_TA_UnidadNegocio (CODIGO, DESCRIPCION) VALUES ('   1', 'CASA CENTRAL');
-INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO) VALUES ('CF0001', 'CONSUMIDOR FINAL', '0'), ('C002', 'CLIENTE DOS', '20-12345678-9');
-INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('  FC', 'VT');
-INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('VT', 'VENTAS');
-INSERT INTO MV_EJERCICIOS (Periodo, [FECHA DESDE], [FECHA HASTA]) VALUES (2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00');
-)SQL";
-
-QString Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(ruta));
-        std::exit(2);
-    }
-    return QString::fromUtf8(f.readAll());
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* m = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &m) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", m ? m : "?");
-        std::exit(2);
-    }
-}
-
-void CrearStore(const QString& archivo)
-{
-    const QString src = QStringLiteral(DORVAMEX_SOURCE_DIR);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
-    Exec(db, Leer(src + QStringLiteral("/store/schema.sql")));
-    Exec(db, QString::fromUtf8(kFilas));
-    sqlite3_close(db);
-}
-
 // The form's store run over numbers 1..n; milliseconds.
 double Programa(const QTemporaryDir& dir, int n)
 {
     plat::ScriptedPrompter prompter;
     plat::ScopedPrompter scoped(&prompter);
     plat::SetEndProgramHandler([](int) {});
-    plat::AppFiles::SetProgramFolder(dir.path());
     FrmQuelvani frm;
-    frm.Form_Load(QStringLiteral("@Server=file:%1;@DbName=PROGRAMA;@Usuario=ana;@Password=x;@Caja=1;").arg(dir.path()));
+    bench::AbrirFormulario(frm, dir.path(), QStringLiteral("PROGRAMA"), 1, n);
     frm.show();
-    frm.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("05/03/2024"));
-    frm.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("2"));
-    frm.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("A"));
-    frm.Campo(QStringLiteral("NRO_DESDE"))->setText(QStringLiteral("1"));
-    frm.Campo(QStringLiteral("NRO_HASTA"))->setText(QString::number(n));
-    frm.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("C002"));
     frm.cmdEjecutar_Click();
     if (frm.MSFlexGrid1->rows() != n + 2) {
         std::fprintf(stderr, "list not built\n");
@@ -140,12 +97,31 @@ double Crudo(const QString& archivo, int n)
         textos.push_back(plat::bridge::Rewrite(s[1], hints).toUtf8());
         textos.push_back(plat::bridge::Rewrite(s[3], hints).toUtf8());
     }
+    // The row's two checks before its INSERTs (a voucher of the type, padded or not, and
+    // number; the entry number taken), as bound statements prepared once.
+    sqlite3_stmt* comprobante = nullptr;
+    sqlite3_stmt* asiento = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN (?1, ?2) AND IdComprobante = ?3", -1,
+                       &comprobante, nullptr);
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Mes_Operativo = 3 AND Periodo = 2024 AND "
+                           "TIPO_REG = 'VT' AND [NUMERO ASIENTO] = ?1", -1, &asiento, nullptr);
+    auto contar = [](sqlite3_stmt* st) {
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_reset(st);
+        return n;
+    };
     QElapsedTimer t;
     t.start();
     const double cpu0 = CpuMs();
     for (size_t i = 0; i < textos.size(); i += 2) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const bool ok = sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+        const QByteArray id = QStringLiteral("0002%1A").arg(i / 2 + 1, 8, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(comprobante, 1, "FC", -1, SQLITE_STATIC);
+        sqlite3_bind_text(comprobante, 2, "  FC", -1, SQLITE_STATIC);
+        sqlite3_bind_text(comprobante, 3, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(asiento, 1, sqlite3_int64(i / 2 + 1));
+        const bool ok = contar(comprobante) == 0 && contar(asiento) == 0
+            && sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
             && sqlite3_exec(db, textos[i + 1].constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         if (!ok) {
@@ -155,6 +131,8 @@ double Crudo(const QString& archivo, int n)
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
     gCpu = CpuMs() - cpu0;
+    sqlite3_finalize(comprobante);
+    sqlite3_finalize(asiento);
     sqlite3_close(db);
     return ms;
 }
@@ -163,19 +141,13 @@ double Crudo(const QString& archivo, int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::PlataformaOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
-    std::vector<int> tamanos;
-    for (int i = 1; i < argc; ++i)
-        tamanos.push_back(std::atoi(argv[i]));
-    if (tamanos.empty())
-        tamanos = {1000, 10000};
+    const std::vector<int> tamanos = bench::Tamanos(argc, argv, {1000, 10000});
     // The disk's flush times vary from run to run: each size is measured several
     // times, program and raw taking turns, and the medians are compared.
-    const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
-        ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 3;
+    const int repeticiones = bench::Repeticiones();
     // BENCH_SOLO=programa or crudo runs one side only (for profiling).
     const QString solo = qEnvironmentVariable("BENCH_SOLO");
     auto mediana = [](std::vector<double> v) {
@@ -188,8 +160,8 @@ int main(int argc, char** argv)
         std::vector<double> programa, crudo, cpuPrograma, cpuCrudo;
         for (int r = 0; r < repeticiones; ++r) {
             QTemporaryDir dir;
-            CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
-            CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
+            bench::CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
+            bench::CrearStore(dir.filePath(QStringLiteral("CRUDO.sqlite")));
             auto medirPrograma = [&] {
                 programa.push_back(Programa(dir, n));
                 cpuPrograma.push_back(gCpu);

@@ -2,7 +2,7 @@
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
-#include "tests/data/QtPrint.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
 #include <QFile>

@@ -1,0 +1,118 @@
+#include "vouchers/Grabacion.h"
+#include "data/DB_Dll.h"
+#include "numbering/ast.h"
+#include "platform/Vb.h"
+#include "platform/brindel/Brindel2.h"
+#include <algorithm>
+
+namespace anulados {
+
+namespace {
+
+// The CANTIDAD of the first row a statement gives; -1 with the reason when it could not
+// be read (the connection object has reported the failure).
+long Contar(DB_Dll& db, const QString& sentencia, QString& descripcion)
+{
+    ado::Recordset rs;
+    db.AbrirRecordset(sentencia, rs);
+    if (rs.State() != ado::adStateOpen) {
+        const ado::ErrorList& errores = db.gCnn().Errors();
+        descripcion = errores.Count() > 0 ? errores[0].Description
+                                          : QStringLiteral("No se pudo leer la base de datos!!!");
+        return -1;
+    }
+    const long n = rs.EOF_() ? 0 : long(vb::Val(vb::NZ(rs.Value(QStringLiteral("CANTIDAD")))));
+    db.CierraRecordset(rs);
+    return n;
+}
+
+// Every error of the connection is a duplicate key (SQL Server's 2627 and 2601).
+bool SoloClavesDuplicadas(const ado::ErrorList& errores)
+{
+    if (errores.Count() == 0)
+        return false;
+    return std::all_of(errores.begin(), errores.end(),
+                       [](const ado::ErrorInfo& e) { return e.NativeError == 2627 || e.NativeError == 2601; });
+}
+
+} // namespace
+
+QString SentenciaComprobanteExistente(const FilaLista& fila)
+{
+    brindel::Utilidades util;
+    const QString tc = vb::Trim(fila.tc);
+    return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN (")
+        + vb::SqlQuoted(tc) + QStringLiteral(", ") + vb::SqlQuoted(util.FormatearCodigo(tc, 4))
+        + QStringLiteral(") AND IDCOMPROBANTE = ") + vb::SqlQuoted(fila.idComprobante());
+}
+
+QString SentenciaAsientoOcupado(const FilaLista& fila, const DatosCorrida& datos)
+{
+    return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_MV_ASIENTOS  with(nolock)  WHERE MES_OPERATIVO = ")
+        + QString::number(MesDeFecha(fila.fecha)) + QStringLiteral(" AND PERIODO = ") + QString::number(datos.periodo)
+        + QStringLiteral(" AND TIPO_REG = ") + vb::SqlQuoted(datos.tipoReg) + QStringLiteral(" AND [NUMERO ASIENTO] = ")
+        + QString::number(datos.nroAsiento);
+}
+
+bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion)
+{
+    QString sentencia = texto;
+    db.EjecutaConsultaSQL(sentencia);
+    const ado::ErrorList& errores = db.gCnn().Errors();
+    if (errores.Count() == 0)
+        return false;
+    if (descripcion)
+        *descripcion = errores[0].Description;
+    return true;
+}
+
+bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion)
+{
+    if (!hayErrores) {
+        if (!EjecutarConErrores(db, QStringLiteral("COMMIT TRANSACTION"), &descripcion))
+            return true;
+    }
+    EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
+    return false;
+}
+
+ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
+{
+    for (int intento = 1;; ++intento) {
+        QString descripcion;
+        // The number advances once per try, stored or not, so a failed row's is skipped.
+        auto fallida = [&](const QString& motivo) {
+            EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
+            ++datos.nroAsiento;
+            return ResultadoFila{false, motivo};
+        };
+        if (EjecutarConErrores(db, QStringLiteral("BEGIN TRANSACTION"), &descripcion))
+            return fallida(descripcion);
+
+        const long existentes = Contar(db, SentenciaComprobanteExistente(fila), descripcion);
+        if (existentes != 0)
+            return fallida(existentes > 0 ? msg::ComprobanteExistente() : descripcion);
+
+        const long ocupado = Contar(db, SentenciaAsientoOcupado(fila, datos), descripcion);
+        if (ocupado < 0)
+            return fallida(descripcion);
+        if (ocupado > 0) {
+            const long libre = ast::ValidaTCRegistraciones(MesDeFecha(fila.fecha), QString::number(datos.periodo),
+                                                           datos.tipoReg, nullptr, &db.gCnn());
+            if (libre <= 0)
+                return fallida(QStringLiteral("No se pudo obtener el número de asiento contable!!!"));
+            datos.nroAsiento = std::max(libre, datos.nroAsiento + 1);
+        }
+
+        const QStringList script = ScriptGrabacion(fila, datos);
+        ++datos.nroAsiento;
+        const bool errores = EjecutarConErrores(db, TextoScript(script), &descripcion);
+        const bool reintentar = errores && SoloClavesDuplicadas(db.gCnn().Errors()) && intento < kIntentosFila;
+        if (CerrarTransaccion(db, errores, descripcion))
+            return {true, {}};
+        if (!reintentar)
+            return {false, descripcion};
+    }
+}
+
+} // namespace anulados
