@@ -31,17 +31,6 @@ const std::array<DatosBoton, UtilMarq::CantidadBotones>& Botones()
     return botones;
 }
 
-// The platform's key code of a key the toolbar answers; Qt's key values of the same
-// keys are accepted too.
-int CodigoPlataforma(int tecla)
-{
-    if (tecla == Qt::Key_Escape)
-        return plat::keys::Escape;
-    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24)
-        return plat::keys::F1 + (tecla - Qt::Key_F1);
-    return tecla;
-}
-
 } // namespace
 
 UtilMarq::UtilMarq(QWidget* parent)
@@ -184,9 +173,10 @@ void UtilMarq::lanzar(const QString& clave)
 void UtilMarq::KeyAnalisis(int KeyCode)
 {
     // A hidden button answers no key, so hiding a command withholds it.
+    namespace k = plat::keys;
     Boton b;
-    switch (CodigoPlataforma(KeyCode)) {
-    case plat::keys::Escape:
+    switch (KeyCode) {
+    case k::Escape:
         if (usable(Cancelar))
             b = Cancelar;
         else if (usable(Cerrar))
@@ -194,12 +184,12 @@ void UtilMarq::KeyAnalisis(int KeyCode)
         else
             return;
         break;
-    case plat::keys::F2: b = Grabar; break;
-    case plat::keys::F3: b = Nuevo; break;
-    case plat::keys::F4: b = Reporte; break;
-    case plat::keys::F5: b = Consultar; break;
-    case plat::keys::F6: b = Planilla; break;
-    case plat::keys::F10: b = Borrar; break;
+    case k::F1 + 1: b = Grabar; break;
+    case k::F1 + 2: b = Nuevo; break;
+    case k::F1 + 3: b = Reporte; break;
+    case k::F5: b = Consultar; break;
+    case k::F1 + 5: b = Planilla; break;
+    case k::F1 + 9: b = Borrar; break;
     default: return;
     }
     if (usable(b))

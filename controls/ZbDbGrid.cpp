@@ -402,34 +402,32 @@ void ZbDbGrid::Inicializa()
 void ZbDbGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const double tpp = 1.0 / plat::twips::PixelsPerTwip(this);
-    const double tppx = tpp;
+    auto tw = [this](int pixels) { return double(plat::twips::FromPixels(pixels, this)); };
+    auto px = [this](double twips) { return plat::twips::ToPixels(twips, this); };
     DisenoGrid d;
-    d.H = height() * tpp;
-    d.W = width() * tppx;
-    d.S = StatusBar1->height() * tpp;
+    d.H = tw(height());
+    d.W = tw(width());
+    d.S = tw(StatusBar1->height());
     d.statusTop = d.H - d.S;
     d.alignCommandBar = alignCommandBar_;
     d.alignFilterBar = alignFilterBar_;
-    d.gridTop = MSFlexGrid1->y() * tpp;
-    d.cmdTop = FrmComandos->y() * tpp;
-    d.filtTop = FrmFiltros->y() * tpp;
-    d.gridHeight = MSFlexGrid1->height() * tpp;
-    d.gridWidth = MSFlexGrid1->width() * tppx;
-    d.cmdWidth = FrmComandos->width() * tppx;
-    d.filtWidth = FrmFiltros->width() * tppx;
-    d.pbarWidth = Pbar->width() * tppx;
+    d.gridTop = tw(MSFlexGrid1->y());
+    d.cmdTop = tw(FrmComandos->y());
+    d.filtTop = tw(FrmFiltros->y());
+    d.gridHeight = tw(MSFlexGrid1->height());
+    d.gridWidth = tw(MSFlexGrid1->width());
+    d.cmdWidth = tw(FrmComandos->width());
+    d.filtWidth = tw(FrmFiltros->width());
+    d.pbarWidth = tw(Pbar->width());
     if (MSFlexGrid1->y() == 0 && FrmComandos->y() == 0)
         d.gridTop = 400;   // the design position before the first layout
     d = Distribuir(d);
-    auto px = [tpp](double tw) { return int(tw / tpp + 0.5); };
-    auto pxX = [tppx](double tw) { return int(tw / tppx + 0.5); };
-    FrmFiltros->setGeometry(0, px(d.filtTop), pxX(d.filtWidth), px(d.filtHeight));
-    MSFlexGrid1->setGeometry(0, px(d.gridTop), pxX(d.gridWidth), px(d.gridHeight));
-    FrmComandos->setGeometry(0, px(d.cmdTop), pxX(d.cmdWidth), px(d.cmdHeight));
+    FrmFiltros->setGeometry(0, px(d.filtTop), px(d.filtWidth), px(d.filtHeight));
+    MSFlexGrid1->setGeometry(0, px(d.gridTop), px(d.gridWidth), px(d.gridHeight));
+    FrmComandos->setGeometry(0, px(d.cmdTop), px(d.cmdWidth), px(d.cmdHeight));
     StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
-    Pbar->setGeometry(pxX(d.pbarLeft), px(d.pbarTop), Pbar->width() > 0 ? Pbar->width() : 100, 12);
-    CmdCancel->move(pxX(d.cancelLeft), px(d.cancelTop));
+    Pbar->setGeometry(px(d.pbarLeft), px(d.pbarTop), Pbar->width() > 0 ? Pbar->width() : 100, 12);
+    CmdCancel->move(px(d.cancelLeft), px(d.cancelTop));
 }
 
 // ---------------------------------------------------------------------------------
@@ -518,9 +516,8 @@ void ZbDbGrid::raton(QMouseEvent* me, void (ZbDbGrid::*senal)(int&, int&, float&
 {
     int boton = plat::keys::ButtonOf(me->button());
     int shift = plat::keys::ShiftOf(me->modifiers());
-    const double tpp = 1.0 / plat::twips::PixelsPerTwip(this);
-    float x = float(me->position().x() * tpp);
-    float y = float(me->position().y() * tpp);
+    float x = float(plat::twips::FromPixels(me->position().x(), this));
+    float y = float(plat::twips::FromPixels(me->position().y(), this));
     emit(this->*senal)(boton, shift, x, y);
 }
 
@@ -532,7 +529,7 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
             const int code = teclaAbajo(static_cast<QKeyEvent*>(event), &ZbDbGrid::MSFlexGridKeyDown,
                                         &ZbDbGrid::MSFlexGridKeyPress);
             MSFlexGrid1_KeyDown(code);
-            return code == plat::keys::PageUp || code == plat::keys::PageDown;
+            return code == 33 || code == 34;
         }
         if (t == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);

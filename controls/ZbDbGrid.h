@@ -126,7 +126,8 @@ public:
     QString UltimaSentencia() const { return ultimaSentencia_; }   // the last page statement sent
     bool Cargando() const { return cargando_; }
 
-    // The Excel button's call; replaced where the export is not linked.
+    // What the Excel button runs with the last counted query (the Excel export unless
+    // a test installs another).
     using Exportador = std::function<void(QString& sql)>;
     static void SetExportador(Exportador exportador);
     // The column chooser: fills gCampos/gOrdinalSel/gCamposSel, shows, reads back.

@@ -1,6 +1,7 @@
 // The operator's side: pages, page size, search, sort, the toolbars and their
 // menus, the grid keys, and the work on the grid after each page load.
 #include "controls/ZbDbGrid.h"
+#include "controls/ModExportarExcel.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/Vb.h"
@@ -237,10 +238,13 @@ void ZbDbGrid::Toolbar1_ButtonClick(const QString& clave)
         AjustarColumnas();
         emit ColumnasAjustadas();
     } else if (clave.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0) {
-        if (cargando_ || !exportador())
+        if (cargando_)
             return;
         QString sql = q_.UltimaConsulta;
-        exportador()(sql);
+        if (exportador())
+            exportador()(sql);
+        else
+            ExportarExcel(sql, true, QString(), QString(), QString(), nullptr, 0, QString());
         q_.UltimaConsulta = sql;
     }
 }

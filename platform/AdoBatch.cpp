@@ -62,8 +62,12 @@ bool Connection::Impl::transaction(K kind, Result& out, ErrorInfo& error)
     }
     if (!lite.isOpen() && odbc->flavor() == detail::OdbcFlavor::Oracle)
         return driverTransaction(kind, error);
+    // The store locks the whole file, not rows: a transaction that read before it wrote
+    // would fail at once when another station writes, where SQL Server makes it wait.
+    // The outermost BEGIN takes the write lock at once, waiting as any statement waits.
     if (kind == K::Begin)
-        return tranCount++ > 0 || runOne(QStringLiteral("BEGIN"), {}, out, error);
+        return tranCount++ > 0 || runOne(lite.isOpen() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {},
+                                         out, error);
     if (kind == K::Commit) {
         if (--tranCount > 0)
             return true;

@@ -25,12 +25,7 @@ constexpr int Delete = 46;
 constexpr int Numpad0 = 96;        // 96..105 the keypad digits
 constexpr int NumpadDivide = 111;  // 106..111 the keypad's * + (separator) - . /
 constexpr int F1 = 112;            // F1..F24: 112..135
-constexpr int F2 = 113;
-constexpr int F3 = 114;
-constexpr int F4 = 115;
 constexpr int F5 = 116;
-constexpr int F6 = 117;
-constexpr int F10 = 121;
 constexpr int F12 = 123;
 
 // The code of a key event: letters and digits by their upper-case character, keypad

@@ -9,9 +9,9 @@ namespace anulados {
 
 namespace {
 
-// The CANTIDAD of the first row a statement gives; -1 with the reason when it could not
-// be read (the connection object has reported the failure).
-long Contar(DB_Dll& db, const QString& sentencia, QString& descripcion)
+// The two counts of the row's checks; false with the reason when they could not be
+// read (the connection object has reported the failure).
+bool LeerControles(DB_Dll& db, const QString& sentencia, long& comprobantes, long& asientos, QString& descripcion)
 {
     ado::Recordset rs;
     db.AbrirRecordset(sentencia, rs);
@@ -19,11 +19,12 @@ long Contar(DB_Dll& db, const QString& sentencia, QString& descripcion)
         const ado::ErrorList& errores = db.gCnn().Errors();
         descripcion = errores.Count() > 0 ? errores[0].Description
                                           : QStringLiteral("No se pudo leer la base de datos!!!");
-        return -1;
+        return false;
     }
-    const long n = rs.EOF_() ? 0 : long(vb::Val(vb::NZ(rs.Value(QStringLiteral("CANTIDAD")))));
+    comprobantes = rs.EOF_() ? 0 : long(vb::Val(vb::NZ(rs.Value(QStringLiteral("COMPROBANTES")))));
+    asientos = rs.EOF_() ? 0 : long(vb::Val(vb::NZ(rs.Value(QStringLiteral("ASIENTOS")))));
     db.CierraRecordset(rs);
-    return n;
+    return true;
 }
 
 // Every error of the connection is a duplicate key (SQL Server's 2627 and 2601).
@@ -37,21 +38,18 @@ bool SoloClavesDuplicadas(const ado::ErrorList& errores)
 
 } // namespace
 
-QString SentenciaComprobanteExistente(const FilaLista& fila)
+QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos)
 {
     brindel::Utilidades util;
     const QString tc = vb::Trim(fila.tc);
-    return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN (")
-        + vb::SqlQuoted(tc) + QStringLiteral(", ") + vb::SqlQuoted(util.FormatearCodigo(tc, 4))
-        + QStringLiteral(") AND IDCOMPROBANTE = ") + vb::SqlQuoted(fila.idComprobante());
-}
-
-QString SentenciaAsientoOcupado(const FilaLista& fila, const DatosCorrida& datos)
-{
-    return QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_MV_ASIENTOS  with(nolock)  WHERE MES_OPERATIVO = ")
+    return QStringLiteral("SELECT COUNT(*) AS COMPROBANTES, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOS  with(nolock)  "
+                          "WHERE MES_OPERATIVO = ")
         + QString::number(MesDeFecha(fila.fecha)) + QStringLiteral(" AND PERIODO = ") + QString::number(datos.periodo)
         + QStringLiteral(" AND TIPO_REG = ") + vb::SqlQuoted(datos.tipoReg) + QStringLiteral(" AND [NUMERO ASIENTO] = ")
-        + QString::number(datos.nroAsiento);
+        + QString::number(datos.nroAsiento)
+        + QStringLiteral(") AS ASIENTOS FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN (") + vb::SqlQuoted(tc)
+        + QStringLiteral(", ") + vb::SqlQuoted(util.FormatearCodigo(tc, 4)) + QStringLiteral(") AND IDCOMPROBANTE = ")
+        + vb::SqlQuoted(fila.idComprobante());
 }
 
 bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion)
@@ -89,13 +87,11 @@ ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
         if (EjecutarConErrores(db, QStringLiteral("BEGIN TRANSACTION"), &descripcion))
             return fallida(descripcion);
 
-        const long existentes = Contar(db, SentenciaComprobanteExistente(fila), descripcion);
-        if (existentes != 0)
-            return fallida(existentes > 0 ? msg::ComprobanteExistente() : descripcion);
-
-        const long ocupado = Contar(db, SentenciaAsientoOcupado(fila, datos), descripcion);
-        if (ocupado < 0)
+        long existentes = 0, ocupado = 0;
+        if (!LeerControles(db, SentenciaControles(fila, datos), existentes, ocupado, descripcion))
             return fallida(descripcion);
+        if (existentes > 0)
+            return fallida(msg::ComprobanteExistente());
         if (ocupado > 0) {
             const long libre = ast::ValidaTCRegistraciones(MesDeFecha(fila.fecha), QString::number(datos.periodo),
                                                            datos.tipoReg, nullptr, &db.gCnn());

@@ -26,12 +26,11 @@ struct ResultadoFila {
 // (or would have used).
 ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos);
 
-// The count of stored vouchers of the row's type, written either way ("FC" or "  FC"),
-// with the row's IdComprobante, as a column CANTIDAD.
-QString SentenciaComprobanteExistente(const FilaLista& fila);
-// The count of entry lines with the run's month, period, register type and the number
-// the row is about to use, as a column CANTIDAD.
-QString SentenciaAsientoOcupado(const FilaLista& fila, const DatosCorrida& datos);
+// The row's checks in one statement: COMPROBANTES, the count of stored vouchers of the
+// row's type, written either way ("FC" or "  FC"), with its IdComprobante; ASIENTOS, the
+// count of entry lines with the run's month, period, register type and the number the
+// row is about to use.
+QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos);
 
 // Sends a text through db and tells whether it left errors; the first error's
 // description goes to `descripcion`.

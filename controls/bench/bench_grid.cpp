@@ -112,24 +112,20 @@ int main(int argc, char** argv)
         const int ultima = grid.UltimaPagina();
         const long total = grid.TotalRegistros();
 
-        // The count runs with the load of page 1 that follows it; that load is timed apart.
-        const double conteo = Mediana([&] { grid.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); });
-        std::vector<double> unos;
-        for (int r = 0; r < gRepeticiones; ++r) {
-            int dos = 2, uno = 1;
-            grid.CargarPagina(dos);
-            QElapsedTimer e;
-            e.start();
-            grid.CargarPagina(uno);
-            unos.push_back(double(e.nsecsElapsed()) / 1e6);
-        }
-        std::sort(unos.begin(), unos.end());
-        const double paginaUno = unos[unos.size() / 2];
-        const double crudoConteo = Mediana([&] { ConteoCrudo(db); });
         std::printf("\npage size %ld: %ld rows, %d pages\n", tam, total, ultima);
-        std::printf("  count and page list: grid %.2f (less its page 1 load %.2f: %.2f), bare COUNT(*) %.2f, "
-                    "ratio %.2f\n",
-                    conteo, paginaUno, conteo - paginaUno, crudoConteo, (conteo - paginaUno) / crudoConteo);
+        if (tam == 15) {
+            // The count runs with the load of page 1 that follows it: with pages of 15 rows
+            // that load is a fraction of a millisecond, timed apart and taken off.
+            const int antes = gRepeticiones;
+            gRepeticiones = std::max(antes, 7);
+            const double conteo = Mediana([&] { grid.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); });
+            const double paginaUno = Mediana([&] { grid.CargarGrid(); });
+            const double crudoConteo = Mediana([&] { ConteoCrudo(db); });
+            gRepeticiones = antes;
+            std::printf("  count and page list: grid %.2f (less its page 1 load %.2f: %.2f), bare COUNT(*) %.2f, "
+                        "ratio %.2f\n",
+                        conteo, paginaUno, conteo - paginaUno, crudoConteo, (conteo - paginaUno) / crudoConteo);
+        }
 
         struct Modo {
             const char* nombre;

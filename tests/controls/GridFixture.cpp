@@ -2,6 +2,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
+#include "tests/support/Globales.h"
 #include <QApplication>
 #include <sqlite3.h>
 
@@ -16,9 +17,9 @@ void GridFixture::SetUp()
         "printf('2024-01-%02d %s', 1 + (i % 9), CASE WHEN i % 2 = 0 THEN '00:00:00' ELSE '15:30:00' END), "
         "i * 1.5, 'nota ' || i FROM n;"
         "UPDATE GRID_PRUEBA SET Nombre = 'O''Brien' WHERE ID = 7;"));
+    testing_support::ReiniciarGlobales();
     plat::SetPrompter(&prompter);
     plat::AppFiles::SetProgramFolder(store->folder());
-    ReleaseGDB();
     gDB().gServidor = store->server();
     gDB().gDBName = store->name();
     gDB().gUsuario = QStringLiteral("sa");
@@ -31,9 +32,7 @@ void GridFixture::TearDown()
 {
     controls::ZbDbGrid::SetExportador({});
     controls::ZbDbGrid::SetSelectorColumnas({});
-    ReleaseGDB();
-    plat::SetPrompter(nullptr);
-    plat::AppFiles::SetProgramFolder(QString());
+    testing_support::ReiniciarGlobales();
 }
 
 std::unique_ptr<controls::ZbDbGrid> GridFixture::Grid(const QString& sql, long pageSize)

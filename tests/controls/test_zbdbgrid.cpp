@@ -2,6 +2,9 @@
 // surface's defaults, layout and events.
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include <QFileInfo>
 #include "tests/controls/GridFixture.h"
 #include "platform/Twips.h"
 
@@ -440,7 +443,17 @@ TEST_F(GridFixture, EventsAndHighlight)
     g->ImgOrdenAsc_Click();
     EXPECT_EQ(g->CellBackColor(0, Columna(*g, QStringLiteral("Codigo"))), QColor(217, 246, 210));
     EXPECT_EQ(g->panelOrden->text(), QStringLiteral(" Orden:  Order by [Codigo] Asc "));
-    // Excel exports the query as last counted.
+    // Excel exports the query as last counted: a workbook handed to the desktop.
+    QString abierto;
+    {
+        plat::ScopedFileOpener abridor([&](const QString& ruta) {
+            abierto = ruta;
+            return true;
+        });
+        g->Toolbar1_ButtonClick(QStringLiteral("Excel"));
+    }
+    EXPECT_TRUE(abierto.endsWith(QStringLiteral(".xlsx"))) << abierto.toStdString();
+    EXPECT_GT(QFileInfo(abierto).size(), 0);
     QString exportada;
     ZbDbGrid::SetExportador([&](QString& sql) { exportada = sql; });
     g->Toolbar1_ButtonClick(QStringLiteral("EXCEL"));

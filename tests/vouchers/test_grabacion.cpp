@@ -8,7 +8,9 @@
 #include "platform/Vb.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/Grabacion.h"
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace anulados;
 
@@ -66,21 +68,20 @@ protected:
 
 } // namespace
 
-TEST(SentenciasGrabacion, VoucherAndEntryChecksQuoteTheirValues)
+TEST(SentenciasGrabacion, TheRowsChecksQuoteTheirValues)
 {
     FilaLista f = FilaLista::DeCeldas({"05/03/2024", "F'C", "0002", "00000007", "A", "C002", "X", "1"});
-    EXPECT_EQ(SentenciaComprobanteExistente(f),
-              QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN ('F''C', "
-                             "' F''C') AND IDCOMPROBANTE = '000200000007A'"));
-    f.tc = QStringLiteral(" FC ");
-    EXPECT_TRUE(SentenciaComprobanteExistente(f).contains(QStringLiteral("TC IN ('FC', '  FC')")));
     DatosCorrida d;
     d.tipoReg = QStringLiteral("V'T");
     d.periodo = 2024;
     d.nroAsiento = 57;
-    EXPECT_EQ(SentenciaAsientoOcupado(f, d),
-              QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM @ADMIN_MV_ASIENTOS  with(nolock)  WHERE MES_OPERATIVO = 3 "
-                             "AND PERIODO = 2024 AND TIPO_REG = 'V''T' AND [NUMERO ASIENTO] = 57"));
+    EXPECT_EQ(SentenciaControles(f, d),
+              QStringLiteral("SELECT COUNT(*) AS COMPROBANTES, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOS  with(nolock)  "
+                             "WHERE MES_OPERATIVO = 3 AND PERIODO = 2024 AND TIPO_REG = 'V''T' AND [NUMERO ASIENTO] = 57) "
+                             "AS ASIENTOS FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN ('F''C', ' F''C') AND "
+                             "IDCOMPROBANTE = '000200000007A'"));
+    f.tc = QStringLiteral(" FC ");
+    EXPECT_TRUE(SentenciaControles(f, d).contains(QStringLiteral("TC IN ('FC', '  FC')")));
 }
 
 // A voucher of the same type and number already stored, whichever way its type is
@@ -246,4 +247,26 @@ TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)
                                "'Dorvamex' GROUP BY Periodo, Mes_Operativo, TIPO_REG, [NUMERO ASIENTO] HAVING COUNT(*) > 1)")),
               0);
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A row's transaction holds the store's write lock from its start, so another station
+// that begins meanwhile waits for it instead of failing after it has read.
+TEST_F(GrabacionFila, ARowsTransactionHoldsTheStoreFromItsStart)
+{
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    // No busy timeout on this handle: a lock held elsewhere answers at once.
+    auto escribir = [&] {
+        const int rc = sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    ASSERT_EQ(escribir(), SQLITE_OK);
+    ASSERT_FALSE(EjecutarConErrores(gDB(), QStringLiteral("BEGIN TRANSACTION")));
+    EXPECT_EQ(escribir(), SQLITE_BUSY);
+    QString descripcion;
+    EXPECT_FALSE(CerrarTransaccion(gDB(), true, descripcion));
+    EXPECT_EQ(escribir(), SQLITE_OK);
+    sqlite3_close(otra);
 }

@@ -1,8 +1,8 @@
 // Storing N voided vouchers through the form's own store run (per row, through the
 // connection object: the transaction, the checks for a stored voucher and a taken entry
 // number, the two INSERTs and the commit; events and progress drawing included) against
-// the SQLite C API doing the same per row (the two checks as bound statements, the
-// INSERTs rewritten for SQLite) with the same transactions and the store's default
+// the SQLite C API doing the same per row (the two checks and the INSERTs as texts,
+// the INSERTs rewritten for SQLite) with the same transactions and the store's default
 // durability settings.
 //
 //   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
@@ -97,30 +97,32 @@ double Crudo(const QString& archivo, int n)
         textos.push_back(plat::bridge::Rewrite(s[1], hints).toUtf8());
         textos.push_back(plat::bridge::Rewrite(s[3], hints).toUtf8());
     }
-    // The row's two checks before its INSERTs (a voucher of the type, padded or not, and
-    // number; the entry number taken), as bound statements prepared once.
-    sqlite3_stmt* comprobante = nullptr;
-    sqlite3_stmt* asiento = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN (?1, ?2) AND IdComprobante = ?3", -1,
-                       &comprobante, nullptr);
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE Mes_Operativo = 3 AND Periodo = 2024 AND "
-                           "TIPO_REG = 'VT' AND [NUMERO ASIENTO] = ?1", -1, &asiento, nullptr);
-    auto contar = [](sqlite3_stmt* st) {
-        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-        sqlite3_reset(st);
-        return n;
+    // The row's checks before its INSERTs (a voucher of the type, padded or not, and
+    // number; the entry number taken) in one statement, made before timing like the
+    // INSERTs.
+    std::vector<QByteArray> controles;
+    controles.reserve(size_t(n));
+    for (int k = 1; k <= n; ++k)
+        controles.push_back(QStringLiteral("SELECT COUNT(*) + (SELECT COUNT(*) FROM MV_ASIENTOS WHERE Mes_Operativo = 3 "
+                                           "AND Periodo = 2024 AND TIPO_REG = 'VT' AND [NUMERO ASIENTO] = %1) FROM "
+                                           "V_MV_CPTE WHERE TC IN ('FC', '  FC') AND IdComprobante = '0002%2A'")
+                                .arg(k)
+                                .arg(k, 8, 10, QLatin1Char('0'))
+                                .toUtf8());
+    auto contar = [db](const QByteArray& sql) {
+        int n = -1;
+        auto leer = [](void* destino, int, char** valores, char**) {
+            *static_cast<int*>(destino) = valores[0] ? std::atoi(valores[0]) : 0;
+            return 0;
+        };
+        return sqlite3_exec(db, sql.constData(), leer, &n, nullptr) == SQLITE_OK ? n : -1;
     };
     QElapsedTimer t;
     t.start();
     const double cpu0 = CpuMs();
     for (size_t i = 0; i < textos.size(); i += 2) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const QByteArray id = QStringLiteral("0002%1A").arg(i / 2 + 1, 8, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(comprobante, 1, "FC", -1, SQLITE_STATIC);
-        sqlite3_bind_text(comprobante, 2, "  FC", -1, SQLITE_STATIC);
-        sqlite3_bind_text(comprobante, 3, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(asiento, 1, sqlite3_int64(i / 2 + 1));
-        const bool ok = contar(comprobante) == 0 && contar(asiento) == 0
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const bool ok = contar(controles[i / 2]) == 0
             && sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
             && sqlite3_exec(db, textos[i + 1].constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
@@ -131,8 +133,6 @@ double Crudo(const QString& archivo, int n)
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
     gCpu = CpuMs() - cpu0;
-    sqlite3_finalize(comprobante);
-    sqlite3_finalize(asiento);
     sqlite3_close(db);
     return ms;
 }

@@ -51,6 +51,7 @@ QString LineaComando(const QString& carpeta)
 
 struct Cuenta {
     int grabadas = 0;
+    double segundos = 0;   // from the start signal to the last row
     QMap<QString, int> motivos;   // failure text -> rows
 };
 
@@ -81,6 +82,9 @@ void Informe(const char* titulo, const QString& carpeta, long long desdeA, long 
     sqlite3_close(db);
     std::printf("%s: station A %lld..%lld, station B %lld..%lld\n", titulo, desdeA, desdeA + n - 1, desdeB,
                 desdeB + n - 1);
+    if (a.segundos > 0)
+        std::printf("  each program's time from the start signal to its last row: A %.2f s, B %.2f s\n", a.segundos,
+                    b.segundos);
     std::printf("  stored rows: A %d, B %d; numbers asked %lld, stored %lld, by neither %lld, stored twice %lld\n",
                 a.grabadas, b.grabadas, pedidos, guardados, pedidos - guardados, dobles);
     std::printf("  rows lost (failed with no voucher of their number stored): %lld\n", pedidos - guardados);
@@ -134,9 +138,15 @@ int Estacion(const QString& carpeta, long long desde, int n)
     if (!std::fgets(linea, sizeof linea, stdin))
         return 2;
     Cuenta c;
-    for (int k = 0; k < n; ++k)
-        Anotar(c, anulados::GrabarFila(gDB(), Fila(desde + k), d));
-    std::printf("%d\n", c.grabadas);
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < n; ++k) {
+        const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), Fila(desde + k), d);
+        if (qEnvironmentVariableIsSet("BENCH_TRAZA") && (k < 3 || k % 50 == 0))
+            std::fprintf(stderr, "%lld at %lld ms: %s\n", desde + k, t.elapsed(), r.grabada ? "stored" : qPrintable(r.error));
+        Anotar(c, r);
+    }
+    std::printf("%d %.2f\n", c.grabadas, double(t.elapsed()) / 1000.0);
     for (auto it = c.motivos.cbegin(); it != c.motivos.cend(); ++it)
         std::printf("%d\t%s\n", it.value(), qPrintable(it.key()));
     CerrarSistema();
@@ -150,6 +160,7 @@ void Procesos(long long desdeA, long long desdeB, int n, const char* titulo)
     bench::CrearStore(dir.filePath(QStringLiteral("ESTACIONES.sqlite")));
     QProcess pa, pb;
     for (auto [p, desde] : {std::pair{&pa, desdeA}, std::pair{&pb, desdeB}}) {
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--estacion"), dir.path(), QString::number(desde), QString::number(n)});
         p->waitForStarted();
@@ -160,15 +171,18 @@ void Procesos(long long desdeA, long long desdeB, int n, const char* titulo)
             p->waitForReadyRead(60000);
     pa.readLine();
     pb.readLine();
-    pa.write("go\n");
-    pb.write("go\n");
+    for (QProcess* p : {&pa, &pb})
+        p->write("go\n");
+    for (QProcess* p : {&pa, &pb})
+        p->waitForBytesWritten(60000);
     Cuenta c[2];
     int i = 0;
     for (QProcess* p : {&pa, &pb}) {
         p->closeWriteChannel();
         p->waitForFinished(-1);
         const QStringList lineas = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        c[i].grabadas = lineas.value(0).toInt();
+        c[i].grabadas = lineas.value(0).section(QLatin1Char(' '), 0, 0).toInt();
+        c[i].segundos = lineas.value(0).section(QLatin1Char(' '), 1, 1).toDouble();
         for (int k = 1; k < lineas.size(); ++k)
             c[i].motivos[lineas[k].section(QLatin1Char('\t'), 1)] = lineas[k].section(QLatin1Char('\t'), 0, 0).toInt();
         ++i;

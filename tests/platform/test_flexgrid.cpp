@@ -1,9 +1,8 @@
-// The flex-grid adapter the forms' grids stand on, and the inert sales form.
+// The flex-grid adapter the forms' grids stand on.
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridModel.h"
 #include "platform/PaintPacer.h"
 #include "platform/Twips.h"
-#include "vouchers/FrmMvVentas.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
@@ -138,18 +137,4 @@ TEST(FlexGrid, WidthsInTwips)
     g.setColWidthTwips(1, 1500);
     EXPECT_EQ(g.colWidthTwips(1), 1500);
     EXPECT_EQ(g.columnWidth(1), plat::twips::ToPixels(1500, &g));
-}
-
-TEST(FrmMvVentas, InertFormOpensNoPort)
-{
-    FrmMvVentas f;
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
-    ASSERT_NE(f.MSFlexGrid3, nullptr);
-    ASSERT_NE(f.MSFlexGrid1, nullptr);
-    EXPECT_FALSE(f.MSComm1->PortOpen());
-    f.AgregoRegargo(10);
-    f.AnulacionCompleta(QStringLiteral("FC"), QStringLiteral("0002"), QStringLiteral("00000001"), QStringLiteral("A"));
-    f.MSComm1_OnComm();
-    EXPECT_FALSE(f.MSComm1->PortOpen());
-    EXPECT_FALSE(f.isVisible());
 }
