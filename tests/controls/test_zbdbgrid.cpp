@@ -6,7 +6,6 @@
 #include "platform/Twips.h"
 #include <QFileInfo>
 #include "tests/controls/GridFixture.h"
-#include "platform/Twips.h"
 
 #include <QComboBox>
 #include <QPushButton>
