@@ -70,6 +70,7 @@ public:
 };
 
 class Connection;
+namespace detail { class RowStream; }
 
 class Recordset {
 public:
@@ -80,10 +81,16 @@ public:
 
     // Opens on a statement and reads every row at once (client-side). Throws on error
     // (and leaves the errors in the connection's Errors). 3705 when already open.
+    // With CursorLocation adUseServer set before, a forward-only read-only open on the
+    // embedded store reads row by row instead: RecordCount and AbsolutePosition are
+    // -1, only MoveNext (or Move forward) goes on, and the statement stays prepared
+    // on the connection until the last row or Close.
     void Open(const QString& source, Connection* activeConnection, int cursorType = adOpenForwardOnly,
               int lockType = adLockReadOnly, long options = -1);
     void Close();                    // 3704 when already closed, 3219 with an edit pending
     int State() const { return open_ ? adStateOpen : adStateClosed; }
+    int CursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(int location) { cursorLocation_ = location; }
 
     bool BOF() const;
     bool EOF_() const;               // EOF is a C macro
@@ -114,13 +121,23 @@ public:
     // Used by the connection to hand a result over.
     void Load(const QString& source, Connection* conn, std::vector<Field> columns,
               std::vector<QVariantList> rows, int cursorType, int lockType);
+    void LoadStream(const QString& source, Connection* conn, std::vector<Field> columns,
+                    std::unique_ptr<detail::RowStream> rows);
 
 private:
     void requireOpen() const;
     void requireCurrent() const;
     void syncFields();
+    void fetch();
+    void requireForward() const;
 
     bool open_ = false;
+    int cursorLocation_ = adUseClient;
+    // Read row by row: rows_ holds the current row only (none at EOF).
+    std::unique_ptr<detail::RowStream> stream_;
+    bool streaming_ = false;
+    bool empty_ = false;
+    bool moved_ = false;
     QString source_;
     Connection* conn_ = nullptr;
     int cursorType_ = adOpenForwardOnly;

@@ -268,6 +268,9 @@ void Connection::openInto(Recordset& rs, const QString& source, int cursorType, 
 {
     errors_.Clear();
     requireOpen();
+    if (rs.CursorLocation() == adUseServer && cursorType == adOpenForwardOnly && lockType == adLockReadOnly
+        && d->openStream(rs, source))
+        return;
     std::vector<ErrorInfo> errs;
     Result r = d->runBatch(source, errs);
     for (const auto& e : errs)

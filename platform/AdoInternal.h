@@ -44,6 +44,9 @@ struct Connection::Impl {
     bool transaction(plat::bridge::Statement::Kind kind, detail::Result& out, ErrorInfo& error);
     bool runStatement(const plat::bridge::Statement& s, detail::Result& out, ErrorInfo& error);
     detail::Result runBatch(const QString& text, std::vector<ErrorInfo>& errors);
+    // Opens `rs` reading row by row on the embedded store; false (nothing run) when
+    // `source` is not one plain read, which is then read at once. Throws its error.
+    bool openStream(Recordset& rs, const QString& source);
     bool driverTransaction(plat::bridge::Statement::Kind kind, ErrorInfo& error);
     bool boundTooLong(const QString& table, const QStringList& columns, const QVariantList& values) const;
     void loadSchemaHints();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <sqlite3.h>
 
@@ -64,32 +65,6 @@ QString headerCause(const QString& file, qint64 size)
     if (pages > 0 && bigEndian(h, 92) == bigEndian(h, 24) && size < qint64(pages) * pageSize)
         return QStringLiteral("el archivo está dañado (incompleto)");
     return {};
-}
-
-// Columns without a declared type (expressions) take their kind from the values.
-void FinishColumns(std::vector<Field>& cols, const std::vector<QVariantList>& rows)
-{
-    for (size_t c = 0; c < cols.size(); ++c) {
-        if (cols[c].Type != 0)
-            continue;
-        int type = adVarChar;
-        long size = 1;
-        for (const auto& row : rows) {
-            const QVariant& v = row[int(c)];
-            if (v.isNull())
-                continue;
-            switch (v.typeId()) {
-            case QMetaType::Int: type = adInteger; size = 4; break;
-            case QMetaType::LongLong: type = adBigInt; size = 8; break;
-            case QMetaType::Double: type = adDouble; size = 8; break;
-            default: size = std::max<long>(size, v.toString().size()); break;
-            }
-            if (type != adVarChar)
-                break;
-        }
-        cols[c].Type = type;
-        cols[c].DefinedSize = size;
-    }
 }
 
 } // namespace
@@ -163,6 +138,40 @@ ErrorInfo LiteError(int rc, int extended, const QString& message)
 
 bool IsLostConnection(const ErrorInfo& e) { return e.SQLState == QLatin1String("08S01"); }
 
+ColumnKinds::ColumnKinds(const std::vector<Field>& cols)
+    : open_(cols.size()), type_(cols.size(), adVarChar), size_(cols.size(), 1)
+{
+    for (size_t c = 0; c < cols.size(); ++c)
+        open_[c] = cols[c].Type == 0;
+}
+
+bool ColumnKinds::needed() const { return std::find(open_.begin(), open_.end(), true) != open_.end(); }
+
+void ColumnKinds::see(const QVariantList& row)
+{
+    for (size_t c = 0; c < open_.size(); ++c) {
+        const QVariant& v = row[int(c)];
+        if (!open_[c] || v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Int: type_[c] = adInteger; size_[c] = 4; open_[c] = false; break;
+        case QMetaType::LongLong: type_[c] = adBigInt; size_[c] = 8; open_[c] = false; break;
+        case QMetaType::Double: type_[c] = adDouble; size_[c] = 8; open_[c] = false; break;
+        default: size_[c] = std::max<long>(size_[c], v.toString().size()); break;
+        }
+    }
+}
+
+void ColumnKinds::apply(std::vector<Field>& cols) const
+{
+    for (size_t c = 0; c < cols.size(); ++c) {
+        if (cols[c].Type != 0)
+            continue;
+        cols[c].Type = type_[c];
+        cols[c].DefinedSize = size_[c];
+    }
+}
+
 ErrorInfo LiteStore::lastError(int rc) const
 {
     return LiteError(rc, db_ ? sqlite3_extended_errcode(db_.get()) : rc,
@@ -227,11 +236,15 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, ErrorInfo& error)
     sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     reindexOnce();
+    alive_ = std::make_shared<bool>(true);
     return true;
 }
 
 void LiteStore::close()
 {
+    if (alive_)
+        *alive_ = false;   // streams still open give "closed" and only finalize
+    alive_.reset();
     if (db_ && !sqlite3_get_autocommit(db_.get()))
         sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     db_.reset();
@@ -297,27 +310,7 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
         const int ncol = sqlite3_column_count(raw);
         std::vector<Field> cols;
         std::vector<TypeInfo> types;
-        cols.reserve(size_t(ncol));
-        types.reserve(size_t(ncol));
-        for (int c = 0; c < ncol; ++c) {
-            Field f;
-            f.Name = QString::fromUtf8(sqlite3_column_name(raw, c));
-            const char* decl = sqlite3_column_decltype(raw, c);
-            const WrittenColumn* w = out.written.at(c, ncol);
-            const TypeInfo t = decl ? FromDeclared(QString::fromUtf8(decl)) : w ? w->type : TypeInfo{0};
-            if (w && f.Name.compare(w->name, Qt::CaseInsensitive) == 0)
-                f.Name = w->name;
-            f.Type = t.type;
-            f.DefinedSize = t.definedSize;
-            f.Precision = t.precision;
-            f.NumericScale = t.scale;
-            if (const char* tn = sqlite3_column_table_name(raw, c))
-                f.BaseTable = QString::fromUtf8(tn);
-            if (const char* cn = sqlite3_column_origin_name(raw, c))
-                f.BaseColumn = QString::fromUtf8(cn);
-            cols.push_back(std::move(f));
-            types.push_back(t);
-        }
+        describe(raw, out.written, cols, types);
         std::vector<QVariantList> rows;
         for (;;) {
             rc = sqlite3_step(raw);
@@ -334,7 +327,10 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
             rows.push_back(std::move(row));
         }
         if (ncol > 0) {
-            FinishColumns(cols, rows);
+            ColumnKinds kinds(cols);
+            for (const auto& row : rows)
+                kinds.see(row);
+            kinds.apply(cols);
             out.hasRows = true;
             out.columns = std::move(cols);
             out.rows = std::move(rows);
@@ -343,6 +339,33 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
             out.affected = long(sqlite3_changes(db));
     }
     return true;
+}
+
+void LiteStore::describe(sqlite3_stmt* st, const WrittenColumns& written, std::vector<Field>& cols,
+                         std::vector<TypeInfo>& types)
+{
+    const int ncol = sqlite3_column_count(st);
+    cols.reserve(size_t(ncol));
+    types.reserve(size_t(ncol));
+    for (int c = 0; c < ncol; ++c) {
+        Field f;
+        f.Name = QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* decl = sqlite3_column_decltype(st, c);
+        const WrittenColumn* w = written.at(c, ncol);
+        const TypeInfo t = decl ? FromDeclared(QString::fromUtf8(decl)) : w ? w->type : TypeInfo{0};
+        if (w && f.Name.compare(w->name, Qt::CaseInsensitive) == 0)
+            f.Name = w->name;
+        f.Type = t.type;
+        f.DefinedSize = t.definedSize;
+        f.Precision = t.precision;
+        f.NumericScale = t.scale;
+        if (const char* tn = sqlite3_column_table_name(st, c))
+            f.BaseTable = QString::fromUtf8(tn);
+        if (const char* cn = sqlite3_column_origin_name(st, c))
+            f.BaseColumn = QString::fromUtf8(cn);
+        cols.push_back(std::move(f));
+        types.push_back(t);
+    }
 }
 
 QVariant LiteStore::value(sqlite3_stmt* st, int c, const TypeInfo& t)

@@ -31,9 +31,55 @@ void Recordset::Load(const QString& source, Connection* conn, std::vector<Field>
     cursorType_ = cursorType;
     lockType_ = lockType;
     editMode_ = adEditNone;
+    stream_.reset();
+    streaming_ = false;
+    empty_ = false;
     open_ = true;
     pos_ = 0;   // on the first row; an empty set is both BOF and EOF
     syncFields();
+}
+
+void Recordset::LoadStream(const QString& source, Connection* conn, std::vector<Field> columns,
+                           std::unique_ptr<detail::RowStream> rows)
+{
+    Load(source, conn, std::move(columns), {}, adOpenForwardOnly, adLockReadOnly);
+    stream_ = std::move(rows);
+    streaming_ = true;
+    moved_ = false;
+    fetch();
+    empty_ = rows_.empty();
+}
+
+// The next row of a stream becomes the current one (none at the end).
+void Recordset::fetch()
+{
+    QVariantList row;
+    ErrorInfo e;
+    const bool got = stream_ && stream_->next(row, e);
+    rows_.clear();
+    if (got)
+        rows_.push_back(std::move(row));
+    pos_ = 0;
+    syncFields();
+    if (e.Number == 0)
+        return;
+    stream_.reset();
+    if (conn_) {
+        conn_->errors_.Clear();
+        conn_->errors_.Add(e);
+        if (detail::IsLostConnection(e) && conn_->d->open())
+            conn_->d->markLost();
+    }
+    detail::Raise(e.Number, e.Description, e.Source);
+}
+
+// A cursor read row by row cannot go back.
+void Recordset::requireForward() const
+{
+    if (streaming_)
+        detail::Raise(err::ProviderNotSupported,
+                      QStringLiteral("El conjunto de registros es de solo avance: no puede volver hacia atrás."),
+                      detail::kRecordsetSource);
 }
 
 void Recordset::requireOpen() const
@@ -66,6 +112,8 @@ void Recordset::Close()
     if (EditMode() != adEditNone)
         detail::Raise(err::OperationNotAllowed, QStringLiteral("La operación no está permitida en este contexto."), detail::kRecordsetSource);
     open_ = false;
+    stream_.reset();
+    streaming_ = false;
     rows_.clear();
     fields_.clear();
     original_.clear();
@@ -74,6 +122,8 @@ void Recordset::Close()
 bool Recordset::BOF() const
 {
     requireOpen();
+    if (streaming_)
+        return empty_;
     return rows_.empty() || pos_ < 0;
 }
 
@@ -83,12 +133,12 @@ bool Recordset::EOF_() const
     return rows_.empty() || pos_ >= long(rows_.size());
 }
 
-long Recordset::RecordCount() const { return open_ ? long(rows_.size()) : -1; }
+long Recordset::RecordCount() const { return open_ && !streaming_ ? long(rows_.size()) : -1; }
 
 long Recordset::AbsolutePosition() const
 {
     requireOpen();
-    if (rows_.empty() || pos_ < 0 || pos_ >= long(rows_.size()))
+    if (streaming_ || rows_.empty() || pos_ < 0 || pos_ >= long(rows_.size()))
         return -1;
     return pos_ + 1;
 }
@@ -96,6 +146,12 @@ long Recordset::AbsolutePosition() const
 void Recordset::MoveFirst()
 {
     requireOpen();
+    if (streaming_) {
+        // Still on the first row (or an empty set): nothing to do.
+        if (empty_ || (stream_ && !moved_))
+            return;
+        requireForward();
+    }
     pos_ = 0;
     syncFields();
 }
@@ -103,6 +159,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     requireOpen();
+    requireForward();
     pos_ = rows_.empty() ? 0 : long(rows_.size()) - 1;
     syncFields();
 }
@@ -111,6 +168,11 @@ void Recordset::MoveNext()
 {
     if (EOF_())
         requireCurrent();
+    if (streaming_) {
+        moved_ = true;
+        fetch();
+        return;
+    }
     ++pos_;
     syncFields();
 }
@@ -119,6 +181,7 @@ void Recordset::MovePrevious()
 {
     if (BOF())
         requireCurrent();
+    requireForward();
     --pos_;
     syncFields();
 }
@@ -126,6 +189,13 @@ void Recordset::MovePrevious()
 void Recordset::Move(long rows)
 {
     requireOpen();
+    if (streaming_) {
+        if (rows < 0)
+            requireForward();
+        for (; rows > 0 && !EOF_(); --rows)
+            MoveNext();
+        return;
+    }
     pos_ = std::clamp<long>(pos_ + rows, -1, long(rows_.size()));
     syncFields();
 }

@@ -1,0 +1,135 @@
+// Reading a forward-only, read-only recordset on the embedded store row by row:
+// the statement stays prepared and each MoveNext steps it, so memory does not
+// grow with the number of rows.
+#include "platform/AdoInternal.h"
+#include "platform/SqlBatch.h"
+#include "platform/SqlTokenizer.h"
+#include <sqlite3.h>
+
+namespace ado::detail {
+
+RowStream::RowStream(plat::sqlite::Statement st, std::vector<TypeInfo> types, std::shared_ptr<bool> alive)
+    : st_(std::move(st)), types_(std::move(types)), alive_(std::move(alive))
+{
+}
+
+bool RowStream::next(QVariantList& row, ErrorInfo& error)
+{
+    error = {};
+    if (!st_)
+        return false;
+    if (!alive_ || !*alive_) {
+        finish();
+        error = {plat::err::ConnectionInvalid, ClosedText(), kRecordsetSource, QStringLiteral("08003"), 0};
+        return false;
+    }
+    sqlite3_stmt* st = st_.get();
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        row.clear();
+        row.reserve(int(types_.size()));
+        for (size_t c = 0; c < types_.size(); ++c)
+            row << LiteStore::value(st, int(c), types_[c]);
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3* db = sqlite3_db_handle(st);
+        error = LiteError(rc, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    finish();   // the read ends here: nothing of it holds the store any longer
+    return false;
+}
+
+bool LiteStore::stream(const QString& sql, Result& head, std::unique_ptr<RowStream>& rows, ErrorInfo& error)
+{
+    rows.reset();
+    sqlite3* db = db_.get();
+    const QByteArray text = sql.toUtf8();
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    plat::sqlite::Statement st;
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &next);
+        plat::sqlite::Statement one(raw);
+        if (rc != SQLITE_OK) {
+            error = lastError(rc);
+            return false;
+        }
+        tail = next;
+        if (!raw)
+            continue;   // blank or comment
+        if (st)
+            return true;   // more than one statement: read at once
+        st = std::move(one);
+    }
+    if (!st || sqlite3_column_count(st.get()) == 0 || !sqlite3_stmt_readonly(st.get()))
+        return true;
+    std::vector<TypeInfo> types;
+    describe(st.get(), head.written, head.columns, types);
+    head.hasRows = true;
+    ColumnKinds kinds(head.columns);
+    if (kinds.needed()) {
+        // Expression columns take their kind from the values: one pass over them
+        // (nothing kept), then the statement starts again for the rows themselves.
+        for (int rc = sqlite3_step(st.get());; rc = sqlite3_step(st.get())) {
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                error = lastError(rc);
+                return false;
+            }
+            QVariantList row;
+            for (size_t c = 0; c < types.size(); ++c)
+                row << value(st.get(), int(c), types[c]);
+            kinds.see(row);
+        }
+        sqlite3_reset(st.get());
+        kinds.apply(head.columns);
+    }
+    rows = std::make_unique<RowStream>(std::move(st), std::move(types), alive_);
+    return true;
+}
+
+} // namespace ado::detail
+
+namespace ado {
+
+bool Connection::Impl::openStream(Recordset& rs, const QString& source)
+{
+    const QStringList pieces = plat::bridge::SplitBatch(source);
+    if (pieces.size() != 1 || !lite.isOpen())
+        return false;
+    const QString& piece = pieces.front();
+    detail::Result head;
+    QString sql = piece;
+    if (translate) {
+        plat::bridge::Statement st;
+        try {
+            st = plat::bridge::Translate(piece, hints);
+        } catch (const AppError&) {
+            return false;   // read at once, where the error is reported as for any statement
+        }
+        if (st.kind != plat::bridge::Statement::Kind::Sql || !st.tooLong.isEmpty())
+            return false;
+        const plat::sql::Token first = plat::sql::scan(piece);
+        if (first.keyword == plat::sql::Kw::Select || first.kind == plat::sql::TokenKind::Comment)
+            head.written = detail::ReadWrittenColumns(piece);
+        sql = st.sql;
+    }
+    std::unique_ptr<detail::RowStream> rows;
+    ErrorInfo e;
+    if (!lite.stream(sql, head, rows, e)) {
+        if (detail::IsLostConnection(e))
+            markLost();
+        owner->errors_.Add(e);
+        detail::RaiseFirst(e);
+    }
+    if (!rows)
+        return false;
+    rs.LoadStream(source, owner, std::move(head.columns), std::move(rows));
+    return true;
+}
+
+} // namespace ado
