@@ -589,7 +589,7 @@ QString GridQuery::ConsultaConteo()
     return UltimaConsulta;
 }
 
-QString GridQuery::SentenciaConteo(const QString& consulta) const
+QString GridQuery::SentenciaConteo(const QString& consulta)
 {
     const PartesSql p = AnalizarSql(consulta);
     if (!p.select)

@@ -124,7 +124,7 @@ public:
     // The query the count runs (sets UltimaConsulta) and its COUNT(*) form (empty
     // for a statement that cannot be wrapped: it is then counted row by row).
     QString ConsultaConteo();
-    QString SentenciaConteo(const QString& consulta) const;
+    static QString SentenciaConteo(const QString& consulta);
     static long Paginas(long total, long pageSize);
 
     // ---- search ------------------------------------------------------------------

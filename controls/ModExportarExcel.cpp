@@ -1,6 +1,7 @@
 #include "controls/ModExportarExcel.h"
 #include "app/ModGlobal.h"
 #include "controls/Dll_Display.h"
+#include "controls/GridQuery.h"
 #include "data/DataGlobals.h"
 #include "platform/Ado.h"
 #include "platform/Desktop.h"
@@ -205,6 +206,16 @@ struct Ocupado {
     ~Ocupado() { gOcupado = false; }
 };
 
+// The records a statement gives, from its COUNT(*) form; 0 when it cannot be read.
+long Contar(QString conteo)
+{
+    ado::Recordset rs;
+    gDB().AbrirRecordset(conteo, rs);
+    const long n = rs.State() == ado::adStateOpen && !rs.EOF_() ? long(rs.Fields(0).Value.toLongLong()) : 0;
+    gDB().CierraRecordset(rs);
+    return n;
+}
+
 } // namespace
 
 bool ExportandoExcel() { return gOcupado; }
@@ -286,7 +297,13 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
     TituloExcel = Titulo;
     SubtituloExcel = Subtitulo;
 
+    // Rows are read one at a time as they are written, so memory does not grow with
+    // the result; the progress total then comes from a count of the same statement.
+    // A statement that cannot be counted that way is read at once.
+    const QString conteo = controls::GridQuery::SentenciaConteo(SQL);
     ado::Recordset rs;
+    if (!conteo.isEmpty())
+        rs.setCursorLocation(ado::adUseServer);
     gDB().AbrirRecordset(SQL, rs);
     if (rs.State() != ado::adStateOpen || rs.BOF())
         return;
@@ -334,7 +351,7 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
     if (conCartel)
         gDisplay().CartelInicio(QStringLiteral("Exportando a Excel"), true);
 
-    const long cantidad = rs.RecordCount();
+    const long cantidad = rs.RecordCount() >= 0 ? rs.RecordCount() : Contar(conteo);
     double r = FilaExcel;
     bool cancelado = false;
     bool huboFecha = false;
@@ -353,7 +370,7 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
                 if (cancelado)
                     break;
             } else {
-                const long pos = rs.AbsolutePosition();
+                const long pos = long(r - FilaExcel) + 1;   // the record's position in the result
                 BarraProgreso(PicProgreso, cantidad > 0 ? double(pos) * 100.0 / double(cantidad) : 0.0, 255,
                               Titulo + QStringLiteral(" Leidos: ") + QString::number(pos) + QStringLiteral(" DE ")
                                   + QString::number(cantidad) + QStringLiteral(" Avance: "));

@@ -292,6 +292,46 @@ TEST_F(ExportarExcelTest, CancelarDejaLasFilasEscritasSinTotalesYTerminaIgual)
     EXPECT_EQ(cartel->llamadas.last(), QStringLiteral("cerrar"));
 }
 
+// Rows are read one at a time: the banner's total comes from counting the statement,
+// and the store takes the program's writes once the export is over or cancelled.
+TEST_F(ExportarExcelTest, ElTotalDelCartelEsElDeLaSentenciaYLaBaseQuedaLibre)
+{
+    struct Caso {
+        const char* sql;
+        int cancelarEn;
+        const char* total;
+    } casos[] = {
+        {"SELECT Codigo, Importe FROM EXPORTA ORDER BY ID", 0, " de 3"},
+        {"SELECT ID AS N FROM EXPORTA UNION ALL SELECT ID + 10 FROM EXPORTA ORDER BY 1", 0, " de 6"},
+        {"SELECT DISTINCT Activo FROM EXPORTA", 0, " de 3"},
+        {"SELECT Codigo FROM EXPORTA ORDER BY ID", 2, " de 3"},
+    };
+    int insertados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        RegistrarFabricaDisplay([this, &c] {
+            auto d = std::make_unique<CartelDePrueba>();
+            d->cancelarEn = c.cancelarEn;
+            cartel = d.get();
+            return d;
+        });
+        ExportarExcel(QString::fromLatin1(c.sql), true, {}, {}, {}, nullptr, 0, {});
+        ASSERT_NE(cartel, nullptr);
+        const QStringList mostrados = cartel->llamadas.filter(QStringLiteral("mostrar"));
+        ASSERT_FALSE(mostrados.isEmpty());
+        for (const QString& m : mostrados)
+            EXPECT_TRUE(m.endsWith(QLatin1String(c.total))) << m.toStdString();
+
+        gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION\nINSERT INTO EXPORTA (ID, Codigo) VALUES (%1, 'n')\n"
+                                                "COMMIT TRANSACTION")
+                                     .arg(100 + insertados));
+        EXPECT_EQ(gDB().gCnn().Errors().Count(), 0);
+        ++insertados;
+        gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM EXPORTA WHERE ID >= 100"));
+        EXPECT_EQ(gDB().gCnn().Errors().Count(), 0);
+    }
+}
+
 TEST_F(ExportarExcelTest, SinFilasNadaYMostrarNoBorraElArchivo)
 {
     const QString archivo = salida(QStringLiteral("queda.xlsx"));
