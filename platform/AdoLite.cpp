@@ -281,15 +281,10 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
     const char* tail = text.constData();
     const char* end = tail + text.size();
     while (tail < end) {
-        sqlite3_stmt* raw = nullptr;
-        const char* next = nullptr;
-        int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &next);
-        const plat::sqlite::Statement st(raw);
-        if (rc != SQLITE_OK) {
-            error = lastError(rc);
+        plat::sqlite::Statement st;
+        if (!prepareNext(tail, end, st, error))
             return false;
-        }
-        tail = next;
+        sqlite3_stmt* raw = st.get();
         if (!raw)
             continue;   // blank or comment
         for (int i = 0; i < binds.size(); ++i) {
@@ -313,18 +308,14 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
         describe(raw, out.written, cols, types);
         std::vector<QVariantList> rows;
         for (;;) {
-            rc = sqlite3_step(raw);
+            const int rc = sqlite3_step(raw);
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_ROW) {
                 error = lastError(rc);
                 return false;
             }
-            QVariantList row;
-            row.reserve(ncol);
-            for (int c = 0; c < ncol; ++c)
-                row << value(raw, c, types[size_t(c)]);
-            rows.push_back(std::move(row));
+            rows.push_back(row(raw, types));
         }
         if (ncol > 0) {
             ColumnKinds kinds(cols);
@@ -339,6 +330,29 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
             out.affected = long(sqlite3_changes(db));
     }
     return true;
+}
+
+bool LiteStore::prepareNext(const char*& tail, const char* end, plat::sqlite::Statement& st, ErrorInfo& error) const
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), tail, int(end - tail), &raw, &next);
+    st.reset(raw);
+    if (rc != SQLITE_OK) {
+        error = lastError(rc);
+        return false;
+    }
+    tail = next;
+    return true;
+}
+
+QVariantList LiteStore::row(sqlite3_stmt* st, const std::vector<TypeInfo>& types)
+{
+    QVariantList r;
+    r.reserve(int(types.size()));
+    for (size_t c = 0; c < types.size(); ++c)
+        r << value(st, int(c), types[c]);
+    return r;
 }
 
 void LiteStore::describe(sqlite3_stmt* st, const WrittenColumns& written, std::vector<Field>& cols,

@@ -46,6 +46,9 @@ private:
     friend class RowStream;
     ErrorInfo lastError(int rc) const;
     static QVariant value(sqlite3_stmt* st, int c, const TypeInfo& t);
+    static QVariantList row(sqlite3_stmt* st, const std::vector<TypeInfo>& types);
+    // The next statement of the text from `tail` (null for blanks and comments).
+    bool prepareNext(const char*& tail, const char* end, plat::sqlite::Statement& st, ErrorInfo& error) const;
     static void describe(sqlite3_stmt* st, const WrittenColumns& written, std::vector<Field>& cols,
                          std::vector<TypeInfo>& types);
     void reindexOnce();

@@ -26,10 +26,7 @@ bool RowStream::next(QVariantList& row, ErrorInfo& error)
     sqlite3_stmt* st = st_.get();
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        row.clear();
-        row.reserve(int(types_.size()));
-        for (size_t c = 0; c < types_.size(); ++c)
-            row << LiteStore::value(st, int(c), types_[c]);
+        row = LiteStore::row(st, types_);
         return true;
     }
     if (rc != SQLITE_DONE) {
@@ -43,22 +40,15 @@ bool RowStream::next(QVariantList& row, ErrorInfo& error)
 bool LiteStore::stream(const QString& sql, Result& head, std::unique_ptr<RowStream>& rows, ErrorInfo& error)
 {
     rows.reset();
-    sqlite3* db = db_.get();
     const QByteArray text = sql.toUtf8();
     const char* tail = text.constData();
     const char* end = tail + text.size();
     plat::sqlite::Statement st;
     while (tail < end) {
-        sqlite3_stmt* raw = nullptr;
-        const char* next = nullptr;
-        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &next);
-        plat::sqlite::Statement one(raw);
-        if (rc != SQLITE_OK) {
-            error = lastError(rc);
+        plat::sqlite::Statement one;
+        if (!prepareNext(tail, end, one, error))
             return false;
-        }
-        tail = next;
-        if (!raw)
+        if (!one)
             continue;   // blank or comment
         if (st)
             return true;   // more than one statement: read at once
@@ -80,10 +70,7 @@ bool LiteStore::stream(const QString& sql, Result& head, std::unique_ptr<RowStre
                 error = lastError(rc);
                 return false;
             }
-            QVariantList row;
-            for (size_t c = 0; c < types.size(); ++c)
-                row << value(st.get(), int(c), types[c]);
-            kinds.see(row);
+            kinds.see(row(st.get(), types));
         }
         sqlite3_reset(st.get());
         kinds.apply(head.columns);
