@@ -194,6 +194,31 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
 }
 
+TEST_F(FormsTest, StoringFromAnyBoxShowsNoCheckOfTheClearedForm)
+{
+    // After a store the form is cleared and locked; the box that had the focus (and the
+    // boxes the focus passes on the way out) are not checked again.
+    for (const char* foco : {"DESDE", "Fechacarga", "UNITARIO", "diasvencimiento"}) {
+        SCOPED_TRACE(foco);
+        frmV_MV_BONOS f;
+        f.Form_Load(bonosfx::LineaComando(*store));
+        Activar(f);
+        const QString libro = Caja(f, "IDBONO");
+        Entrar(f, "IDBONO", libro);
+        Entrar(f, "CUENTA", QStringLiteral("1135001"));
+        Entrar(f, "UNITARIO", QStringLiteral("10"));
+        Entrar(f, "TOTAL", QStringLiteral("100"));
+        Entrar(f, "Fechacarga", QStringLiteral("15/03/2024"));
+        f.Campo(QString::fromLatin1(foco))->setFocus();
+        prompts.shown.clear();
+        QTest::keyClick(f.Campo(QString::fromLatin1(foco)), Qt::Key_F2);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = %1").arg(libro.toInt())).toInt(), 10);
+        EXPECT_NE(Caja(f, "IDBONO"), libro);
+        f.hide();
+    }
+}
+
 TEST_F(FormsTest, OperatorsWholeRoad)
 {
     int paso = 0;
