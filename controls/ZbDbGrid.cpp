@@ -172,6 +172,8 @@ void ZbDbGrid::construir()
     CboRegistros->setObjectName(QStringLiteral("CboRegistros"));
     CboRegistros->setEditable(true);
     CboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    // The page size is taken as typed: "3" must not complete to the listed "30".
+    CboRegistros->setCompleter(nullptr);
     for (const char* n : {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"})
         CboRegistros->addItem(QString::fromLatin1(n));
     Toolbar1 = new QToolBar(FrmFiltros);

@@ -250,6 +250,18 @@ TEST_F(GridFixture, PageSizeEntry)
             EXPECT_TRUE(prompter.shown.empty());
         }
     }
+    // A size that begins a listed one is taken as typed, not completed to the listed one.
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get(), 2000));
+    caja->setFocus();
+    for (const auto& [tecleado, tam] : {std::pair{"3", 3L}, std::pair{"1", 1L}, std::pair{"20", 20L}}) {
+        caja->selectAll();
+        caja->del();
+        QTest::keyClicks(caja, QString::fromLatin1(tecleado));
+        QTest::keyClick(caja, Qt::Key_Return);
+        EXPECT_EQ(g->PageSize(), tam) << tecleado;
+    }
 }
 
 TEST_F(GridFixture, KeysTurnPagesAtTheEdgesOnTheSecondPress)
