@@ -195,6 +195,9 @@ void ZbDbGrid::construir()
     accExcel = Toolbar1->addAction(QStringLiteral("Excel"));
     accExcel->setData(QStringLiteral("Excel"));
     accExcel->setToolTip(QStringLiteral("Exportar a Excel"));
+    // The bar keeps room for all four buttons (the search box gives way), so none of them
+    // ends up behind the tool bar's overflow arrow.
+    Toolbar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(CboFiltroCampo),
                        static_cast<QWidget*>(txtBuscar), static_cast<QWidget*>(Label1),
                        static_cast<QWidget*>(CboRegistros), static_cast<QWidget*>(Toolbar1)})

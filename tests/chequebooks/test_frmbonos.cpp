@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using fixture::Filas;
@@ -192,6 +193,21 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("La División entre total y unitario no es entera ")));
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
+}
+
+TEST_F(FormsTest, ListShowsEveryGridButtonAtItsOwnSize)
+{
+    // No button of the grid's bars is pushed into an overflow menu at the list's size.
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    Activar(lista);
+    QToolBar* barra = lista.ZbDbGrid1->Toolbar1;
+    for (QAction* a : barra->actions()) {
+        QWidget* boton = barra->widgetForAction(a);
+        ASSERT_NE(boton, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(boton->isVisible()) << a->text().toStdString();
+        EXPECT_TRUE(barra->rect().contains(boton->geometry())) << a->text().toStdString();
+    }
 }
 
 TEST_F(FormsTest, StoringFromAnyBoxShowsNoCheckOfTheClearedForm)
