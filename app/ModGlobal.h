@@ -107,6 +107,15 @@ QString LineaComandoProceso();
 void InicializarSistema(bool modo, const QString& lineaComando, QString& cadenaConexion, long cursorLocation);
 void InicializarSistema(bool modo = false, const QString& lineaComando = {}, const QString& cadenaConexion = {},
                         long cursorLocation = 3);
+// The start-up every top-level form's load runs as (false, lineaComando, "", 3), as a
+// step of its guarded load: when the program ended for want of a connection it leaves
+// the load (throws plat::LeaveProcedure), so nothing more of the form runs.
+void IniciarFormularioPrincipal(const QString& lineaComando);
+// Runs a program on its startup form: `cargar` loads the form (start-up included), then
+// the form is shown and the event loop runs. Ending the program (plat::EndProgram)
+// leaves the loop, so the form and the connection are released in order. Returns the
+// program's exit code.
+int EjecutarPrograma(QWidget& formulario, const std::function<void()>& cargar);
 // Opens gDBEstadisticas (database ZB_ESTADISTICAS on the main server) and sets gTimeOut.
 void AbrirBaseEstadisticas();
 // The server name cut after the first "/" and before the first ":" ("tcp/SRV01:1433" ->

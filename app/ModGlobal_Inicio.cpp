@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QWidget>
 
 namespace {
 
@@ -156,6 +157,31 @@ void InicializarSistema(bool modo, const QString& lineaComando, const QString& c
 {
     QString cadena = cadenaConexion;
     InicializarSistema(modo, lineaComando, cadena, cursorLocation);
+}
+
+void IniciarFormularioPrincipal(const QString& lineaComando)
+{
+    const int finesAntes = plat::EndProgramCalls();
+    InicializarSistema(false, lineaComando, QString(), 3);
+    if (plat::EndProgramCalls() != finesAntes)
+        throw plat::LeaveProcedure{};
+}
+
+int EjecutarPrograma(QWidget& formulario, const std::function<void()>& cargar)
+{
+    bool terminado = false;
+    int codigo = 0;
+    plat::SetEndProgramHandler([&](int c) {
+        terminado = true;
+        codigo = c;
+        QCoreApplication::exit(c);
+    });
+    cargar();
+    if (terminado)
+        return codigo;
+    formulario.show();
+    const int r = QCoreApplication::exec();
+    return terminado ? codigo : r;
 }
 
 void InicializarSistema(bool modo, const QString& lineaComando, QString& cadenaConexion, long cursorLocation)

@@ -1,6 +1,5 @@
 #include "controls/Lbf_CtrlDisplay.h"
 #include "platform/Twips.h"
-#include "platform/FlexGrid.h"
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,6 +56,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     fondo.setColor(QPalette::Window, Qt::white);
     setPalette(fondo);
     setAutoFillBackground(true);
+
     const auto px = [this](int twips) { return plat::twips::ToPixels(twips, this); };
     setFixedSize(px(kAncho), px(kAlto));
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,16 @@ int LargoNumero(double v, bool importe)
     return digitos + (v < 0 ? 1 : 0) + (importe ? (digitos - 1) / 3 + 3 : 0);
 }
 
+// Only a text that starts like a number can read as one; most texts are skipped cheaply.
+bool PuedeSerNumero(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.front();
+    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')
+        || c == QLatin1Char(',') || c == QLatin1Char('$');
+}
+
 // One value into cell (fila, col), 0-based, by the kind of its field.
 void EscribirValor(plat::XlsxWorkbook& libro, const Formatos& f, int fila, int col, Columna& c, const QVariant& v,
                    bool sombra, bool& huboFecha)
@@ -164,7 +175,7 @@ void EscribirValor(plat::XlsxWorkbook& libro, const Formatos& f, int fila, int c
     // Text stays text; one that reads as a number (a code with leading zeros) is
     // marked as text for the reader too.
     const QString t = vb::Trim(v.typeId() == QMetaType::QString ? v.toString() : vb::Str(v));
-    const bool pareceNumero = !t.isEmpty() && gUtil().ValorMoneda(t) != 0;
+    const bool pareceNumero = PuedeSerNumero(t) && gUtil().ValorMoneda(t) != 0;
     libro.writeText(fila, col, t, pareceNumero ? f.texto[s] : f.general[s]);
     c.largo = std::max(c.largo, int(t.size()));
 }
@@ -177,7 +188,10 @@ void Avisar(const QString& texto, int icono, const QString& titulo)
 // A temporary workbook the desktop application opens; it stays for that application.
 QString ArchivoTemporal()
 {
-    QTemporaryFile f(QDir(QDir::tempPath()).filePath(QStringLiteral("Exportacion_XXXXXX.xlsx")));
+    const QString carpeta = QDir::tempPath();
+    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+        return {};   // never the working folder
+    QTemporaryFile f(QDir(carpeta).filePath(QStringLiteral("Exportacion_XXXXXX.xlsx")));
     f.setAutoRemove(false);
     if (!f.open())
         return {};

@@ -1,6 +1,7 @@
 #include "controls/UtilMarq.h"
 #include "controls/UtilMarqIconos.h"
 #include "platform/AppFiles.h"
+#include "platform/KeyCodes.h"
 #include "platform/Vb.h"
 #include <QAction>
 #include <QBoxLayout>
@@ -28,17 +29,6 @@ const std::array<DatosBoton, UtilMarq::CantidadBotones>& Botones()
         {QStringLiteral("   Cerrar"), 5},
     }};
     return botones;
-}
-
-// The platform's key code of a key the toolbar answers; Qt's key values of the same
-// keys are accepted too.
-int CodigoPlataforma(int tecla)
-{
-    if (tecla == Qt::Key_Escape)
-        return 27;
-    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24)
-        return 112 + (tecla - Qt::Key_F1);
-    return tecla;
 }
 
 } // namespace
@@ -183,9 +173,10 @@ void UtilMarq::lanzar(const QString& clave)
 void UtilMarq::KeyAnalisis(int KeyCode)
 {
     // A hidden button answers no key, so hiding a command withholds it.
+    namespace k = plat::keys;
     Boton b;
-    switch (CodigoPlataforma(KeyCode)) {
-    case 27:
+    switch (KeyCode) {
+    case k::Escape:
         if (usable(Cancelar))
             b = Cancelar;
         else if (usable(Cerrar))
@@ -193,12 +184,12 @@ void UtilMarq::KeyAnalisis(int KeyCode)
         else
             return;
         break;
-    case 113: b = Grabar; break;
-    case 114: b = Nuevo; break;
-    case 115: b = Reporte; break;
-    case 116: b = Consultar; break;
-    case 117: b = Planilla; break;
-    case 121: b = Borrar; break;
+    case k::F1 + 1: b = Grabar; break;
+    case k::F1 + 2: b = Nuevo; break;
+    case k::F1 + 3: b = Reporte; break;
+    case k::F5: b = Consultar; break;
+    case k::F1 + 5: b = Planilla; break;
+    case k::F1 + 9: b = Borrar; break;
     default: return;
     }
     if (usable(b))

@@ -95,8 +95,8 @@ public:
     // flags the host set before the call are lost.
     void ActualizarBotones();
 
-    // The host's key handler passes every key code here (the platform's codes: 27 Esc,
-    // 113 F2 ... 121 F10, or Qt's key values for the same keys). A key raises Click
+    // The host's key handler passes every key code here (the platform's codes,
+    // plat::keys::CodeOf of a key event: 27 Esc, 113 F2 ... 121 F10). A key raises Click
     // only when its button is enabled and shown; Esc raises CANCELAR, or CERRAR when
     // Cancelar cannot be used. Shift state is not looked at.
     void KeyAnalisis(int KeyCode);

@@ -1,6 +1,7 @@
 #include "platform/AdoLite.h"
 #include "platform/AppError.h"
 #include "platform/SqlBridge.h"
+#include "platform/SqlDates.h"
 #include "platform/Vb.h"
 
 #include <QDateTime>
@@ -370,7 +371,16 @@ QVariant LiteStore::value(sqlite3_stmt* st, int c, const TypeInfo& t)
         const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                             sqlite3_column_bytes(st, c));
         if (t.isDate) {
-            QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            // The store's own form read by hand: the format parser builds several local
+            // date-times per value, each a time-zone lookup.
+            QDateTime dt;
+            if (s.size() >= 10 && s[4] == QLatin1Char('-')) {
+                const plat::sql::DateParts p = plat::sql::readIsoDate(s);
+                if (p.valid)
+                    dt = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+            }
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
             if (!dt.isValid())

@@ -1,7 +1,7 @@
 // The client-side recordset: rows read at once, a current row, and updates written
 // back to the statement's table.
 #include "platform/AdoInternal.h"
-#include <QRegularExpression>
+#include "platform/SqlTokenizer.h"
 #include <algorithm>
 
 namespace ado {
@@ -184,20 +184,31 @@ void Recordset::CancelUpdate()
 }
 
 namespace {
-// The single table a "select ... from <table>" reads.
+// The single table a "select ... from <table>" reads: the name after the
+// statement's own FROM (not one in a literal, a comment or a sub-query), its
+// parts unquoted, "dbo." left out.
 QString sourceTable(const QString& source)
 {
-    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[A-Za-z0-9_.@#$]+)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(source);
-    if (!m.hasMatch())
-        return {};
-    QString t = m.captured(1);
-    if (t.startsWith(QLatin1Char('[')) || t.startsWith(QLatin1Char('"')))
-        t = t.mid(1, t.size() - 2);
-    if (t.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
-        t = t.mid(4);
-    return t;
+    using plat::sql::TokenKind;
+    std::vector<plat::sql::Tok> t;
+    plat::sql::tokenize(source, t, false);
+    size_t i = 0;
+    while (i < t.size() && !(t[i].kw == plat::sql::Kw::From && t[i].parent == -1))
+        ++i;
+    QStringList parts;
+    for (++i; i < t.size() && (t[i].kind == TokenKind::Word || t[i].kind == TokenKind::QName); i += 2) {
+        QString part = QStringView(source).sliced(t[i].pos, t[i].len).toString();
+        if (t[i].kind == TokenKind::QName) {
+            const QString close = part.startsWith(QLatin1Char('[')) ? QStringLiteral("]") : QStringLiteral("\"");
+            part = part.mid(1, part.size() - 2).replace(close + close, close);
+        }
+        parts << part;
+        if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::Dot)
+            break;
+    }
+    if (parts.size() > 1 && parts.front().compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    return parts.join(QLatin1Char('.'));
 }
 
 QString quoteName(const QString& n)

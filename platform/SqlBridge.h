@@ -65,7 +65,7 @@ struct Statement {
 // A text literal compared with anything but a plain column (a function result
 // such as LTRIM(RTRIM(col)), an expression, another literal) gets COLLATE NOCASE:
 // such operands have no collation in SQLite. A plain column keeps its declared
-// one (and its index). "column LIKE 'prefix%'" (letters, digits, inner blanks)
+// one (and its index). "column LIKE 'prefix%'" (a letter, then letters, digits, inner blanks)
 // also gets the NOCASE range of the prefix, so an index on the column serves it
 // as it serves SQLite's own LIKE. A statement that needs no change comes back as
 // the caller's own string (no copy). Helper functions it may emit (registered by

@@ -1,5 +1,5 @@
 #include "platform/SqlClauses.h"
-#include "platform/AppError.h"
+#include "platform/SqlTokenizer.h"
 
 #include <vector>
 
@@ -7,163 +7,43 @@ namespace plat::sql {
 
 namespace {
 
-// The lexical rules are the SQL bridge's: "--" and nested "/* */" comments, 'text'
-// and N'text' with doubled quotes, [name] with "]]", "name" with doubled quotes,
-// words of letters, digits, "_", "@", "#" and "$".
-enum class K : unsigned char { Word, Literal, Name, Open, Close, Semi, Other };
+bool isKw(const std::vector<Tok>& t, size_t i, Kw k) { return i < t.size() && t[i].kw == k; }
 
-struct Tok {
-    K kind;
-    qsizetype pos;
-    qsizetype len;
-    int depth;   // parentheses open around the token
-};
-
-struct Scan {
-    std::vector<Tok> toks;
-    std::vector<std::pair<qsizetype, qsizetype>> comments;   // start, end
-    bool unclosed = false;
-};
-
-bool wordStart(QChar c)
+// Each token of the text with its kind and place, blanks and comments included; an
+// unclosed literal, name or comment is one Error token to the end.
+template <class F>
+void forEachToken(QStringView s, F&& f)
 {
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#';
-    return c.isLetter();
-}
-
-bool wordChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
-            || u == '#' || u == '$';
-    return c.isLetterOrNumber();
-}
-
-Scan scan(QStringView s)
-{
-    Scan r;
-    const qsizetype n = s.size();
-    int depth = 0;
-    auto closeQuoted = [&](qsizetype from, QChar close) {
-        for (qsizetype j = from; j < n; ++j) {
-            if (s[j] != close)
-                continue;
-            if (j + 1 < n && s[j + 1] == close) {
-                ++j;
-                continue;
-            }
-            return j + 1;
-        }
-        r.unclosed = true;
-        return n;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t u = s[i].unicode();
-        if (s[i].isSpace()) {
-            ++i;
-            continue;
-        }
-        if (u == '-' && i + 1 < n && s[i + 1] == u'-') {
-            qsizetype j = i + 2;
-            while (j < n && s[j] != u'\n' && s[j] != u'\r')
-                ++j;
-            r.comments.emplace_back(i, j);
-            i = j;
-            continue;
-        }
-        if (u == '/' && i + 1 < n && s[i + 1] == u'*') {
-            int level = 1;
-            qsizetype j = i + 2;
-            while (j < n && level > 0) {
-                if (s[j] == u'/' && j + 1 < n && s[j + 1] == u'*') {
-                    ++level;
-                    j += 2;
-                } else if (s[j] == u'*' && j + 1 < n && s[j + 1] == u'/') {
-                    --level;
-                    j += 2;
-                } else {
-                    ++j;
-                }
-            }
-            r.unclosed = r.unclosed || level > 0;
-            r.comments.emplace_back(i, j);
-            i = j;
-            continue;
-        }
-        qsizetype j = i + 1;
-        K kind = K::Other;
-        if (u == '\'') {
-            kind = K::Literal;
-            j = closeQuoted(i + 1, u'\'');
-        } else if ((u == 'N' || u == 'n') && i + 1 < n && s[i + 1] == u'\'') {
-            kind = K::Literal;
-            j = closeQuoted(i + 2, u'\'');
-        } else if (u == '[' || u == '"') {
-            kind = K::Name;
-            j = closeQuoted(i + 1, u == '[' ? QChar(u']') : QChar(u'"'));
-        } else if (wordStart(s[i])) {
-            kind = K::Word;
-            while (j < n && wordChar(s[j]))
-                ++j;
-        } else if (u == '(') {
-            kind = K::Open;
-        } else if (u == ')') {
-            kind = K::Close;
-        } else if (u == ';') {
-            kind = K::Semi;
-        }
-        if (kind == K::Close && depth > 0)
-            --depth;
-        r.toks.push_back({kind, i, j - i, depth});
-        if (kind == K::Open)
-            ++depth;
-        i = j;
+    for (qsizetype i = 0; i < s.size();) {
+        const Token k = scan(s.sliced(i));
+        f(k, i);
+        i += k.length;
     }
-    return r;
-}
-
-bool isWord(QStringView s, const Tok& t, QLatin1StringView w)
-{
-    return t.kind == K::Word && s.mid(t.pos, t.len).compare(w, Qt::CaseInsensitive) == 0;
-}
-
-// A top-level keyword pair ("ORDER BY"): the first word followed by the second.
-bool pairAt(QStringView s, const std::vector<Tok>& toks, size_t i, QLatin1StringView a, QLatin1StringView b)
-{
-    return isWord(s, toks[i], a) && i + 1 < toks.size() && isWord(s, toks[i + 1], b);
 }
 
 } // namespace
 
 Clauses FindClauses(QStringView sql)
 {
-    const Scan sc = scan(sql);
-    if (sc.unclosed)
-        throw AppError(err::ProviderSyntax,
-                       QStringLiteral("Unclosed quotation mark, name or comment in the statement: no condition can be added."),
-                       QStringLiteral("SqlClauses"));
+    std::vector<Tok> t;
+    tokenize(sql, t, true);
     Clauses c;
-    const std::vector<Tok>& t = sc.toks;
     for (size_t i = 0; i < t.size() && c.tail < 0; ++i) {
         if (t[i].depth != 0)
             continue;
-        if (pairAt(sql, t, i, QLatin1StringView("ORDER"), QLatin1StringView("BY"))
-            || pairAt(sql, t, i, QLatin1StringView("GROUP"), QLatin1StringView("BY"))
-            || isWord(sql, t[i], QLatin1StringView("HAVING")) || t[i].kind == K::Semi)
+        if ((isKw(t, i, Kw::Order) && isKw(t, i + 1, Kw::By)) || (isKw(t, i, Kw::Group) && isKw(t, i + 1, Kw::By))
+            || isKw(t, i, Kw::Having) || t[i].kind == TokenKind::Semi)
             c.tail = t[i].pos;
-        else if (c.where < 0 && isWord(sql, t[i], QLatin1StringView("WHERE")))
+        else if (c.where < 0 && isKw(t, i, Kw::Where))
             c.where = t[i].pos;
     }
     if (c.tail >= 0) {
         c.insertAt = c.tail;
     } else {
+        // After the last token only blanks and comments remain: a comment there keeps
+        // its place after the condition.
         const qsizetype fin = t.empty() ? 0 : t.back().pos + t.back().len;
-        const bool comentarioFinal = !sc.comments.empty() && sc.comments.back().first >= fin;
-        c.insertAt = comentarioFinal ? fin : sql.size();
+        c.insertAt = sql.sliced(fin).trimmed().isEmpty() ? sql.size() : fin;
     }
     return c;
 }
@@ -187,17 +67,13 @@ bool ContainsInCode(QStringView sql, QStringView text)
 {
     if (text.isEmpty())
         return true;
-    const Scan sc = scan(sql);
     QString codigo = sql.toString();
-    auto blanquear = [&](qsizetype desde, qsizetype hasta) {
-        for (qsizetype k = desde; k < hasta; ++k)
-            codigo[k] = QLatin1Char(' ');
-    };
-    for (const Tok& t : sc.toks)
-        if (t.kind == K::Literal)
-            blanquear(t.pos, t.pos + t.len);
-    for (const auto& [desde, hasta] : sc.comments)
-        blanquear(desde, hasta);
+    forEachToken(sql, [&](const Token& k, qsizetype pos) {
+        const bool fuera = k.kind == TokenKind::String || k.kind == TokenKind::NString || k.kind == TokenKind::Comment
+            || (k.kind == TokenKind::Error && sql[pos] != u'[' && sql[pos] != u'"');
+        if (fuera)
+            codigo.replace(pos, k.length, QString(k.length, QLatin1Char(' ')));
+    });
     return codigo.contains(text, Qt::CaseInsensitive);
 }
 
@@ -206,9 +82,10 @@ bool StartsWithKeyword(QStringView sql, QStringView keyword)
     qsizetype inicio = 0;
     while (inicio < sql.size() && sql[inicio].isSpace())
         ++inicio;
-    const Scan sc = scan(sql);
-    return !sc.toks.empty() && sc.toks.front().kind == K::Word && sc.toks.front().pos == inicio
-        && sql.mid(sc.toks.front().pos, sc.toks.front().len).compare(keyword, Qt::CaseInsensitive) == 0;
+    if (inicio == sql.size())
+        return false;
+    const Token k = scan(sql.sliced(inicio));
+    return k.kind == TokenKind::Word && sql.sliced(inicio, k.length).compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace plat::sql

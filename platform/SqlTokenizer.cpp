@@ -27,16 +27,17 @@ constexpr int kMaxKeyword = 24;
 constexpr size_t kKeywordCount = sizeof(kKeywords) / sizeof(kKeywords[0]);
 constexpr uint32_t kSlots = 512;   // a power of two, well over twice the keywords
 
-inline uint32_t hashOf(const char* up, size_t n)
+inline char upper(char16_t c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+// From the length and the first and last letters: known once the word is read,
+// so reading it costs nothing more.
+inline uint32_t hashOf(size_t n, char first, char last)
 {
-    uint32_t h = 0;
-    for (size_t i = 0; i < n; ++i)
-        h = h * 31 + uint8_t(up[i]);
-    return h;
+    return (uint32_t(n) * 7919u + uint8_t(first) * 131u + uint8_t(last)) & (kSlots - 1);
 }
 
 // Keywords in an open-addressed hash table: a word costs one hash and, nearly
-// always, one comparison.
+// always, at most one comparison.
 struct KeywordTable {
     std::array<uint16_t, kKeywordCount + 1> flags{};
     std::array<uint8_t, kSlots> slot{};   // index + 1 into kKeywords, 0 when free
@@ -49,7 +50,7 @@ struct KeywordTable {
             const KeywordEntry& e = kKeywords[k];
             flags[size_t(e.kw)] = e.flags;
             length[k] = uint8_t(std::strlen(e.text));
-            uint32_t h = hashOf(e.text, length[k]) & (kSlots - 1);
+            uint32_t h = hashOf(length[k], e.text[0], e.text[length[k] - 1]);
             while (slot[h] != 0)
                 h = (h + 1) & (kSlots - 1);
             slot[h] = uint8_t(k + 1);
@@ -123,18 +124,20 @@ Token quoted(QStringView s, qsizetype from, QChar close, TokenKind kind)
     return {kind, Kw::None, int(j)};
 }
 
-} // namespace
-
-namespace {
-
-// The keyword of an upper-case ASCII word of n letters with hash h.
-Kw lookUp(const char* up, size_t n, uint32_t h)
+// The keyword a word of 2..kMaxKeyword characters spells, in any case.
+Kw lookUp(const char16_t* w, size_t n)
 {
-    for (h &= kSlots - 1;; h = (h + 1) & (kSlots - 1)) {
+    for (uint32_t h = hashOf(n, upper(w[0]), upper(w[n - 1]));; h = (h + 1) & (kSlots - 1)) {
         const uint8_t k = kTable.slot[h];
         if (k == 0)
             return Kw::None;
-        if (kTable.length[k - 1] == n && std::memcmp(kKeywords[k - 1].text, up, n) == 0)
+        if (kTable.length[k - 1] != n)
+            continue;
+        const char* text = kKeywords[k - 1].text;
+        size_t i = 0;
+        while (i < n && w[i] < 128 && upper(w[i]) == text[i])
+            ++i;
+        if (i == n)
             return kKeywords[k - 1].kw;
     }
 }
@@ -144,17 +147,7 @@ Kw lookUp(const char* up, size_t n, uint32_t h)
 Kw keyword(QStringView w)
 {
     const size_t n = size_t(w.size());
-    if (n < 2 || n > size_t(kMaxKeyword))
-        return Kw::None;
-    char up[kMaxKeyword];
-    const char16_t* p = w.utf16();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c >= 128)
-            return Kw::None;
-        up[i] = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
-    return lookUp(up, n, hashOf(up, n));
+    return n < 2 || n > size_t(kMaxKeyword) ? Kw::None : lookUp(w.utf16(), n);
 }
 
 bool hasFlag(Kw k, KwFlag f)
@@ -217,22 +210,10 @@ Token scan(QStringView s)
     if (u == '"')
         return quoted(s, 1, u'"', TokenKind::QName);
     if (wordStart(c)) {
-        // The word is upper-cased and hashed as it is read, for its keyword.
-        char up[kMaxKeyword];
-        bool ascii = u < 128;
-        up[0] = char(u >= 'a' && u <= 'z' ? u - 32 : u);
-        uint32_t h = uint8_t(up[0]);
         qsizetype j = 1;
-        for (; j < n && wordChar(s[j]); ++j) {
-            const char16_t v = s[j].unicode();
-            if (j < kMaxKeyword) {
-                ascii = ascii && v < 128;
-                up[j] = char(v >= 'a' && v <= 'z' ? v - 32 : v);
-                h = h * 31 + uint8_t(up[j]);
-            }
-        }
-        const Kw k = ascii && j >= 2 && j <= kMaxKeyword ? lookUp(up, size_t(j), h)
-                                                         : Kw::None;
+        while (j < n && wordChar(s[j]))
+            ++j;
+        const Kw k = j >= 2 && j <= kMaxKeyword ? lookUp(s.utf16(), size_t(j)) : Kw::None;
         return {TokenKind::Word, k, int(j)};
     }
     if (digit(c) || (u == '.' && n > 1 && digit(s[1]))) {

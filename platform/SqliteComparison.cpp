@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace plat::bridge::detail {
@@ -90,6 +91,28 @@ inline char32_t nextCp(const unsigned char*& p, const unsigned char* end)
 
 inline unsigned lowerAscii(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+int identicalPrefix(const unsigned char* a, const unsigned char* b, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == 0)
+        return 0;
+    int lead = i - 1;
+    while (lead > 0 && (a[lead] & 0xC0) == 0x80)
+        --lead;
+    const unsigned c = a[lead];
+    const int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    return lead + length > i ? lead : i;
+}
+
 int collateNoCase(void*, int na, const void* va, int nb, const void* vb)
 {
     const auto* a = static_cast<const unsigned char*>(va);
@@ -100,6 +123,11 @@ int collateNoCase(void*, int na, const void* va, int nb, const void* vb)
         --nb;
     const unsigned char* ea = a + na;
     const unsigned char* eb = b + nb;
+    // Identical bytes compare equal under any rule: skipped eight at a time, then
+    // back to the start of the character they may end inside.
+    const int same = identicalPrefix(a, b, std::min(na, nb));
+    a += same;
+    b += same;
     while (a < ea && b < eb && *a < 0x80 && *b < 0x80) {
         const unsigned ca = lowerAscii(*a);
         const unsigned cb = lowerAscii(*b);

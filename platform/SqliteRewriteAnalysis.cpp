@@ -47,6 +47,7 @@ QString Rewriter::literalDate(int i) const
 
 void Rewriter::dropTokens(int from, int to, bool keepFirstGap)
 {
+    edited = edited || from < to;
     for (int k = from; k < to; ++k) {
         at(k).drop = true;
         at(k).dropGap = !(keepFirstGap && k == from);
@@ -617,6 +618,7 @@ void Rewriter::concatenations(QVarLengthArray<int, 16>& pluses)
         for (int o : ops) {
             at(o).done = true;
             at(o).concat = text;
+            edited = edited || text;
         }
     }
 }
@@ -705,8 +707,8 @@ namespace plat::bridge::detail {
 
 // column LIKE 'abc%' -> (column LIKE 'abc%' AND column >= 'abc' AND column < 'abd'),
 // both bounds in NOCASE: SQLite keeps its index range for its own LIKE only, and
-// the lookups search by prefix. Letters, digits and inner blanks only, so that
-// the bounds order as the collation does; every value the pattern matches lies between them.
+// the lookups search by prefix. Letters, digits and inner blanks only, starting with
+// a letter, so that the bounds are text and order as the collation does; every value the pattern matches lies between them.
 void Rewriter::prefixRange(int i)
 {
     const int lit = i + 1;
@@ -719,7 +721,9 @@ void Rewriter::prefixRange(int i)
     qsizetype len = 0;
     while (len < body.size() && body[len].unicode() < 128 && (body[len].isLetterOrNumber() || body[len] == u' '))
         ++len;
-    if (len == 0 || len >= body.size() || body[len] != u'%' || body[0] == u' ' || body[len - 1] == u' ')
+    // A prefix that starts with a digit could read as a number against a numeric
+    // column (SQLite's affinity), and the bounds would no longer hold text.
+    if (len == 0 || len >= body.size() || body[len] != u'%' || !body[0].isLetter() || body[len - 1] == u' ')
         return;
     QString low = body.first(len).toString().toLower();
     QString high = low;

@@ -381,7 +381,8 @@ bool rewrittenCall(Kw k)
 
 bool Rewriter::needsEmission() const
 {
-    if (!tail.isEmpty() || n == 0 || t[0].pos != 0 || t[size_t(n - 1)].pos + t[size_t(n - 1)].len != s.size())
+    if (edited || !anns.isEmpty() || !tail.isEmpty() || n == 0 || t[0].pos != 0
+        || t[size_t(n - 1)].pos + t[size_t(n - 1)].len != s.size())
         return true;
     for (int i = 0; i < n; ++i) {
         const Tok& k = t[size_t(i)];

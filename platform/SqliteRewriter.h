@@ -219,6 +219,7 @@ public:
     QString rewrite();
     bool needsEmission() const;
     bool unchanged = false;
+    bool edited = false;   // a token was dropped or a "+" became "||"
 };
 
 } // namespace plat::bridge::detail

@@ -1,5 +1,6 @@
--- Demo rows for the voided-voucher program: enough to start it as user "demo"
--- (or "ana"), fill the header and store and delete a range of voided vouchers.
+-- Demo rows for the voided-voucher program and the cheque-book module: enough to
+-- start either as user "demo" (who may void cheque books; "ana" may not)
+-- and to store, print and void books or a range of voided vouchers.
 -- Loads after schema.sql: sqlite3 NAME.sqlite < store/demo.sql
 -- Settings left out on purpose take their defaults: CFondo (cyan focus
 -- background), CLetra (black focus text), TopConsArt (1000 rows per lookup).
@@ -21,8 +22,8 @@ INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio) VA
     ('UTILIZARFECHADIA', 'NO', '', 'Fechas', 0),
     ('PERIODO', '2025', '', 'Contabilidad', 0),
     ('USACCOSTO', 'NO', '', 'Contabilidad', 0),
-    ('TituloClientes', 'Clientes', '', 'Ventas', 0),
-    ('TituloProveedores', 'Proveedores', '', 'Compras', 0),
+    ('TituloClientes', '113', '', 'Ventas', 0),
+    ('TituloProveedores', '211', '', 'Compras', 0),
     ('UsaConsultaLike', 'NO', '', 'Consultas', 0),
     ('MostrarStockenConsultas', 'NO', '', 'Consultas', 0),
     ('CantidadDecimales', '2', '', 'General', 0),
@@ -132,5 +133,85 @@ INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PUNTOPEDIDO, St
     ('1002', 'AGUA MINERAL 2 L', 0, 20, 5, 900);
 INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'VENDEDOR CASA');
 INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('ADM', 'ADMINISTRACION');
+
+-- Cheque books: account-code prefixes, the proposed ledger accounts, the prefix of
+-- the accounts whose books get an accounting entry (voucher type '  CH'), and the
+-- company header of the certificates.
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux, Grupo, PoliticaNegocio) VALUES
+    ('TituloPersonal', '115', '', 'Bonos', 0),
+    ('TituloClientesBonos', '1135', '', 'Bonos', 0),
+    ('TituloClientesMutuales', '1136', '', 'Bonos', 0),
+    ('DiasVencimientoBonos', '30', '', 'Bonos', 0),
+    ('PermiteCambiarCuentas', 'NO', '', 'Bonos', 0),
+    ('BONOSCuentaADebitar', '1135999', '', 'Bonos', 0),
+    ('BONOSCuentaAAcreditar', '2150001', '', 'Bonos', 0),
+    ('BONOSCuentaAsientoDirecto', '1135', '', 'Bonos', 0),
+    ('BONOS_TC', '  CH', '', 'Bonos', 0),
+    ('NOMBRE', 'EMPRESA DEMO SA', '', 'Empresa', 0),
+    ('CALLE', 'SAN MARTIN', '', 'Empresa', 0),
+    ('NUMERO', '100', '', 'Empresa', 0),
+    ('PISO', '', '', 'Empresa', 0),
+    ('LOCALIDAD', 'ROSARIO', '', 'Empresa', 0);
+
+-- Accounts of the cheque books: a cheque-book customer with a credit limit of 5000
+-- and a balance of 4500, a mutual society without limit, the two ledger accounts
+-- the books post to, and a means of payment (which cannot own a book).
+INSERT INTO MA_CUENTAS (Codigo, CodigoOpcional, Descripcion, TipoVista, MedioDePago, TITULO) VALUES
+    ('1135001', 'CB1', 'CLIENTE BONOS SA', 'CB', NULL, 0),
+    ('1136001', 'MU1', 'MUTUAL DEL PUERTO', 'CM', NULL, 0),
+    ('1135999', NULL, 'BONOS A COBRAR', NULL, NULL, 0),
+    ('2150001', NULL, 'BONOS EMITIDOS', NULL, NULL, 0),
+    ('1110001', NULL, 'EFECTIVO', NULL, 'EF', 0);
+INSERT INTO VT_CLIENTES (CODIGO, CODIGOOPCIONAL, RAZON_SOCIAL, NUMERO_DOCUMENTO, CONTACTO, LIMITE_CREDITO, Dada_De_Baja) VALUES
+    ('1135001', 'CB1', 'CLIENTE BONOS SA', '30-70000001-5', '', 5000, 0),
+    ('1136001', 'MU1', 'MUTUAL DEL PUERTO', '30-70000002-3', '', 0, 0);
+INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES
+    ('1135001', 4500),
+    ('1136001', 0);
+
+-- The voucher type of the cheque-book entries and its book (letter X, branch 0001).
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('  CH', 'VT');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, UNEGOCIO, Letras, Modificanumeracion, EXTERNO, Sistema, fechahora_modificacion,
+    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES
+    ('  CH', 1, 'EMISION DE CHEQUERAS', '   1', 'X', 0, 0, 'Contable', '01/01/25 00:00', 1, 1, 99999999, 0);
+
+-- Three stored books of the mutual society: book 1 printed, book 2 voided, book 3
+-- in force and not printed yet.
+INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, CUENTA, DESCRIPCIONCUENTA, DESDE, HASTA, UNITARIO, TOTAL, FECHACARGA, DIASVENCIMIENTO,
+    CUENTADEBITO, CUENTACREDITO, USUARIO, ANULADO, IMPRESO, TC, IDCOMPROBANTE) VALUES
+    (1, '   1', '1136001', 'MUTUAL DEL PUERTO', 1, 10, 50, 500, '2024-03-01 00:00:00', 30, '1135999', '2150001', 'demo', 0, 1, NULL, NULL),
+    (2, '   1', '1136001', 'MUTUAL DEL PUERTO', 11, 20, 50, 500, '2024-03-02 00:00:00', 30, '1135999', '2150001', 'demo', 1, 0, NULL, NULL),
+    (3, '   1', '1136001', 'MUTUAL DEL PUERTO', 21, 30, 100, 1000, '2024-03-05 00:00:00', 30, '1135999', '2150001', 'demo', 0, 0, NULL, NULL);
+INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDTIPOBONO, NUMERO, IMPRESO, FECHARECEPCION, EAN13, ANULADO) VALUES
+    (1, '   1', 1, 0, NULL, '0000000000017', 0),
+    (1, '   1', 2, 0, NULL, '0000000000024', 0),
+    (1, '   1', 3, 0, NULL, '0000000000031', 0),
+    (1, '   1', 4, 0, NULL, '0000000000048', 0),
+    (1, '   1', 5, 0, NULL, '0000000000055', 0),
+    (1, '   1', 6, 0, NULL, '0000000000062', 0),
+    (1, '   1', 7, 0, NULL, '0000000000079', 0),
+    (1, '   1', 8, 0, NULL, '0000000000086', 0),
+    (1, '   1', 9, 0, NULL, '0000000000093', 0),
+    (1, '   1', 10, 0, NULL, '0000000000109', 0),
+    (2, '   1', 11, 0, NULL, '0000000000116', 1),
+    (2, '   1', 12, 0, NULL, '0000000000123', 1),
+    (2, '   1', 13, 0, NULL, '0000000000130', 1),
+    (2, '   1', 14, 0, NULL, '0000000000147', 1),
+    (2, '   1', 15, 0, NULL, '0000000000154', 1),
+    (2, '   1', 16, 0, NULL, '0000000000161', 1),
+    (2, '   1', 17, 0, NULL, '0000000000178', 1),
+    (2, '   1', 18, 0, NULL, '0000000000185', 1),
+    (2, '   1', 19, 0, NULL, '0000000000192', 1),
+    (2, '   1', 20, 0, NULL, '0000000000208', 1),
+    (3, '   1', 21, 0, NULL, '0000000000215', 0),
+    (3, '   1', 22, 0, NULL, '0000000000222', 0),
+    (3, '   1', 23, 0, NULL, '0000000000239', 0),
+    (3, '   1', 24, 0, NULL, '0000000000246', 0),
+    (3, '   1', 25, 0, NULL, '0000000000253', 0),
+    (3, '   1', 26, 0, NULL, '0000000000260', 0),
+    (3, '   1', 27, 0, NULL, '0000000000277', 0),
+    (3, '   1', 28, 0, NULL, '0000000000284', 0),
+    (3, '   1', 29, 0, NULL, '0000000000291', 0),
+    (3, '   1', 30, 0, NULL, '0000000000307', 0);
 
 COMMIT;

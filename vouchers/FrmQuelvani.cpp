@@ -194,14 +194,8 @@ int FrmQuelvani::IndiceCaja(QObject* objeto) const
 
 void FrmQuelvani::Form_Load(const QString& lineaComando)
 {
-    const int finesAntes = plat::EndProgramCalls();
     const std::vector<plat::Step> pasos = {
-        [&] {
-            InicializarSistema(false, lineaComando, QString(), 3);
-            // The program ends when no connection could be opened: nothing more to do.
-            if (plat::EndProgramCalls() != finesAntes)
-                throw plat::LeaveProcedure{};
-        },
+        [&] { IniciarFormularioPrincipal(lineaComando); },
         [&] { AplicarSkin(this); },
         [&] { gUtil().PrepararFormulario(this, 0); },
         [&] { CargarTiposComprobante(); },

@@ -327,12 +327,23 @@ TEST_F(ExportarExcelTest, UnSoloMensajeCuandoNoSePuedeGrabarOAbrir)
     EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Critical);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Operador!!!"));
 
-    abrirResponde = false;
+    // no place for the temporary workbook
+    qputenv("TMPDIR", QDir(temporal.path()).filePath(QStringLiteral("no/hay")).toLocal8Bit());
+    const qsizetype llamadas = cartel->llamadas.size();
     prompter.answerMsgBox(plat::mb::IdOK);
     ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"));
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_TRUE(prompter.shown[1].prompt.contains(abiertos.last()));
-    EXPECT_EQ(prompter.shown[1].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_TRUE(prompter.shown[1].prompt.startsWith(QLatin1String("No se pudo crear el libro de Excel.")));
+    EXPECT_TRUE(abiertos.isEmpty());
+    EXPECT_EQ(cartel->llamadas.size(), llamadas);   // no banner for a workbook that never started
+    qputenv("TMPDIR", temporal.path().toLocal8Bit());
+
+    abrirResponde = false;
+    prompter.answerMsgBox(plat::mb::IdOK);
+    ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"));
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    EXPECT_TRUE(prompter.shown[2].prompt.contains(abiertos.last()));
+    EXPECT_EQ(prompter.shown[2].title, QStringLiteral("Aviso al Usuario"));
     EXPECT_TRUE(XlsxLeido(abiertos.last()).valido());   // the workbook stays for the operator
 }
 

@@ -2,10 +2,12 @@
 #include "controls/UtilMarq.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
+#include "platform/KeyCodes.h"
 #include "platform/Vb.h"
 #include <QAction>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,8 +81,6 @@ TEST_F(UtilMarqTest, TeclasComoTabla)
         {"F6 oculto", [](UtilMarq& b) { b.setPlanillaVisible(false); }, 117, ""},
         {"F10", nada, 121, "BORRAR"},
         {"F10 oculto", [](UtilMarq& b) { b.setBorrarVisible(false); }, 121, ""},
-        {"F5 de Qt", nada, Qt::Key_F5, "CONSULTAR"},
-        {"Esc de Qt", nada, Qt::Key_Escape, "CANCELAR"},
         {"F1", nada, 112, ""},
         {"Enter", nada, 13, ""},
     };
@@ -94,6 +94,18 @@ TEST_F(UtilMarqTest, TeclasComoTabla)
         EXPECT_EQ(teclas.join(QLatin1Char('|')), QString::fromUtf8(c.esperado));
         EXPECT_TRUE(barra.BorrarEnabled() || c.tecla == 121);   // keys leave Borrar alone
     }
+}
+
+TEST_F(UtilMarqTest, UnaTeclaDelFormularioLlegaPorSuCodigo)
+{
+    UtilMarq barra;
+    QStringList teclas;
+    QObject::connect(&barra, &UtilMarq::Click, [&](QString& tag) { teclas << tag; });
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_Escape, Qt::Key_F10}) {
+        const QKeyEvent e(QEvent::KeyPress, k, Qt::ShiftModifier);
+        barra.KeyAnalisis(plat::keys::CodeOf(&e));
+    }
+    EXPECT_EQ(teclas, QStringList({"CONSULTAR", "CANCELAR", "BORRAR"}));
 }
 
 TEST_F(UtilMarqTest, BotonesPulsadosLevantanSuClaveYMuevenBorrar)

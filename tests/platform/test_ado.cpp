@@ -212,6 +212,19 @@ TEST_F(AdoTest, AddNewAndEditUpdateTheSourceTable)
     EXPECT_TRUE(rs.Fields(1).isNull());
 }
 
+TEST_F(AdoTest, TheSourceTableIsTheStatementsOwnFrom)
+{
+    // "from" in a comment names no table to write to (nor in a literal or a sub-query)
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT CODIGO, NOMBRE /* from NOTAS */ -- from Y\nFROM [dbo].[CLIENTES] WHERE CODIGO = '   1'"),
+            &cn, adOpenDynamic, adLockOptimistic);
+    rs.Fields(QStringLiteral("NOMBRE")).Value = QStringLiteral("uno nuevo");
+    rs.Update();
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT NOMBRE FROM CLIENTES WHERE CODIGO = '   1'"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("uno nuevo"));
+}
+
 TEST_F(AdoTest, SchemaListsTablesViewsAndColumns)
 {
     auto tables = cn.OpenSchema(adSchemaTables);

@@ -142,6 +142,7 @@ TEST(SqlBridgeRewrite, Functions)
          "x.RAZON_SOCIAL < 'ga{' COLLATE NOCASE) ORDER BY a"},
         {"SELECT a FROM t WHERE b LIKE 'a9%x'", "SELECT a FROM t WHERE (b LIKE 'a9%x' AND b >= 'a9' COLLATE NOCASE AND "
                                                 "b < 'a:' COLLATE NOCASE)"},
+        {"SELECT a FROM t WHERE n LIKE '12%'", "SELECT a FROM t WHERE n LIKE '12%'"},
         {"SELECT a FROM t WHERE b NOT LIKE 'a%' OR b LIKE '%a%' OR b LIKE 'a %' OR LTRIM(b) LIKE 'a%' OR b LIKE 'a%' "
          "ESCAPE '!' OR b LIKE 'ñ%'",
          "SELECT a FROM t WHERE b NOT LIKE 'a%' OR b LIKE '%a%' OR b LIKE 'a %' OR LTRIM(b) LIKE 'a%' OR b LIKE 'a%' "
@@ -406,6 +407,7 @@ TEST_F(SqlBridgeStore, QueriesGiveTheRowsSqlServerGives)
         {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE 'BAN%'", "B003"},
         {"SELECT Codigo FROM CUENTAS WHERE NOT Nombre LIKE 'a%' ORDER BY Codigo", "B003;C001;c002"},
         {"SELECT Codigo FROM CUENTAS WHERE Nombre LIKE 'a%' OR Codigo = 'C001' ORDER BY Codigo", "a004;C001"},
+        {"SELECT Codigo FROM CUENTAS WHERE Nro LIKE '1%' OR Nro LIKE '2%' ORDER BY Codigo", "a004;C001"},
         // Order, MIN/MAX and TOP: á sorts with a, ñ after n.
         {"SELECT TOP 2 Codigo FROM CUENTAS ORDER BY Nombre", "c002;a004"},
         {"SELECT MAX(Nombre), MIN(Codigo) FROM CUENTAS", "Ñandú SA  |a004"},
@@ -482,6 +484,11 @@ TEST_F(SqlBridgeStore, NocaseCollationFollowsSqlServer)
     exec("CREATE INDEX IX_O ON O (v)");
     EXPECT_EQ(query(QStringLiteral("SELECT v FROM O WHERE v = 'ÑU '")).toStdString(), "ñu");
     EXPECT_EQ(query(QStringLiteral("SELECT 'a' = 'á' COLLATE NOCASE, 'x ' = 'X' COLLATE NOCASE")).toStdString(), "0|1");
+    // long shared beginnings, and two accents that share their first byte
+    exec("CREATE TABLE P (v TEXT COLLATE NOCASE)");
+    exec("INSERT INTO P VALUES ('CALLE LARGA F'), ('calle larga e2'), ('calle larga é1'), ('calle larga è1')");
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(v, ';') FROM (SELECT v FROM P ORDER BY v)")).toStdString(),
+              "calle larga è1;calle larga é1;calle larga e2;CALLE LARGA F");
 }
 
 TEST(SqlBridgeTranslate, AStatementThatNeedsNoChangeComesBackAsIs)

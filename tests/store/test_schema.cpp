@@ -243,3 +243,29 @@ TEST(StoreSchema, AccessLogNumbersItsRows)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ID || ':' || ifnull(EGRESO, 'null')) FROM CONTROL_ACCESO")),
               QStringLiteral("1:null,2:null"));
 }
+
+TEST(StoreSchema, ChequeBookNumbersAndRangesAreStoredOnce)
+{
+    TestStore store;
+    auto libro = [](int id, const char* tipo = "   1") {
+        return QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA) VALUES (%1, '%2', 1, 2)")
+            .arg(id)
+            .arg(QLatin1String(tipo));
+    };
+    auto numero = [](int id, int n) {
+        return QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDTIPOBONO, NUMERO, EAN13) VALUES (%1, '   1', %2, '')")
+            .arg(id)
+            .arg(n);
+    };
+    ASSERT_NO_THROW(store.exec(libro(8)));
+    EXPECT_NE(failureOf(store, libro(8)).find("UNIQUE"), std::string::npos);
+    EXPECT_NO_THROW(store.exec(libro(8, "   2")));
+    ASSERT_NO_THROW(store.exec(numero(8, 501)));
+    // A number already in one book cannot join another book of the same type.
+    EXPECT_NE(failureOf(store, numero(9, 501)).find("UNIQUE"), std::string::npos);
+
+    Db db(store.file());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ANULADO || IMPRESO || typeof(IDBONO) FROM V_MV_BONOS LIMIT 1")),
+              QStringLiteral("00integer"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ANULADO FROM V_MV_BONOS_DETALLE")), QStringLiteral("0"));
+}

@@ -1,0 +1,289 @@
+#include "chequebooks/Bonos.h"
+#include "app/ModGlobal.h"
+#include "data/DataGlobals.h"
+#include "numbering/ast.h"
+#include "platform/Vb.h"
+#include <cmath>
+
+namespace bonos {
+
+Configuracion Configuracion::Leer()
+{
+    Configuracion c;
+    c.tituloClientes = Cfg(QStringLiteral("tituloclientes"));
+    c.tituloProveedores = Cfg(QStringLiteral("tituloproveedores"));
+    c.tituloPersonal = Cfg(QStringLiteral("tituloPersonal"));
+    c.tituloClientesBonos = Cfg(QStringLiteral("TituloClientesBonos"));
+    c.tituloClientesMutuales = Cfg(QStringLiteral("TituloClientesMutuales"));
+    c.diasVencimiento = Cfg(QStringLiteral("DiasVencimientoBonos"));
+    c.permiteCambiarCuentas = vb::Same(Cfg(QStringLiteral("PermiteCambiarCuentas")), QStringLiteral("SI"));
+    c.cuentaADebitar = Cfg(QStringLiteral("BONOSCuentaADebitar"));
+    c.cuentaAAcreditar = Cfg(QStringLiteral("BONOSCuentaAAcreditar"));
+    c.cuentaAsientoDirecto = Cfg(QStringLiteral("BONOSCuentaAsientoDirecto"));
+    return c;
+}
+
+namespace {
+
+// The first column of the first row of a query on the main connection; a null value
+// when there is no row or the read failed (reported by the data layer).
+QVariant Primero(const QString& sql)
+{
+    ado::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    QVariant v;
+    if (rs.State() == ado::adStateOpen) {
+        if (!rs.BOF() && rs.FieldCount() > 0)
+            v = rs.Fields(0).Value;
+        gDB().CierraRecordset(rs);
+    }
+    return v;
+}
+
+QString Texto(double v)
+{
+    return vb::Str(QVariant(v));
+}
+
+} // namespace
+
+QString SiguienteIdBono()
+{
+    const QVariant v = Primero(QStringLiteral("SELECT TOP 1 CONVERT(INT,IDBONO) AS IDBONO FROM V_MV_BONOS ORDER BY IDBONO DESC"));
+    return FormatoLibro((v.isNull() ? 0 : NumeroLibro(vb::Str(v))) + 1);
+}
+
+long long PrimerNumeroPropuesto()
+{
+    const QVariant v = Primero(QStringLiteral(
+        "SELECT TOP 1 CONVERT(INT,hasta) AS numero FROM V_MV_BONOS where idtipobono='   1' ORDER BY hasta DESC"));
+    return (v.isNull() ? 0 : NumeroLibro(vb::Str(v))) + 1;
+}
+
+long long NumeroLibro(const QString& texto)
+{
+    const double v = vb::Val(texto);
+    if (!std::isfinite(v) || v < 0 || v > 2147483647.0)
+        return 0;
+    return static_cast<long long>(std::floor(v));
+}
+
+QString FormatoLibro(long long id)
+{
+    return vb::ZeroPad(id, 8);
+}
+
+bool EmpiezaCon(const QString& codigo, const QString& prefijo)
+{
+    return codigo.left(prefijo.size()).compare(prefijo, Qt::CaseInsensitive) == 0 && codigo.size() >= prefijo.size();
+}
+
+bool GeneraAsiento(const QString& cuenta, const QString& prefijo)
+{
+    return !prefijo.isEmpty() && EmpiezaCon(cuenta, prefijo);
+}
+
+Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, const QString& totalTexto)
+{
+    Rango r;
+    const double desde = vb::RoundBank(gUtil().ValorDoble(desdeTexto));
+    const double unitario = gUtil().ValorDoble(unitarioTexto);
+    const double total = gUtil().ValorDoble(totalTexto);
+    if (unitario <= 0) {
+        r.mensaje = QStringLiteral("El Precio Unitario debe ser mayor que cero");
+        return r;
+    }
+    if (total <= 0) {
+        r.mensaje = QStringLiteral("El Total debe ser mayor que cero");
+        return r;
+    }
+    const double q = total / unitario;
+    if (!QString::number(q, 'f', 2).endsWith(QLatin1String("00"))) {
+        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + Texto(total)
+            + QStringLiteral(" / ") + Texto(unitario) + QStringLiteral(" = ") + Texto(q);
+        return r;
+    }
+    const double hasta = vb::RoundBank(q + desde - 1);
+    if (vb::RoundBank(q) < 1 || hasta > 2147483647.0) {
+        r.mensaje = QStringLiteral("La cantidad de bonos debe ser mayor que cero");
+        return r;
+    }
+    r.desde = static_cast<long long>(desde);
+    r.hasta = static_cast<long long>(hasta);
+    r.cantidad = r.hasta - r.desde + 1;
+    r.textoCantidad = Texto(q);
+    return r;
+}
+
+QString LibroSuperpuesto(long long desde, long long hasta)
+{
+    ado::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT idbono, desde,hasta FROM V_MV_BONOS WHERE idtipobono='   1' "), rs);
+    QString libro;
+    if (rs.State() != ado::adStateOpen)
+        return libro;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const double d = vb::Val(gUtil().ValorNoNulo(rs.Value(QStringLiteral("desde"))));
+        const double h = vb::Val(gUtil().ValorNoNulo(rs.Value(QStringLiteral("hasta"))));
+        if (d <= double(hasta) && h >= double(desde)) {
+            libro = gUtil().ValorNoNulo(rs.Value(QStringLiteral("idbono")));
+            break;
+        }
+    }
+    gDB().CierraRecordset(rs);
+    return libro;
+}
+
+Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg)
+{
+    Cuenta c;
+    QString codigo = vb::Trim(texto);
+    if (codigo.isEmpty()) {
+        c.mensaje = QStringLiteral("Debe informar la Cuenta");
+        return c;
+    }
+    ado::RecordsetPtr rs;
+    if (!BuscarCuenta(codigo, rs, true, false)) {
+        c.mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
+        return c;
+    }
+    if (!rs->Value(QStringLiteral("MedioDePago")).isNull()) {
+        c.mensaje = QStringLiteral("No puede ingresar un medio de pago.");
+        gDB().CierraRecordset(rs);
+        return c;
+    }
+    const QString tipo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("TipoVista")));
+    const QStringList tipos = {QStringLiteral("CL"), QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("CB"),
+                               QStringLiteral("CM")};
+    const bool admitida = gUtil().EstaEnLista(tipo, tipos) || EmpiezaCon(codigo, cfg.tituloClientes)
+        || EmpiezaCon(codigo, cfg.tituloProveedores) || EmpiezaCon(codigo, cfg.tituloPersonal)
+        || EmpiezaCon(codigo, cfg.tituloClientesBonos) || EmpiezaCon(codigo, cfg.tituloClientesMutuales);
+    if (!admitida) {
+        c.mensaje = QStringLiteral("La cuenta debe empezar con :") + vb::CRLF + QStringLiteral("Cliente: ")
+            + cfg.tituloClientes + vb::CRLF + QStringLiteral("Proveedor: ") + cfg.tituloProveedores + vb::CRLF
+            + QStringLiteral("Personal: ") + cfg.tituloPersonal + vb::CRLF + QStringLiteral("Bonos: ")
+            + cfg.tituloClientesBonos + vb::CRLF + QStringLiteral("Mutuales: ") + cfg.tituloClientesMutuales;
+        gDB().CierraRecordset(rs);
+        return c;
+    }
+    c.codigo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Codigo")));
+    c.descripcion = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Descripcion")));
+    gDB().CierraRecordset(rs);
+    return c;
+}
+
+Cuenta ValidarCuentaContable(const QString& texto, bool acreditar)
+{
+    Cuenta c;
+    QString codigo = vb::Trim(texto);
+    if (codigo.isEmpty()) {
+        c.mensaje = acreditar ? QStringLiteral("Debe informar la Cuenta Contable a Acreditar")
+                              : QStringLiteral("Debe informar la Cuenta Contable a Debitar");
+        return c;
+    }
+    ado::RecordsetPtr rs;
+    if (!BuscarCuenta(codigo, rs, true, false)) {
+        c.mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
+        return c;
+    }
+    c.codigo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Codigo")));
+    c.descripcion = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Descripcion")));
+    gDB().CierraRecordset(rs);
+    return c;
+}
+
+QString ValidarFechaCarga(const QString& texto)
+{
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return QStringLiteral("Debe informar la Fecha Carga");
+    const QDateTime fecha = vb::ParseDate(t);
+    if (!fecha.isValid())
+        return QStringLiteral("Debe ingresar un formato de fecha valido.");
+    if (!ast::FechaOperativaValida(fecha))
+        return QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible");
+    return {};
+}
+
+std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalTexto)
+{
+    const double total = gUtil().ValorMoneda(totalTexto);
+    ado::RecordsetPtr rs;
+    QString codigo = vb::Trim(cuenta);
+    if (!BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0)) {
+        gDB().CierraRecordset(rs);
+        return std::nullopt;
+    }
+    cuenta = codigo;
+    const double limite = gUtil().ValorMoneda(gUtil().ValorNoNulo(rs->Value(QStringLiteral("LIMITE_CREDITO"))));
+    gDB().CierraRecordset(rs);
+    if (limite <= 0)
+        return std::nullopt;
+    const double saldo = SaldoCuenta(cuenta, QString());
+    // Amounts compared as currency: four decimals, so 900 + 100.00 is not over 1000.
+    const auto enDiezmilesimos = [](double v) { return std::llround(v * 10000.0); };
+    if (enDiezmilesimos(saldo) + enDiezmilesimos(total) <= enDiezmilesimos(limite))
+        return std::nullopt;
+    return QStringLiteral("Credito Excedido, Limite establecido: ") + Texto(limite) + vb::CR
+        + QStringLiteral(" Saldo Actual: ") + Texto(saldo) + vb::CR + QStringLiteral(" Total Bonos: ") + Texto(total);
+}
+
+bool PuedeAnular()
+{
+    const QVariant v = gDB().DatosTabla(QStringLiteral("TA_Usuarios"), gUsuarioLogeado, QStringLiteral("AnulaBonos"),
+                                        QStringLiteral("Nombre"), 8, QString(), true, true);
+    return TextoABooleano(vb::NZ(v), false);
+}
+
+RangoImpresion LeerRangoImpresion(const QString& desdeTexto, const QString& hastaTexto, bool requeridos)
+{
+    RangoImpresion r;
+    const QString d = vb::Trim(desdeTexto);
+    const QString h = vb::Trim(hastaTexto);
+    if (requeridos && (d.isEmpty() || h.isEmpty())) {
+        r.mensaje = QStringLiteral("Debe informar la Chequera Desde y la Chequera Hasta");
+        return r;
+    }
+    auto leer = [&](const QString& t, std::optional<long long>& destino) {
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        const long long v = t.toLongLong(&ok);
+        if (!ok || v < 1 || v > 2147483647LL || t.startsWith(QLatin1Char('+')))
+            return false;
+        destino = v;
+        return true;
+    };
+    if (!leer(d, r.desde) || !leer(h, r.hasta)) {
+        r.mensaje = QStringLiteral("Los números de chequera deben ser enteros mayores que cero");
+        return r;
+    }
+    if (r.desde && r.hasta && *r.desde > *r.hasta)
+        r.mensaje = QStringLiteral("La Chequera Desde no puede ser mayor que la Chequera Hasta");
+    return r;
+}
+
+QString SeleccionDetalle(long long desde, long long hasta)
+{
+    return QStringLiteral(" {V_MV_BONOS.IDBONO} >=%1 AND  {V_MV_BONOS.IDBONO} <=%2").arg(desde).arg(hasta);
+}
+
+QString SeleccionCertificados(const RangoImpresion& r)
+{
+    QString s = QStringLiteral("{V_MV_BONOS.impreso} = true ");
+    if (r.desde)
+        s += QStringLiteral(" AND {V_MV_BONOS.IDBONO} >=") + QString::number(*r.desde);
+    if (r.hasta)
+        s += QStringLiteral(" AND {V_MV_BONOS.IDBONO} <=") + QString::number(*r.hasta);
+    return s;
+}
+
+QStringList FormulasCertificado()
+{
+    return {QStringLiteral("NombreEmpresa = '") + Cfg(QStringLiteral("NOMBRE")) + QLatin1Char('\''),
+            QStringLiteral("Direccion = '") + Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO"))
+                + QLatin1Char(' ') + Cfg(QStringLiteral("PISO")) + QLatin1Char('\''),
+            QStringLiteral("Localidad = '") + Cfg(QStringLiteral("LOCALIDAD")) + QLatin1Char('\''), QString()};
+}
+
+} // namespace bonos

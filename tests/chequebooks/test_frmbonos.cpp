@@ -1,0 +1,339 @@
+// The cheque-book forms for real: the entry form's proposals, modes and keys, and the
+// operator's whole road from the list through storing, printing and voiding a book.
+#include "app/ModGlobal.h"
+#include "chequebooks/FrmBONOSGrid.h"
+#include "chequebooks/FrmPrintChequeras.h"
+#include "chequebooks/frmV_MV_BONOS.h"
+#include "controls/UtilMarq.h"
+#include "controls/ZbDbGrid.h"
+#include "platform/AppFiles.h"
+#include "platform/ImpresorReportes.h"
+#include "platform/Prompter.h"
+#include "tests/chequebooks/BonosFixture.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using fixture::Filas;
+using fixture::Valor;
+
+namespace {
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+        store = bonosfx::CrearStore();
+        plat::AppFiles::SetProgramFolder(store->folder());
+        plat::SetEndProgramHandler([this](int) { ++finales; });
+        ImpresorReportes::SetObservador([this](const ImpresorReportes::Pagina& p) {
+            if (p.numero == 1)
+                reportes << p.reporte;
+            codigos << p.codigos;
+        });
+    }
+    void TearDown() override
+    {
+        FrmBONOSGrid::SetAbridor({});
+        ImpresorReportes::SetObservador({});
+        plat::SetEndProgramHandler({});
+        qunsetenv("DORVAMEX_CARPETAREPORTES");
+        fixture::Detener();
+    }
+    static void Activar(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 2000));
+    }
+    // Types a value into the box and accepts it with Enter.
+    static void Entrar(frmV_MV_BONOS& f, const char* campo, const QString& valor)
+    {
+        QLineEdit* c = f.Campo(QString::fromLatin1(campo));
+        c->setFocus();
+        c->setText(valor);
+        QTest::keyClick(c, Qt::Key_Return);
+    }
+    static QString Caja(frmV_MV_BONOS& f, const char* campo) { return f.Campo(QString::fromLatin1(campo))->text(); }
+    int cuenta(const char* sql) const { return Valor(*store, QString::fromUtf8(sql)).toInt(); }
+    QStringList titulos() const
+    {
+        QStringList t;
+        for (const auto& s : prompts.shown)
+            t << s.title;
+        return t;
+    }
+
+    QTemporaryDir salida;
+    std::unique_ptr<testing_support::TestStore> store;
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter scoped{&prompts};
+    QStringList reportes, codigos;
+    int finales = 0;
+};
+
+} // namespace
+
+TEST_F(FormsTest, EntryFormProposesAndSwitchesModesByTheBookNumber)
+{
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'si' WHERE CLAVE = 'PermiteCambiarCuentas'"));
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Emisión de bonos (Chequeras)"));
+    EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000008"));
+    EXPECT_EQ(Caja(f, "DESDE"), QStringLiteral("501"));
+    EXPECT_EQ(f.lblHasta->text(), QStringLiteral("501"));
+    EXPECT_EQ(Caja(f, "diasvencimiento"), QStringLiteral("30"));
+    for (size_t i = 1; i < f.txtFields.size(); ++i)
+        EXPECT_FALSE(f.txtFields[i]->isEnabled());
+    EXPECT_TRUE(f.UtilMarq1->NuevoEnabled());
+    EXPECT_FALSE(f.UtilMarq1->GrabarEnabled());
+    EXPECT_FALSE(f.UtilMarq1->BorrarEnabled());
+
+    // A number of no stored book: a new book, shown as typed in eight digits.
+    Entrar(f, "IDBONO", QStringLiteral("12"));
+    EXPECT_TRUE(f.bNuevo);
+    EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000012"));
+    EXPECT_EQ(Caja(f, "CUENTADEBITO"), QStringLiteral("1135999"));
+    EXPECT_EQ(Caja(f, "CUENTACREDITO"), QStringLiteral("2150001"));
+    EXPECT_TRUE(f.frmCuentas->isEnabled());
+    EXPECT_TRUE(f.UtilMarq1->GrabarEnabled());
+    EXPECT_TRUE(f.UtilMarq1->CancelarEnabled());
+    EXPECT_FALSE(f.UtilMarq1->CerrarEnabled());
+
+    // Esc in a new book asks; No keeps the entry. F6 does nothing.
+    prompts.answerMsgBox(plat::mb::IdNo);
+    QTest::keyClick(f.Campo(QStringLiteral("UNITARIO")), Qt::Key_Escape);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("¿Realmente desea abandonar la carga de datos?"));
+    EXPECT_TRUE(f.bNuevo);
+    QTest::keyClick(f.Campo(QStringLiteral("UNITARIO")), Qt::Key_F6);
+    EXPECT_EQ(prompts.shown.size(), 1u);
+
+    // Book 7 is stored: shown locked, with Borrar and Reporte. Leaving the blank account
+    // box for the number box checks the account first.
+    prompts.answerMsgBox(plat::mb::IdOK);
+    Entrar(f, "IDBONO", QStringLiteral("7"));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("Debe informar la Cuenta"));
+    EXPECT_FALSE(f.bNuevo);
+    EXPECT_TRUE(f.lEsModificacion);
+    EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000007"));
+    EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
+    EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));
+    EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("500"));
+    EXPECT_EQ(f.lbldesc[2]->text(), QStringLiteral("CLIENTE BONOS SA"));
+    EXPECT_FALSE(f.Campo(QStringLiteral("CUENTA"))->isEnabled());
+    EXPECT_TRUE(f.UtilMarq1->BorrarEnabled());
+    EXPECT_TRUE(f.UtilMarq1->ReporteEnabled());
+
+    // Esc on a stored book closes (hides) the form; closing a top-level form ends the run.
+    QTest::keyClick(f.txtFields[0], Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    f.close();
+    EXPECT_EQ(finales, 1);
+    EXPECT_FALSE(Valor(*store, QStringLiteral("SELECT EGRESO FROM CONTROL_ACCESO ORDER BY ID DESC")).toString().isEmpty());
+}
+
+TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        const char* mensaje;
+        const char* valido;
+    };
+    const Caso casos[] = {
+        {"CUENTA", "1110001", "No puede ingresar un medio de pago.", "2110001"},
+        {"CUENTA", "", "Debe informar la Cuenta", "2110001"},
+        {"UNITARIO", "", "Debe informar el Precio Unitario", "100"},
+        {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido.", "15/03/2024"},
+        {"Fechacarga", "", "Debe informar la Fecha Carga", "15/03/2024"},
+    };
+    for (const Caso& c : casos) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        Entrar(f, c.campo, QString::fromLatin1(c.valor));
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.campo << " " << c.valor;
+        EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+        EXPECT_EQ(QApplication::focusWidget(), f.Campo(QString::fromLatin1(c.campo)));
+        // A valid text again, so that leaving the box later shows nothing.
+        f.Campo(QString::fromLatin1(c.campo))->setText(QString::fromLatin1(c.valido));
+    }
+    // The range: labels follow, an overlap with book 7 names it.
+    prompts.shown.clear();
+    Entrar(f, "TOTAL", QStringLiteral("1000"));
+    Entrar(f, "DESDE", QStringLiteral("501"));
+    EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
+    EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
+    EXPECT_TRUE(prompts.shown.empty());
+    prompts.answerMsgBox(plat::mb::IdOK);
+    Entrar(f, "DESDE", QStringLiteral("491"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El rango de numeración se superpone con la chequera: 7"));
+    f.Campo(QStringLiteral("DESDE"))->setText(QStringLiteral("501"));
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
+    Entrar(f, "UNITARIO", QStringLiteral("300"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("La División entre total y unitario no es entera ")));
+    EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
+}
+
+TEST_F(FormsTest, OperatorsWholeRoad)
+{
+    int paso = 0;
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    Activar(lista);
+    plat::FlexGrid* g = lista.ZbDbGrid1->MsFlexGrid;
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("7"));
+    EXPECT_FALSE(lista.chkAnuladas->isChecked());
+    const int accesos = cuenta("SELECT COUNT(*) FROM CONTROL_ACCESO");
+
+    auto filaDe = [&](const QString& libro) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->text(r, 1) == libro)
+                return r;
+        return -1;
+    };
+    FrmBONOSGrid::SetAbridor([&](QDialog& d) {
+        ++paso;
+        Activar(d);
+        if (paso == 1) {
+            auto& f = dynamic_cast<frmV_MV_BONOS&>(d);
+            // Opened on book 7: its number only, no first-number proposal.
+            EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("7"));
+            EXPECT_TRUE(f.lEsModificacion);
+            EXPECT_EQ(Caja(f, "DESDE"), QString());
+            QTest::keyClick(f.txtFields[0], Qt::Key_F3);
+            EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000008"));
+            Entrar(f, "IDBONO", QStringLiteral("8"));
+            EXPECT_FALSE(f.frmCuentas->isEnabled());
+            EXPECT_EQ(Caja(f, "CUENTADEBITO"), QStringLiteral("1135999"));
+            EXPECT_EQ(Caja(f, "DESDE"), QStringLiteral("501"));
+            Entrar(f, "CUENTA", QStringLiteral("1135001"));
+            EXPECT_EQ(f.lbldesc[2]->text(), QStringLiteral("CLIENTE BONOS SA"));
+            EXPECT_EQ(f.lblMsn->text(), QStringLiteral("Se generará un asiento por la emisión de esta chequera"));
+            Entrar(f, "UNITARIO", QStringLiteral("100"));
+            prompts.answerMsgBox(plat::mb::IdOK);
+            Entrar(f, "TOTAL", QStringLiteral("1000"));
+            EXPECT_EQ(titulos(), QStringList{QStringLiteral("ATENCIóN!!!")});
+            EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
+            Entrar(f, "Fechacarga", QStringLiteral("15/03/2024"));
+            prompts.shown.clear();
+            prompts.answerMsgBoxes(plat::mb::IdOK, 2);
+            QTest::keyClick(f.Campo(QStringLiteral("diasvencimiento")), Qt::Key_F2);
+            EXPECT_EQ(titulos(), (QStringList{QStringLiteral("ATENCIóN!!!"), QStringLiteral("ATENCIóN!!!")}));
+            EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8"), 10);
+            EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000009"));
+            EXPECT_EQ(Caja(f, "DESDE"), QStringLiteral("511"));
+            // The stored book, printed once.
+            prompts.shown.clear();
+            Entrar(f, "IDBONO", QStringLiteral("8"));
+            EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
+            EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
+            QTest::keyClick(f.txtFields[0], Qt::Key_F4);
+            EXPECT_EQ(reportes, QStringList{QStringLiteral("V_MV_BONOS_DETALLES")});
+            EXPECT_EQ(codigos.size(), 10);
+            EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
+            prompts.answerMsgBox(plat::mb::IdOK);
+            QTest::keyClick(f.txtFields[0], Qt::Key_F4);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
+            EXPECT_EQ(reportes.size(), 1);
+            QTest::keyClick(f.txtFields[0], Qt::Key_Escape);
+            EXPECT_FALSE(f.isVisible());
+        } else if (paso == 2) {
+            auto& p = dynamic_cast<FrmPrintChequeras&>(d);
+            prompts.shown.clear();
+            p.txtFields[0]->setText(QStringLiteral("8"));
+            p.txtFields[1]->setText(QStringLiteral("8"));
+            prompts.answerMsgBox(plat::mb::IdOK);
+            QTest::keyClick(p.txtFields[1], Qt::Key_F3);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            p.optCertificados->setChecked(true);
+            QTest::keyClick(p.txtFields[1], Qt::Key_F3);
+            EXPECT_EQ(reportes.last(), QStringLiteral("V_MV_BONOS_CONSTANCIA"));
+            QTest::keyClick(p.txtFields[1], Qt::Key_Escape);
+            EXPECT_FALSE(p.isVisible());
+        } else if (paso == 3 || paso == 4) {
+            auto& f = dynamic_cast<frmV_MV_BONOS&>(d);
+            EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("8"));
+            QTest::keyClick(f.txtFields[0], Qt::Key_Return);
+            prompts.shown.clear();
+            if (paso == 3) {
+                prompts.answerMsgBox(plat::mb::IdYes);
+                QTest::keyClick(f.txtFields[0], Qt::Key_F10);
+                EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atención!")});
+                EXPECT_EQ(Caja(f, "IDBONO"), QStringLiteral("00000009"));
+            } else {
+                gUsuarioLogeado = QStringLiteral("LUIS");
+                prompts.answerMsgBox(plat::mb::IdOK);
+                QTest::keyClick(f.txtFields[0], Qt::Key_F10);
+                EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atencion")});
+                EXPECT_TRUE(f.lblanulada->isVisibleTo(&f));
+            }
+            QTest::keyClick(f.txtFields[0], Qt::Key_Escape);
+        }
+    });
+
+    QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F2);
+    ASSERT_EQ(paso, 1);
+    ASSERT_GE(filaDe(QStringLiteral("8")), 1);   // the list reloaded
+    const auto libro = Filas(*store, QStringLiteral("SELECT DESDE, HASTA, TC, IDCOMPROBANTE, ANULADO FROM V_MV_BONOS WHERE IDBONO = 8"));
+    EXPECT_EQ(libro, (QList<QVariantList>{{501, 510, QStringLiteral("  CH"), QStringLiteral("000100000001X"), 0}}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Importe = 1000"), 2);
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 2);
+
+    QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F3);
+    ASSERT_EQ(paso, 2);
+
+    for (int vez = 0; vez < 2; ++vez) {
+        lista.ZbDbGrid1->setRowCol(filaDe(vez == 0 ? QStringLiteral("8") : QStringLiteral("7")), 1);
+        if (vez == 1) {
+            lista.chkAnuladas->setChecked(true);
+            QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F1);
+            lista.ZbDbGrid1->setRowCol(filaDe(QStringLiteral("8")), 1);
+        }
+        QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F2);
+    }
+    ASSERT_EQ(paso, 4);
+    EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8 AND ANULADO = 1"), 10);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Importe = 0 AND CabImporte = 0 AND Detalle LIKE "
+                     "'Anulado ***Por emisión de Chequera Nro 00000008 Importe Anterior: 1000%'"),
+              2);
+    // The list reloaded with "Ver Anuladas": book 8 grey, book 7 white, column 0 untouched.
+    const int r8 = filaDe(QStringLiteral("8")), r7 = filaDe(QStringLiteral("7"));
+    ASSERT_GE(r8, 1);
+    ASSERT_GE(r7, 1);
+    EXPECT_EQ(lista.ZbDbGrid1->CellBackColor(r8, 1), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(lista.ZbDbGrid1->CellBackColor(r8, g->cols() - 1), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(lista.ZbDbGrid1->CellBackColor(r7, 1), QColor(Qt::white));
+    lista.chkAnuladas->setChecked(false);
+    QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F1);
+    EXPECT_EQ(filaDe(QStringLiteral("8")), -1);
+
+    // Opening the entry form from the list did not start the run again; Esc ends it.
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CONTROL_ACCESO"), accesos);
+    EXPECT_EQ(finales, 0);
+    QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_Escape);
+    EXPECT_EQ(finales, 1);
+    EXPECT_FALSE(Valor(*store, QStringLiteral("SELECT EGRESO FROM CONTROL_ACCESO ORDER BY ID DESC")).toString().isEmpty());
+}

@@ -1,0 +1,92 @@
+// The print form driven through its keys: range boxes refused before any SQL or
+// print, the detail print once, certificates any number of times, Esc back.
+#include "app/ModGlobal.h"
+#include "chequebooks/FrmPrintChequeras.h"
+#include "platform/ImpresorReportes.h"
+#include "platform/Prompter.h"
+#include "tests/chequebooks/BonosFixture.h"
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using fixture::Valor;
+
+namespace {
+
+class FrmPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+        store = bonosfx::CrearStore();
+        store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) VALUES "
+                                   "(8, '   1', 501, 510, 0, 0), (9, '   1', 511, 520, 0, 0)"));
+        bonosfx::Iniciar(*store);
+        // One entry per report: its first page.
+        ImpresorReportes::SetObservador([this](const ImpresorReportes::Pagina& p) {
+            if (p.numero == 1)
+                reportes << p.reporte;
+        });
+        form.show();
+    }
+    void TearDown() override
+    {
+        ImpresorReportes::SetObservador({});
+        qunsetenv("DORVAMEX_CARPETAREPORTES");
+        fixture::Detener();
+    }
+    void imprimir(const QString& d, const QString& h)
+    {
+        form.txtFields[0]->setText(d);
+        form.txtFields[1]->setText(h);
+        QTest::keyClick(form.txtFields[1], Qt::Key_F3);
+    }
+    int impresos() const { return Valor(*store, QStringLiteral("SELECT SUM(IMPRESO) FROM V_MV_BONOS")).toInt(); }
+
+    QTemporaryDir salida;
+    std::unique_ptr<testing_support::TestStore> store;
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter scoped{&prompts};
+    FrmPrintChequeras form;
+    QStringList reportes;
+};
+
+} // namespace
+
+TEST_F(FrmPrintTest, RangeBoxesThatAreNoBookNumbersPrintAndMarkNothing)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Impresión de Chequeras"));
+    EXPECT_TRUE(form.optChequeras->isChecked());
+    for (auto [d, h] : {std::pair{"8", "9 OR 1=1"}, {"", ""}, {"abc", "9"}, {"9", "8"}, {"8", ""}}) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        imprimir(QString::fromLatin1(d), QString::fromLatin1(h));
+        ASSERT_EQ(prompts.shown.size(), 1u) << d << "-" << h;
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
+    }
+    EXPECT_TRUE(reportes.isEmpty());
+    EXPECT_EQ(impresos(), 0);
+}
+
+TEST_F(FrmPrintTest, DetailOnceThenCertificatesThenEscBack)
+{
+    imprimir(QStringLiteral("8"), QStringLiteral("9"));
+    EXPECT_EQ(impresos(), 2);
+    EXPECT_EQ(reportes.size(), 1);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    imprimir(QStringLiteral("9"), QStringLiteral("12"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("HAY CHEQUERAS CON LA MARCA IMPRESA")));
+    EXPECT_EQ(reportes.size(), 1);
+
+    form.optCertificados->setChecked(true);
+    imprimir(QString(), QStringLiteral("8"));
+    imprimir(QString(), QStringLiteral("8"));
+    EXPECT_EQ(reportes, (QStringList{QStringLiteral("V_MV_BONOS_DETALLES"), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                     QStringLiteral("V_MV_BONOS_CONSTANCIA")}));
+    EXPECT_EQ(impresos(), 2);
+    QTest::keyClick(form.txtFields[0], Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}

@@ -1,0 +1,224 @@
+// Storing and voiding cheque books on a real store: the rows of a book with its
+// accounting entry, the checks repeated inside the transaction against a second
+// station, atomicity, and voiding by the book's own voucher key.
+#include "app/ModGlobal.h"
+#include "chequebooks/Bonos.h"
+#include "chequebooks/BonosGrabacion.h"
+#include "data/DataGlobals.h"
+#include "platform/Prompter.h"
+#include "tests/chequebooks/BonosFixture.h"
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace bonos;
+using fixture::Filas;
+using fixture::Valor;
+
+namespace {
+
+class GrabacionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = bonosfx::CrearStore();
+        bonosfx::Iniciar(*store);
+    }
+    void TearDown() override { fixture::Detener(); }
+
+    static LibroNuevo Libro8(const QString& cuenta = QStringLiteral("1135001"))
+    {
+        LibroNuevo l;
+        l.idBono = QStringLiteral("00000008");
+        l.cuenta = cuenta;
+        l.descripcionCuenta = QStringLiteral("CLIENTE BONOS SA");
+        l.desde = QStringLiteral("501");
+        l.unitario = QStringLiteral("100");
+        l.total = QStringLiteral("1000");
+        l.fechaCarga = QStringLiteral("15/03/2024");
+        l.dias = QStringLiteral("30");
+        l.cuentaDebito = QStringLiteral("1135999");
+        l.cuentaCredito = QStringLiteral("2150001");
+        return l;
+    }
+    QVariant valor(const char* sql) const { return Valor(*store, QString::fromUtf8(sql)); }
+    int cuenta(const char* sql) const { return valor(sql).toInt(); }
+
+    std::unique_ptr<testing_support::TestStore> store;
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter scoped{&prompts};
+};
+
+} // namespace
+
+TEST_F(GrabacionTest, StoresTheBookItsVouchersAndItsEntryInOneTransaction)
+{
+    ASSERT_TRUE(GrabarLibro(Libro8()));
+    EXPECT_TRUE(prompts.shown.empty());
+    const auto libro = Filas(*store, QStringLiteral("SELECT IDBONO, DESDE, HASTA, UNITARIO, TOTAL, TC, IDCOMPROBANTE, ANULADO, "
+                                                    "IMPRESO, FECHACARGA, USUARIO FROM V_MV_BONOS WHERE IDBONO = 8"));
+    ASSERT_EQ(libro.size(), 1);
+    EXPECT_EQ(libro[0], (QVariantList{8, 501, 510, 100, 1000, QStringLiteral("  CH"), QStringLiteral("000100000001X"), 0, 0,
+                                      QStringLiteral("2024-03-15 00:00:00"), QStringLiteral("ANA")}));
+    const auto detalle = Filas(*store, QStringLiteral("SELECT NUMERO, EAN13 FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8 ORDER BY NUMERO"));
+    ASSERT_EQ(detalle.size(), 10);
+    EXPECT_EQ(detalle.front()[1], QStringLiteral("0000000005012"));
+    EXPECT_EQ(detalle.back()[1], QStringLiteral("0000000005104"));
+    const auto lineas = Filas(*store, QStringLiteral("SELECT [NUMERO ASIENTO], Secuencia, [Debe-Haber], Cuenta, Importe, CabImporte, "
+                                                     "Detalle, TC, Numero, Periodo, Mes_Operativo FROM MV_ASIENTOS ORDER BY Secuencia"));
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_EQ(lineas[0], (QVariantList{1, 1, QStringLiteral("D"), QStringLiteral("1135001"), 1000, 1000,
+                                       QStringLiteral("Por emisión de Chequera Nro 00000008"), QStringLiteral("  CH"),
+                                       QStringLiteral("00000001"), 2024, 3}));
+    EXPECT_EQ(lineas[1][2], QStringLiteral("H"));
+    EXPECT_EQ(lineas[1][3], QStringLiteral("2150001"));
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 2);
+    EXPECT_EQ(Filas(*store, QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CTROL_CPTE")),
+              (QList<QVariantList>{{QStringLiteral("  CH"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("X")}}));
+}
+
+TEST_F(GrabacionTest, BookOutsideThePrefixHasNoEntryAndApostrophesAreKept)
+{
+    LibroNuevo l = Libro8(QStringLiteral("2110001"));
+    l.descripcionCuenta = QStringLiteral("D'ANGELO");
+    ASSERT_TRUE(GrabarLibro(l));
+    EXPECT_EQ(Filas(*store, QStringLiteral("SELECT TC, IDCOMPROBANTE, DESCRIPCIONCUENTA FROM V_MV_BONOS WHERE IDBONO = 8")),
+              (QList<QVariantList>{{QVariant(), QVariant(), QStringLiteral("D'ANGELO")}}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+}
+
+TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
+{
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"unitario", "0", "El Precio Unitario debe ser mayor que cero"},
+        {"total", "-1000", "El Total debe ser mayor que cero"},
+        {"fecha", "", "Debe informar la Fecha Carga"},
+        {"desde", "", "Debe informar el Número Desde"},
+        {"id", "abc", "Debe ingresar un Numero de Chequera"},
+    };
+    for (const Caso& c : casos) {
+        LibroNuevo l = Libro8();
+        const QString v = QString::fromLatin1(c.valor);
+        if (QByteArray(c.campo) == "unitario") l.unitario = v;
+        if (QByteArray(c.campo) == "total") l.total = v;
+        if (QByteArray(c.campo) == "fecha") l.fechaCarga = v;
+        if (QByteArray(c.campo) == "desde") l.desde = v;
+        if (QByteArray(c.campo) == "id") l.idBono = v;
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(GrabarLibro(l)) << c.campo;
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.campo;
+        EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+    }
+    // An entry is due but its voucher type is not configured, or has no book: nothing stored.
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'BONOS_TC'"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '  CH' WHERE CLAVE = 'BONOS_TC'; DELETE FROM V_TA_CPTE"));
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("No se pudo obtener la numeración del comprobante CH del asiento."));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+}
+
+TEST_F(GrabacionTest, AnotherStationsBookIsCheckedAgainInsideTheTransaction)
+{
+    // The form validated book 8 with 501-510; meanwhile another station stored these.
+    struct Caso {
+        const char* otro;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO) VALUES (8, '   1', 900, 910, 1)",
+         "El número de chequera ya está grabado: 00000008"},
+        {"INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO) VALUES (9, '   1', 505, 520, 1)",
+         "El rango de numeración se superpone con la chequera: 9"},
+    };
+    for (const Caso& c : casos) {
+        store->exec(QString::fromLatin1(c.otro));
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+        store->exec(QStringLiteral("DELETE FROM V_MV_BONOS WHERE IDBONO <> 7"));
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
+}
+
+TEST_F(GrabacionTest, TheChecksRunUnderTheWriteLock)
+{
+    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    TomarBloqueo();
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    sqlite3_busy_timeout(otra, 0);
+    EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(otra);
+}
+
+TEST_F(GrabacionTest, AFailedStoreLeavesNothingButTheErrorRow)
+{
+    // A voucher number already taken by a detail row of no book: the last INSERT fails.
+    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDTIPOBONO, NUMERO, EAN13) VALUES (99, '   1', 510, '')"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 1);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Aviso al Operador!"));
+}
+
+TEST_F(GrabacionTest, VoidingZeroesTheEntryFoundByTheBooksOwnKeyAndHappensOnce)
+{
+    // A voucher type configured without its 4-wide blanks is found all the same.
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'CH' WHERE CLAVE = 'BONOS_TC'"));
+    ASSERT_TRUE(GrabarLibro(Libro8()));
+    store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'OT' WHERE CLAVE = 'BONOS_TC'"));
+    ASSERT_TRUE(AnularLibro(8));
+    EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8 AND ANULADO = 1"), 10);
+    const auto lineas = Filas(*store, QStringLiteral("SELECT Importe, CabImporte, Detalle FROM MV_ASIENTOS ORDER BY Secuencia"));
+    ASSERT_EQ(lineas.size(), 2);
+    for (const auto& l : lineas) {
+        EXPECT_EQ(l[0], 0);
+        EXPECT_EQ(l[1], 0);
+        EXPECT_EQ(l[2], QStringLiteral("Anulado ***Por emisión de Chequera Nro 00000008 Importe Anterior: 1000.00"));
+    }
+    EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
+
+    prompts.shown.clear();
+    prompts.answerMsgBoxes(plat::mb::IdOK, 2);
+    EXPECT_FALSE(AnularLibro(8));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera está anulada."));
+    EXPECT_TRUE(valor("SELECT Detalle FROM MV_ASIENTOS").toString().startsWith(QStringLiteral("Anulado ***Por")));
+    EXPECT_FALSE(AnularLibro(55));
+    EXPECT_EQ(prompts.shown.back().prompt, QStringLiteral("La chequera ingresada no está grabada."));
+}
+
+TEST_F(GrabacionTest, VoidingABookWithoutEntryLeavesTheLedgerAlone)
+{
+    store->exec(QStringLiteral("INSERT INTO MV_ASIENTOS (Mes_Operativo, [NUMERO ASIENTO], Periodo, Importe, TC, Detalle) "
+                               "VALUES (3, 9, 2024, 50, '  CH', 'OTRO')"));
+    ASSERT_TRUE(AnularLibro(7));
+    EXPECT_EQ(Filas(*store, QStringLiteral("SELECT Importe, Detalle FROM MV_ASIENTOS")),
+              (QList<QVariantList>{{50, QStringLiteral("OTRO")}}));
+}

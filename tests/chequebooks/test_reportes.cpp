@@ -1,0 +1,208 @@
+// The report printer and the print-once rule: selection formulas read into queries
+// of parsed terms, EAN-13 symbols to the standard, the rendered pages read back, and the
+// claim that marks books printed only when the report was produced.
+#include "app/ModGlobal.h"
+#include "chequebooks/BonosGrabacion.h"
+#include "data/DataGlobals.h"
+#include "platform/Ean13.h"
+#include "platform/ImpresorReportes.h"
+#include "platform/Prompter.h"
+#include "tests/chequebooks/BonosFixture.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using fixture::Valor;
+
+TEST(Ean13, CheckDigitsAndModulesFollowTheStandard)
+{
+    const std::pair<long long, const char*> tabla[] = {
+        {1, "0000000000017"}, {10, "0000000000109"}, {12, "0000000000123"}, {501, "0000000005012"},
+        {510, "0000000005104"}, {999999, "0000009999992"}, {123456789012, "1234567890128"}};
+    for (const auto& [n, codigo] : tabla) {
+        EXPECT_EQ(bonos::CodigoEan13(n), QString::fromLatin1(codigo));
+        EXPECT_TRUE(plat::ean13::Valido(QString::fromLatin1(codigo)));
+    }
+    EXPECT_FALSE(plat::ean13::Valido(QStringLiteral("0000000005013")));
+    EXPECT_FALSE(plat::ean13::Valido(QStringLiteral("000000000501")));
+    EXPECT_TRUE(plat::ean13::Modulos(QStringLiteral("0000000005013")).empty());
+
+    auto texto = [](const QString& c) {
+        QString s;
+        for (bool b : plat::ean13::Modulos(c))
+            s += b ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    // 4006381333931: first digit 4 gives the left parity L G L L G G.
+    const QString m = texto(QStringLiteral("4006381333931"));
+    ASSERT_EQ(m.size(), 95);
+    EXPECT_EQ(m.left(3), QStringLiteral("101"));
+    EXPECT_EQ(m.mid(3, 7), QStringLiteral("0001101"));    // 0 in L
+    EXPECT_EQ(m.mid(10, 7), QStringLiteral("0100111"));   // 0 in G
+    EXPECT_EQ(m.mid(17, 7), QStringLiteral("0101111"));   // 6 in L
+    EXPECT_EQ(m.mid(45, 5), QStringLiteral("01010"));
+    EXPECT_EQ(m.mid(50, 7), QStringLiteral("1000010"));   // 3 in R
+    EXPECT_EQ(m.mid(85, 7), QStringLiteral("1100110"));   // 1 in R
+    EXPECT_EQ(m.right(3), QStringLiteral("101"));
+}
+
+TEST(SeleccionReporte, FormulasBecomeQueriesOfParsedTermsOrAreRefused)
+{
+    struct Caso {
+        const char* formula;
+        const char* where;   // nullptr: refused
+        int valores;
+    };
+    const Caso casos[] = {
+        {"{V_MV_BONOS.idbono} =12", "IDBONO = 12", 1},
+        {" {V_MV_BONOS.IDBONO} >=5 AND  {V_MV_BONOS.IDBONO} <=9", "IDBONO >= 5 AND IDBONO <= 9", 2},
+        {"{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} <=9", "IMPRESO = 1 AND IDBONO <= 9", 2},
+        {"{V_MV_BONOS.impreso} = true ", "IMPRESO = 1", 1},
+        {"", "", 0},
+        {"{V_MV_BONOS.IDBONO} <=9 OR 1=1", nullptr, 0},
+        {"{V_MV_BONOS.IDBONO} <=9; DELETE FROM V_MV_BONOS", nullptr, 0},
+        {"{TA_USUARIOS.NOMBRE} = 1", nullptr, 0},
+        {"{V_MV_BONOS.CUENTA} = 1", nullptr, 0},
+    };
+    for (const Caso& c : casos) {
+        const auto s = LeerSeleccion(QString::fromLatin1(c.formula));
+        ASSERT_EQ(s.has_value(), c.where != nullptr) << c.formula;
+        if (s) {
+            EXPECT_EQ(s->where, QString::fromLatin1(c.where));
+            EXPECT_EQ(s->valores.size(), c.valores);
+        }
+    }
+    const auto f = LeerFormulas({QStringLiteral("NombreEmpresa = 'D'ANGELO SA'"), QStringLiteral("Direccion = 'SAN MARTIN 100 '"),
+                                 QStringLiteral("sin formula")});
+    EXPECT_EQ(f.value(QStringLiteral("NOMBREEMPRESA")), QStringLiteral("D'ANGELO SA"));
+    EXPECT_EQ(f.value(QStringLiteral("DIRECCION")), QStringLiteral("SAN MARTIN 100 "));
+    EXPECT_EQ(f.size(), 2);
+}
+
+namespace {
+
+class ImpresionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+        store = bonosfx::CrearStore();
+        bonosfx::Iniciar(*store);
+        ImpresorReportes::SetObservador([this](const ImpresorReportes::Pagina& p) { paginas.push_back(p); });
+        // Books 8 (501-510) and 9 (511-520), both in force and not printed.
+        for (int id : {8, 9}) {
+            bonos::LibroNuevo l;
+            l.idBono = QString::number(id);
+            l.cuenta = QStringLiteral("2150001");
+            l.descripcionCuenta = QStringLiteral("CLIENTE");
+            l.desde = QString::number(501 + (id - 8) * 10);
+            l.unitario = QStringLiteral("100");
+            l.total = QStringLiteral("1000");
+            l.fechaCarga = QStringLiteral("15/03/2024");
+            l.dias = QStringLiteral("30");
+            ASSERT_TRUE(bonos::GrabarLibro(l));
+        }
+    }
+    void TearDown() override
+    {
+        ImpresorReportes::SetObservador({});
+        qunsetenv("DORVAMEX_CARPETAREPORTES");
+        fixture::Detener();
+    }
+    int impresos() const { return Valor(*store, QStringLiteral("SELECT SUM(IMPRESO) FROM V_MV_BONOS")).toInt(); }
+    QStringList codigos() const
+    {
+        QStringList c;
+        for (const auto& p : paginas)
+            c << p.codigos;
+        return c;
+    }
+
+    QTemporaryDir salida;
+    std::unique_ptr<testing_support::TestStore> store;
+    std::vector<ImpresorReportes::Pagina> paginas;
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter scoped{&prompts};
+};
+
+} // namespace
+
+TEST_F(ImpresionTest, ABookIsPrintedOnceAndTheReportShowsEveryVoucher)
+{
+    ASSERT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8")).toInt(), 1);
+    EXPECT_EQ(impresos(), 1);
+    const QStringList c = codigos();
+    ASSERT_EQ(c.size(), 10);
+    EXPECT_EQ(c.front(), QStringLiteral("0000000005012"));
+    EXPECT_EQ(c.back(), QStringLiteral("0000000005104"));
+    EXPECT_TRUE(paginas.front().textos.contains(QStringLiteral("Chequera Nro 00000008")));
+    EXPECT_EQ(paginas.front().reporte, QStringLiteral("V_MV_BONOS_DETALLES"));
+    QFile pdf(gReporte().UltimoArchivo());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("V_MV_BONOS_DETALLES_8-8_")));
+
+    paginas.clear();
+    prompts.answerMsgBoxes(plat::mb::IdOK, 2);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("HAY CHEQUERAS CON LA MARCA IMPRESA")));
+    EXPECT_TRUE(paginas.empty());
+    // A range holding the printed book is refused whole: book 9 stays unprinted.
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 12, QStringLiteral(" {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=12")));
+    EXPECT_EQ(impresos(), 1);
+}
+
+TEST_F(ImpresionTest, AFailedPrintNeverMarksTheBook)
+{
+    qputenv("DORVAMEX_CARPETAREPORTES", (salida.path() + QStringLiteral("/no/existe")).toUtf8());
+    for (int respuesta : {plat::mb::IdIgnore, plat::mb::IdAbort}) {
+        prompts.answerMsgBox(respuesta);
+        EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+        EXPECT_EQ(impresos(), 0);
+    }
+    // Retry after the folder exists prints and marks.
+    prompts.answerMsgBox(plat::mb::IdRetry);
+    prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { QDir().mkpath(salida.path() + QStringLiteral("/no/existe")); };
+    EXPECT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+    EXPECT_EQ(impresos(), 1);
+}
+
+TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
+{
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 9"));
+    prompts.answerMsgBoxes(plat::mb::IdOK, 3);
+    ASSERT_TRUE(bonos::ImprimirDetalle(7, 9, QStringLiteral(" {V_MV_BONOS.IDBONO} >=7 AND  {V_MV_BONOS.IDBONO} <=9")));
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 9")).toInt(), 0);
+    EXPECT_EQ(impresos(), 2);
+    EXPECT_EQ(codigos().size(), 10);   // book 7 has no voucher rows; book 9 is voided
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Las chequeras anuladas")));
+
+    prompts.shown.clear();
+    EXPECT_FALSE(bonos::ImprimirDetalle(9, 9, QStringLiteral("{V_MV_BONOS.idbono} =9")));
+    EXPECT_EQ(prompts.shown.at(0).prompt, QStringLiteral("La chequera está anulada."));
+    EXPECT_FALSE(bonos::ImprimirDetalle(40, 40, QStringLiteral("{V_MV_BONOS.idbono} =40")));
+    EXPECT_EQ(prompts.shown.at(1).prompt, QStringLiteral("La chequera ingresada no está grabada."));
+}
+
+TEST_F(ImpresionTest, CertificatesShowTheCompanyAndWriteNothing)
+{
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 8"));
+    ASSERT_TRUE(gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                           QStringLiteral("{V_MV_BONOS.impreso} = true "),
+                                           {QStringLiteral("NombreEmpresa = 'EMPRESA DEMO SA'"),
+                                            QStringLiteral("Direccion = 'SAN MARTIN 100 '"),
+                                            QStringLiteral("Localidad = 'ROSARIO'"), QString()}));
+    ASSERT_EQ(paginas.size(), 1u);
+    for (const char* t : {"EMPRESA DEMO SA", "SAN MARTIN 100", "ROSARIO"})
+        EXPECT_TRUE(paginas[0].textos.contains(QString::fromLatin1(t))) << t;
+    EXPECT_EQ(impresos(), 1);
+    QString error;
+    EXPECT_FALSE(gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                            QStringLiteral("{V_MV_BONOS.IDBONO} <=9 OR 1=1"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
