@@ -128,7 +128,7 @@ public:
     // Runs a statement or a batch on gCnn. Never throws: failures stay in
     // this instance's gCnn().Errors() for the caller (a lone truncation 8152 outside a
     // transaction text is cleared only when nothing failed to take effect).
-    // The caller's variable loses every "@Admin_" marker.
+    // The caller's variable loses every "@Admin_" marker of its names (literals keep theirs).
     void EjecutaConsultaSQL(QString& SentenciaSQL);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, ado::RecordsetPtr& Lrcs);
