@@ -84,8 +84,8 @@ public:
                         const QString& CadenaPWD = QStringLiteral("Password"));
 
     // A row of Tabla whose Campo equals ValorBuscado (or matching Condicion) exists.
-    // A given Lrcs is left open on the row. ExisteEnTablaST reads through gDB's
-    // connection without the restricted views.
+    // A given Lrcs is left open on the row. ExisteEnTablaST reads through this
+    // object's connection without the restricted views.
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
                          const QString& Campo = QStringLiteral("Codigo"), ado::Recordset* Lrcs = nullptr,
                          int Tipodato = 8, const QString& Condicion = {}, bool SoloLectura = false);
