@@ -313,11 +313,8 @@ TEST_F(Sentencias, OtraInstanciaNoTocaLosErroresDeLaPrincipal)
     ASSERT_EQ(db.gCnn().Errors().Count(), 1);
     ASSERT_EQ(db.gCnn().Errors().Item(0).NativeError, 8152);
 
-    store->createSibling(QStringLiteral("OTRA"));
     DB_Dll otra;
-    otra.gServidor = store->server();
-    otra.gDBName = QStringLiteral("OTRA");
-    otra.OpenServerADODB(false, 3, QString(), false, true);
+    abrirOtra(otra);
     ASSERT_TRUE(otra.gOpenFlag);
     otra.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('1')"));
     EXPECT_EQ(otra.gCnn().Errors().Count(), 0);
