@@ -1,8 +1,10 @@
 // Running statements and batches on a connection: the batch split into statements,
 // the SQL Server text rewritten for the embedded store, transaction words counted
 // from the tokenizer's reading of each statement, and the errors collected.
+#include "platform/AdoWrittenColumns.h"
 #include "platform/AdoInternal.h"
 #include "platform/AdoTypes.h"
+#include "platform/SqlBatch.h"
 
 namespace ado {
 
@@ -121,14 +123,34 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
         Result r;
         ErrorInfo e;
         plat::bridge::Statement st;
-        try {
-            st = plat::bridge::Translate(piece, translate ? hints : plat::bridge::SchemaHints{});
-        } catch (const AppError& ae) {
-            if (translate) {
+        if (translate) {
+            try {
+                st = plat::bridge::Translate(piece, hints);
+            } catch (const AppError& ae) {
                 errors.push_back({ae.Number(), ae.Description(), detail::kProviderSource, QStringLiteral("42000"), 102});
                 continue;
             }
-            st.kind = K::Sql;   // the server reads its own text
+            if (lite.isOpen() && st.kind == K::Sql) {
+                const plat::sql::Token first = plat::sql::scan(piece);
+                if (first.keyword == plat::sql::Kw::Select || first.kind == plat::sql::TokenKind::Comment)
+                    r.written = detail::ReadWrittenColumns(piece);
+            }
+        } else {
+            // The server reads its own text; the tokenizer tells its transaction words.
+            std::vector<plat::sql::Tok> toks;
+            plat::sql::tokenize(piece, toks, false);
+            plat::sql::StatementShape shape;
+            try {
+                shape = plat::sql::classify(toks);
+            } catch (const AppError&) {
+                shape.kind = plat::sql::StatementShape::Sql;   // the server reports its own syntax error
+            }
+            switch (shape.kind) {
+            case plat::sql::StatementShape::Begin: st.kind = K::Begin; break;
+            case plat::sql::StatementShape::Commit: st.kind = K::Commit; break;
+            case plat::sql::StatementShape::Rollback: st.kind = K::Rollback; break;
+            default: st.kind = K::Sql; break;
+            }
         }
         bool ok;
         if (translate) {

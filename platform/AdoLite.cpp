@@ -303,7 +303,10 @@ bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, 
             Field f;
             f.Name = QString::fromUtf8(sqlite3_column_name(raw, c));
             const char* decl = sqlite3_column_decltype(raw, c);
-            const TypeInfo t = decl ? FromDeclared(QString::fromUtf8(decl)) : TypeInfo{0};
+            const WrittenColumn* w = out.written.at(c, ncol);
+            const TypeInfo t = decl ? FromDeclared(QString::fromUtf8(decl)) : w ? w->type : TypeInfo{0};
+            if (w && f.Name.compare(w->name, Qt::CaseInsensitive) == 0)
+                f.Name = w->name;
             f.Type = t.type;
             f.DefinedSize = t.definedSize;
             f.Precision = t.precision;

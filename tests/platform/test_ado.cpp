@@ -96,6 +96,57 @@ TEST_F(AdoTest, RecordsetReadsRowsWithTypesFromDeclaredColumns)
     }
 }
 
+TEST_F(AdoTest, ComputedColumnsCarryTheServersTypesAndNamesComeBackAsWritten)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 codigo, [Nombre], c.SALDO, CONVERT(decimal(10,2), CUPO) AS CUPO2, "
+                           "CONVERT(Decimal(10, 2), VISITAS * 1.5) Mitad, GETDATE() AS HOY, DATEADD(day, 1, ALTA) AS [MAÑANA], "
+                           "CONVERT(NVARCHAR, SALDO) AS TEXTO, CAST(VISITAS AS numeric(8,3)) AS V, VISITAS + 1 AS MAS, "
+                           "CONVERT(decimal(10,2), CUPO) + 1 AS SUMA "
+                           "FROM CLIENTES c WHERE CODIGO = '   1'"),
+            &cn);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    struct Want {
+        const char* name;
+        int type;
+        int precision, scale;
+    } want[] = {
+        {"codigo", adVarChar, 0, 0}, {"Nombre", adVarChar, 0, 0}, {"SALDO", adCurrency, 19, 4},
+        {"CUPO2", adNumeric, 10, 2}, {"Mitad", adNumeric, 10, 2}, {"HOY", adDBTimeStamp, 0, 0},
+        {"MAÑANA", adDBTimeStamp, 0, 0}, {"TEXTO", adVarWChar, 0, 0}, {"V", adNumeric, 8, 3},
+        {"MAS", adInteger, 0, 0}, {"SUMA", adDouble, 0, 0},
+    };
+    ASSERT_EQ(rs.FieldCount(), int(std::size(want)));
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(rs.Fields(i).Name, QString::fromUtf8(want[i].name));
+        EXPECT_EQ(rs.Fields(i).Type, want[i].type);
+        if (want[i].type == adNumeric) {
+            EXPECT_EQ(rs.Fields(i).Precision, want[i].precision);
+            EXPECT_EQ(rs.Fields(i).NumericScale, want[i].scale);
+        }
+    }
+    EXPECT_DOUBLE_EQ(rs.Fields(QStringLiteral("CUPO2")).Value.toDouble(), 100.25);
+    EXPECT_DOUBLE_EQ(rs.Fields(QStringLiteral("Mitad")).Value.toDouble(), 4.5);
+    EXPECT_EQ(rs.Fields(QStringLiteral("HOY")).Value.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MAÑANA")).Value.toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("TEXTO")).Value.typeId(), QMetaType::QString);
+    EXPECT_EQ(rs.Fields(QStringLiteral("TEXTO")).Value.toString(), QStringLiteral("10.50"));
+
+    // items after a "*" are counted from the end
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT GETDATE() AS ANTES, c.*, CONVERT(decimal(6,1), CUPO) AS DESPUES, nombre "
+                           "FROM CLIENTES c ORDER BY CODIGO"),
+            &cn);
+    const int n = rs.FieldCount();
+    EXPECT_EQ(rs.Fields(0).Type, adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Type, adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(n - 2).Type, adNumeric);
+    EXPECT_EQ(rs.Fields(n - 2).NumericScale, 1);
+    EXPECT_EQ(rs.Fields(n - 1).Name, QStringLiteral("nombre"));
+    EXPECT_EQ(rs.Fields(2).Name, QStringLiteral("NOMBRE"));   // the table's spelling under the "*"
+}
+
 TEST_F(AdoTest, EmptyResultIsBothBofAndEof)
 {
     Recordset rs;

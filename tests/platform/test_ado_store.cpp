@@ -2,16 +2,16 @@
 // transactions counted from the statements, and values the connection text carries.
 #include "platform/Ado.h"
 #include "platform/AdoOdbc.h"
+#include "tests/support/DiscoQueFalla.h"
 #include "tests/support/TestStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace ado;
+using testing_support::DiscoQueFalla;
 using testing_support::TestStore;
 
 namespace {
@@ -104,21 +104,6 @@ TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
     rs.Open(QStringLiteral("PRAGMA journal_mode"), &cn);
     EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("wal"));
 }
-
-// A disk that refuses every further write (the process's file size limit brought
-// to one byte): the store's link breaking under an open connection.
-struct DiscoQueFalla {
-    rlimit antes{};
-    DiscoQueFalla()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &antes);
-        rlimit uno = antes;
-        uno.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &uno);
-    }
-    ~DiscoQueFalla() { setrlimit(RLIMIT_FSIZE, &antes); }
-};
 
 TEST(AdoLink, AStoreThatFailsUnderTheConnectionIsALostConnection)
 {

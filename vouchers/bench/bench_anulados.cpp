@@ -2,8 +2,8 @@
 // connection object: the transaction, the checks for a stored voucher and a taken entry
 // number, the two INSERTs and the commit; events and progress drawing included) against
 // the SQLite C API doing the same per row (the two checks and the INSERTs as texts,
-// the INSERTs rewritten for SQLite) with the same transactions and the store's default
-// durability settings.
+// the INSERTs rewritten for SQLite) with the same transactions and the store's durability
+// settings (write-ahead log, synchronous FULL) on both sides.
 //
 //   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
 #include "app/ModGlobal.h"
@@ -74,6 +74,7 @@ double Crudo(const QString& archivo, int n)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     plat::bridge::RegisterFunctions(db);
+    bench::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     plat::bridge::SchemaHints hints;
     for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fecha desde", "fecha hasta"})
         hints.dateColumns.insert(QString::fromLatin1(c));
