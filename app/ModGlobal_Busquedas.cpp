@@ -3,9 +3,11 @@
 #include "app/ModGlobal_Internal.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
+#include "platform/SqlTokenizer.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -242,16 +244,23 @@ QString TraducirSQL(const QString& sql)
     const int palabras = gUtil().ContarPalabras(sql);
     if (palabras < 2)
         return vb::Same(sql, QStringLiteral("LEN")) ? QStringLiteral("LENGTH") : sql;
-    if (!vb::Contains(sql, QStringLiteral("top ")))
+    // TOP and the "*" after it are the statement's own tokens: the same letters in a
+    // longer name, a literal or a comment are not the row limit.
+    std::vector<plat::sql::Tok> toks;
+    plat::sql::tokenize(sql, toks, false);
+    const auto top = std::find_if(toks.begin(), toks.end(), [](const plat::sql::Tok& t) {
+        return t.kind == plat::sql::TokenKind::Word && t.kw == plat::sql::Kw::Top;
+    });
+    if (top == toks.end())
         return sql;
-    const int p = vb::InStr(sql, QStringLiteral("top"));
-    const QString izquierda = vb::Left(sql, p - 1);
-    const QString resto = vb::Mid(sql, p + 3);
-    const int asterisco = resto.indexOf(QLatin1Char('*'));
-    if (asterisco < 0)
+    const auto asterisco = std::find_if(top + 1, toks.end(), [&](const plat::sql::Tok& t) {
+        return t.kind == plat::sql::TokenKind::Op && t.len == 1 && sql[t.pos] == QLatin1Char('*');
+    });
+    if (asterisco == toks.end())
         return sql;
-    const QString cantidad = resto.left(asterisco);
-    const QString cola = resto.mid(asterisco + 1);
+    const QString izquierda = sql.left(top->pos);
+    const QString cantidad = sql.mid(top->pos + top->len, asterisco->pos - top->pos - top->len);
+    const QString cola = sql.mid(asterisco->pos + 1);
     // a statement that has its own condition gets the row limit joined to it
     const QString union_ = plat::sql::ContainsInCode(cola, u" WHERE ") ? QStringLiteral(" AND ROWNUM <= ")
                                                                           : QStringLiteral(" WHERE ROWNUM <= ");

@@ -84,8 +84,8 @@ public:
                         const QString& CadenaPWD = QStringLiteral("Password"));
 
     // A row of Tabla whose Campo equals ValorBuscado (or matching Condicion) exists.
-    // A given Lrcs is left open on the row. ExisteEnTablaST reads through gDB's
-    // connection without the restricted views.
+    // A given Lrcs is left open on the row. ExisteEnTablaST reads through this
+    // object's connection without the restricted views.
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
                          const QString& Campo = QStringLiteral("Codigo"), ado::Recordset* Lrcs = nullptr,
                          int Tipodato = 8, const QString& Condicion = {}, bool SoloLectura = false);
@@ -128,7 +128,7 @@ public:
     // Runs a statement or a batch on gCnn. Never throws: failures stay in
     // this instance's gCnn().Errors() for the caller (a lone truncation 8152 outside a
     // transaction text is cleared only when nothing failed to take effect).
-    // The caller's variable loses every "@Admin_" marker.
+    // The caller's variable loses every "@Admin_" marker of its names (literals keep theirs).
     void EjecutaConsultaSQL(QString& SentenciaSQL);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, ado::RecordsetPtr& Lrcs);

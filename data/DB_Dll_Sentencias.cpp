@@ -43,9 +43,55 @@ const QHash<QString, QString>& vistasRestringidas()
     return mapa;
 }
 
+// Names lose the administrator's marker; a literal keeps what was typed into it.
 QString quitarMarcas(const QString& texto)
 {
-    return vb::Replace(texto, QStringLiteral("@Admin_"), QString());
+    static const QString marca = QStringLiteral("@Admin_");
+    if (!texto.contains(marca, Qt::CaseInsensitive))
+        return texto;
+    QString r;
+    r.reserve(texto.size());
+    QStringView resto(texto);
+    while (!resto.isEmpty()) {
+        const plat::sql::Token t = plat::sql::scan(resto);
+        const QStringView pieza = resto.first(t.length);
+        if (t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName)
+            r += pieza.toString().replace(marca, QString(), Qt::CaseInsensitive);
+        else
+            r += pieza;
+        resto = resto.sliced(t.length);
+    }
+    return r;
+}
+
+// What ejecutar reads from a statement, from its words outside string literals and
+// comments: a quoted text that says DROP, TRANSACTION or @ADMIN_ changes nothing.
+struct PalabrasDeCodigo {
+    bool drop = false;
+    bool create = false;
+    bool borrado = false;       // DELETE
+    bool marca = false;         // a name with the administrator's marker
+    bool transaccion = false;   // TRAN or TRANSACTION
+};
+
+PalabrasDeCodigo palabrasDeCodigo(QStringView texto)
+{
+    using plat::sql::Kw;
+    using plat::sql::TokenKind;
+    PalabrasDeCodigo r;
+    while (!texto.isEmpty()) {
+        const plat::sql::Token t = plat::sql::scan(texto);
+        if (t.kind == TokenKind::Word) {
+            r.drop |= t.keyword == Kw::Drop;
+            r.create |= t.keyword == Kw::Create;
+            r.borrado |= t.keyword == Kw::Delete;
+            r.transaccion |= t.keyword == Kw::Tran || t.keyword == Kw::Transaction;
+        }
+        if (t.kind == TokenKind::Word || t.kind == TokenKind::QName)
+            r.marca |= texto.first(t.length).contains(u"@ADMIN_", Qt::CaseInsensitive);
+        texto = texto.sliced(t.length);
+    }
+    return r;
 }
 
 ado::ErrorInfo errorDe(const AppError& e)
@@ -164,13 +210,12 @@ bool DB_Dll::esOracleCnn()
 
 void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lrcs, bool mostrar)
 {
-    const bool dropCreate = vb::Contains(sentencia, QStringLiteral("DROP")) && vb::Contains(sentencia, QStringLiteral("CREATE"))
-        && !vb::Contains(sentencia, QStringLiteral("DELETE")) && !vb::Contains(sentencia, QStringLiteral("@ADMIN_"));
-    try {
-        sentencia = dropCreate ? SS_TSinonimos(sentencia) : quitarMarcas(sentencia);
-    } catch (...) {
-    }
-    const bool conTrans = vb::Contains(sentencia, QStringLiteral("TRANS"));
+    // A script that drops and creates objects reads the restricted views, unless it
+    // deletes rows or names a base table with the marker.
+    const PalabrasDeCodigo palabras = palabrasDeCodigo(sentencia);
+    const bool dropCreate = palabras.drop && palabras.create && !palabras.borrado && !palabras.marca;
+    sentencia = dropCreate ? SS_TSinonimos(sentencia) : quitarMarcas(sentencia);
+    const bool conTrans = palabras.transaccion;
 
     // After a reconnection dropped the caller's transaction nothing more is written
     // until the caller ends it; its error count then takes the rollback branch.

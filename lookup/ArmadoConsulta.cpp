@@ -1,7 +1,9 @@
 #include "lookup/ArmadoConsulta.h"
 #include "platform/SqlClauses.h"
+#include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 #include "platform/brindel/Brindel2.h"
+#include <algorithm>
 #include <cmath>
 
 namespace consulta {
@@ -228,12 +230,20 @@ BusquedaArbol ArmarBusquedaArbol(const QString& sql, const QString& texto, bool 
 
 QString TablaDeSentencia(const QString& sql)
 {
-    const int f = vb::InStr(sql, QStringLiteral("from"));
-    if (f == 0)
+    // The statement's own FROM: not one inside a literal, a comment, a longer name
+    // or a sub-query of the column list.
+    std::vector<plat::sql::Tok> toks;
+    plat::sql::tokenize(sql, toks, false);
+    const auto from = std::find_if(toks.begin(), toks.end(), [](const plat::sql::Tok& t) {
+        return t.depth == 0 && t.kind == plat::sql::TokenKind::Word && t.kw == plat::sql::Kw::From;
+    });
+    if (from == toks.end() || from + 1 == toks.end())
         return {};
-    const int e = vb::InStr(sql, QStringLiteral(" "), f + 5);
-    const QString resto = e == 0 ? sql.mid(f + 3) : sql.mid(f + 3, e - (f + 4));
-    return vb::Trim(resto);
+    const qsizetype inicio = (from + 1)->pos;
+    qsizetype fin = inicio;
+    while (fin < sql.size() && !sql[fin].isSpace())
+        ++fin;
+    return sql.mid(inicio, fin - inicio);
 }
 
 bool EstaEnDefault(const QString& valor, const QString& valoresDefault)

@@ -80,7 +80,7 @@ BusquedaArbol ArmarBusquedaArbol(const QString& sql, const QString& texto, bool 
 
 // ---- small rules -----------------------------------------------------------------------
 
-// The table of a statement: the word after its first "from"; "" without one.
+// The table of a statement: the name after its own FROM (up to a blank); "" without one.
 QString TablaDeSentencia(const QString& sql);
 
 // Pre-checked rows: the value equals one of the comma-separated default values

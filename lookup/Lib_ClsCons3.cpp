@@ -117,7 +117,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
     ignorar([&] { where = consulta::EnvolverWhere(where); });
     ignorar([&] { limite = consulta::LimiteFilas(Cfg(QStringLiteral("TopConsArt"))); });
 
-    if (vb::Contains(sql, QStringLiteral("SELECT"))) {
+    if (plat::sql::ContainsInCode(sql, u"SELECT")) {
         ignorar([&] { sql = consulta::RutaSentencia(sql, where); });
     } else {
         bool porColumnas = true;

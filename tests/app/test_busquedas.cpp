@@ -154,6 +154,12 @@ TEST_F(BusquedasTest, TraducirSQL)
     EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT TOP 5 * FROM T WHERE A = 1")),
               QStringLiteral("SELECT  *  FROM T WHERE A = 1 AND ROWNUM <=  5 "));
     EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT A FROM T")), QStringLiteral("SELECT A FROM T"));
+    // only the statement's own TOP and "*" count
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT STOP, A FROM T WHERE B = 'top * x'")),
+              QStringLiteral("SELECT STOP, A FROM T WHERE B = 'top * x'"));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT /* top */ A FROM T")), QStringLiteral("SELECT /* top */ A FROM T"));
+    EXPECT_EQ(TraducirSQL(QStringLiteral("SELECT STOP, top 3 * FROM T WHERE B = 'top * x'")),
+              QStringLiteral("SELECT STOP,  *  FROM T WHERE B = 'top * x' AND ROWNUM <=  3 "));
 }
 
 } // namespace

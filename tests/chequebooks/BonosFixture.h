@@ -3,6 +3,7 @@
 // (limit 5000, balance 4500), the two ledger accounts, a means of payment, users ANA
 // (may void books) and LUIS (may not), fiscal year 2024, the voucher type '  CH' with
 // its register type and its voucher book (letter X, branch 1).
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include "tests/vouchers/Fixture.h"
 #include <QString>

@@ -13,6 +13,7 @@ class BonosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = bonosfx::CrearStore();
         bonosfx::Iniciar(*store);
     }

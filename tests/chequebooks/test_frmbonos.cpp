@@ -30,6 +30,8 @@ class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
+        plat::SetPrompter(&prompts);
         qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
         store = bonosfx::CrearStore();
         plat::AppFiles::SetProgramFolder(store->folder());
@@ -75,7 +77,6 @@ protected:
     QTemporaryDir salida;
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter scoped{&prompts};
     QStringList reportes, codigos;
     int finales = 0;
 };

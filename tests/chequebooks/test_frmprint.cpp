@@ -19,6 +19,8 @@ class FrmPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
+        plat::SetPrompter(&prompts);
         qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
         store = bonosfx::CrearStore();
         store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) VALUES "
@@ -48,7 +50,6 @@ protected:
     QTemporaryDir salida;
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter scoped{&prompts};
     FrmPrintChequeras form;
     QStringList reportes;
 };

@@ -21,6 +21,8 @@ class GrabacionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
+        plat::SetPrompter(&prompts);
         store = bonosfx::CrearStore();
         bonosfx::Iniciar(*store);
     }
@@ -46,7 +48,6 @@ protected:
 
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter scoped{&prompts};
 };
 
 } // namespace

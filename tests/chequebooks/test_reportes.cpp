@@ -86,6 +86,8 @@ class ImpresionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
+        plat::SetPrompter(&prompts);
         qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
         store = bonosfx::CrearStore();
         bonosfx::Iniciar(*store);
@@ -123,7 +125,6 @@ protected:
     std::unique_ptr<testing_support::TestStore> store;
     std::vector<ImpresorReportes::Pagina> paginas;
     plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter scoped{&prompts};
 };
 
 } // namespace

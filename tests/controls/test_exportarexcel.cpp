@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "tests/controls/XlsxLeido.h"
+#include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ class ExportarExcelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"), testing_support::TestStore::Schema);
         plat::SetPrompter(&prompter);
         tmpdirAnterior = qgetenv("TMPDIR");
@@ -47,7 +49,6 @@ protected:
             return abrirResponde;
         });
         FijarIntervaloProgresoExcel(0);
-        ReleaseGDB();
         DB_Dll::SetDialogoAcceso([](DatosAcceso&) { return false; });
         gDB().gServidor = store->server();
         gDB().gDBName = store->name();
@@ -75,9 +76,7 @@ protected:
         RegistrarDisplay();
         plat::SetFileOpener({});
         FijarIntervaloProgresoExcel(50);
-        ReleaseGDB();
-        DB_Dll::SetDialogoAcceso({});
-        plat::SetPrompter(nullptr);
+        testing_support::ReiniciarGlobales();
         if (tmpdirAnterior.isNull())
             qunsetenv("TMPDIR");
         else

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Vb.h"
+#include "tests/support/Globales.h"
 #include <QAction>
 #include <QDir>
 #include <QImage>
@@ -20,8 +21,12 @@ namespace {
 
 class UtilMarqTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::AppFiles::SetProgramFolder(carpeta.path()); }
-    void TearDown() override { plat::AppFiles::SetProgramFolder({}); }
+    void SetUp() override
+    {
+        testing_support::ReiniciarGlobales();
+        plat::AppFiles::SetProgramFolder(carpeta.path());
+    }
+    void TearDown() override { testing_support::ReiniciarGlobales(); }
 
     QString ini() const { return QDir(carpeta.path()).filePath(QStringLiteral("Menuvix.ini")); }
     static QString seccion() { return vb::UCase(brindel::InfoSistema().UsuarioActual()) + QStringLiteral("Styles"); }

@@ -33,6 +33,15 @@ protected:
         EXPECT_TRUE(db.gOpenFlag);
         return db;
     }
+    // Opens a second connection object on a sibling store of the same server.
+    void abrirOtra(DB_Dll& otra, const QString& nombre = QStringLiteral("OTRA"))
+    {
+        store->createSibling(nombre);
+        otra.gServidor = store->server();
+        otra.gDBName = nombre;
+        otra.OpenServerADODB(false, 3, QString(), false, true);
+        EXPECT_TRUE(otra.gOpenFlag);
+    }
     QString leer(const QString& ruta)
     {
         QFile f(ruta);

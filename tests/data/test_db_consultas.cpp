@@ -215,12 +215,9 @@ TEST_F(Consultas, DatosTablaSinConexionNoDaValor)
 TEST_F(Consultas, UnaInstanciaUsaSuPropiaConexion)
 {
     // gDB stays unopened: a second connection object reads, checks and reports on its own
-    store->createSibling(QStringLiteral("OTRA"));
     store->exec(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1', 'Caja')"));
     DB_Dll otra;
-    otra.gServidor = store->server();
-    otra.gDBName = QStringLiteral("OTRA");
-    otra.OpenServerADODB(false, 3, QString(), false, true);
+    abrirOtra(otra);
     ASSERT_TRUE(otra.gOpenFlag);
     otra.gCnn().Execute(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('2', 'Banco')"));
     EXPECT_TRUE(otra.ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("2")));

@@ -22,6 +22,8 @@ TEST(SS_TSinonimos, VistasRestringidas)
         {true, QStringLiteral("SELECT 'MA_CUENTAS' FROM MA_CUENTASSUC"), QStringLiteral("SELECT 'MA_CUENTAS' FROM MA_CUENTASSUC")},
         {true, QStringLiteral("SELECT * FROM @Admin_MA_CUENTAS"), QStringLiteral("SELECT * FROM MA_CUENTAS")},
         {true, QStringLiteral("SELECT * FROM @ADMIN_MV_ASIENTOS"), QStringLiteral("SELECT * FROM MV_ASIENTOS")},
+        {true, QStringLiteral("SELECT * FROM [@Admin_MA_CUENTAS] WHERE N = '@Admin_MA_CUENTAS'"),
+         QStringLiteral("SELECT * FROM [MA_CUENTAS] WHERE N = '@Admin_MA_CUENTAS'")},
         {true, QStringLiteral("SELECT * FROM #MA_CUENTAS"), QStringLiteral("SELECT * FROM #MA_CUENTAS")},
         {true, QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C"), QStringLiteral("SELECT * FROM SS_MV_ASIENTOS A, SS_MA_CUENTAS C")},
         {true, QStringLiteral("FROM AC_CUENTASDIARIO_CCOSTO, AC_CUENTASDIARIO"),
@@ -44,6 +46,39 @@ TEST(SS_TSinonimos, VistasRestringidas)
     gConfidencialidad = true;
     EXPECT_EQ(db.SS_TSinonimos(QStringLiteral("SELECT * FROM MA_CUENTAS, @admin_MV_ASIENTOS")),
               QStringLiteral("SELECT * FROM MA_CUENTAS, MV_ASIENTOS"));
+    gConfidencialidad = false;
+}
+
+// Redirection of a DROP + CREATE script to the restricted views is decided by the
+// statement's own words: the same words inside literals or comments change nothing.
+TEST(RedireccionDeScripts, PorLasPalabrasDelCodigo)
+{
+    struct Caso { const char* entrada; const char* salida; };
+    const Caso casos[] = {
+        // the program's own shapes
+        {"DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM MA_CUENTAS",
+         "DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM SS_MA_CUENTAS"},
+        {"drop view V1\r\ncreate view V1 AS SELECT * FROM @Admin_MA_CUENTAS, MV_ASIENTOS",
+         "drop view V1\r\ncreate view V1 AS SELECT * FROM MA_CUENTAS, MV_ASIENTOS"},
+        {"DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM MA_CUENTAS\r\nDELETE FROM V_TA_CAJAS",
+         "DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM MA_CUENTAS\r\nDELETE FROM V_TA_CAJAS"},
+        {"INSERT INTO MA_CUENTAS (Codigo) VALUES ('1')", "INSERT INTO MA_CUENTAS (Codigo) VALUES ('1')"},
+        // literals and comments
+        {"INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1', 'DROP y CREATE')",
+         "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1', 'DROP y CREATE')"},
+        {"DROP VIEW V1 -- CREATE\r\nSELECT * FROM MA_CUENTAS", "DROP VIEW V1 -- CREATE\r\nSELECT * FROM MA_CUENTAS"},
+        {"DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM MA_CUENTAS WHERE Descripcion <> 'DELETE @ADMIN_X'",
+         "DROP VIEW V1\r\nCREATE VIEW V1 AS SELECT * FROM SS_MA_CUENTAS WHERE Descripcion <> 'DELETE @ADMIN_X'"},
+        {"DROP VIEW V1 /* DELETE */\r\nCREATE VIEW V1 AS SELECT * FROM V_TA_CAJAS",
+         "DROP VIEW V1 /* DELETE */\r\nCREATE VIEW V1 AS SELECT * FROM SS_V_TA_CAJAS"},
+    };
+    gConfidencialidad = true;
+    DB_Dll db;   // never opened: the text is rewritten before it is run
+    for (const auto& c : casos) {
+        QString sql = QString::fromLatin1(c.entrada);
+        db.EjecutaConsultaSQL(sql);
+        EXPECT_EQ(sql, QString::fromLatin1(c.salida)) << c.entrada;
+    }
     gConfidencialidad = false;
 }
 
@@ -228,6 +263,66 @@ TEST_F(Sentencias, TransaccionPerdidaEnLaReconexionLlevaAlRollback)
     EXPECT_EQ(db.gCnn().Errors().Count(), 1);
     db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('D')"));
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);
+}
+
+// Only statements that speak of a transaction keep their failure quiet and have
+// their transaction followed; a literal holding those words is plain data.
+TEST_F(Sentencias, PalabrasDeTransaccionEnLiteralesNoCuentan)
+{
+    DB_Dll& db = abrirMain();
+    for (const char* texto : {"COMMIT", "BEGIN TRAN", "ROLLBACK TRANSACTION"}) {
+        SCOPED_TRACE(texto);
+        QString sql = QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('L', '%1')").arg(QLatin1String(texto));
+        db.EjecutaConsultaSQL(sql);
+        EXPECT_EQ(db.gCnn().Errors().Count(), 0);
+        // no transaction was opened or closed by it: a lost connection loses nothing
+        db.gCnn().Close();
+        ado::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+        ASSERT_EQ(rs.State(), ado::adStateOpen);
+        db.EjecutaConsultaSQL(QStringLiteral("DELETE FROM MA_CUENTAS WHERE Codigo = 'L'"));
+        EXPECT_EQ(db.gCnn().Errors().Count(), 0);
+        EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("L")));
+    }
+    // A failure is shown unless the statement speaks of a transaction.
+    db.gCnn().Close();
+    db.gOpenFlag = false;
+    const struct { const char* sql; bool caja; } casos[] = {
+        {"INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('M', 'BEGIN TRANSACTION')", true},
+        {"UPDATE MA_CUENTAS SET Descripcion = 'x' -- TRANSACTION", true},
+        {"COMMIT TRANSACTION", false},
+        {"BEGIN TRAN", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        prompts.shown.clear();
+        if (c.caja)
+            prompts.answerMsgBox(mb::IdOK);
+        QString sql = QString::fromLatin1(c.sql);
+        db.EjecutaConsultaRSQL(sql);
+        EXPECT_EQ(prompts.shown.size(), c.caja ? 1u : 0u);
+        EXPECT_GE(db.gCnn().Errors().Count(), 1);
+    }
+}
+
+// A statement clears or keeps the warnings of its own connection object only.
+TEST_F(Sentencias, OtraInstanciaNoTocaLosErroresDeLaPrincipal)
+{
+    DB_Dll& db = abrirMain();
+    db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, TipoVista) VALUES ('9', 'DEMASIADO LARGO')"));
+    ASSERT_EQ(db.gCnn().Errors().Count(), 1);
+    ASSERT_EQ(db.gCnn().Errors().Item(0).NativeError, 8152);
+
+    DB_Dll otra;
+    abrirOtra(otra);
+    ASSERT_TRUE(otra.gOpenFlag);
+    otra.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo) VALUES ('1')"));
+    EXPECT_EQ(otra.gCnn().Errors().Count(), 0);
+    EXPECT_EQ(db.gCnn().Errors().Count(), 1);   // the main object's warning is still there
+    otra.EjecutaConsultaSQL(QStringLiteral("INSERT INTO NOEXISTE (Codigo) VALUES ('1')"));
+    EXPECT_GE(otra.gCnn().Errors().Count(), 1);
+    EXPECT_EQ(db.gCnn().Errors().Item(0).NativeError, 8152);
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(Sentencias, CierraRecordsetConEdicionPendiente)

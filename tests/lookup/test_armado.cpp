@@ -203,6 +203,11 @@ TEST(ArmadoConsulta, ReglasChicas)
     EXPECT_EQ(TablaDeSentencia(QStringLiteral("SELECT TOP 1 A FROM VT_CLIENTES  with(nolock)  WHERE X ")),
               QStringLiteral("VT_CLIENTES"));
     EXPECT_EQ(TablaDeSentencia(QStringLiteral("select 1 ")), QString());
+    // only the statement's own FROM names the table
+    EXPECT_EQ(TablaDeSentencia(QStringLiteral("SELECT 'desde from x' AS A, FROMAGE /* from y */ FROM VT_CLIENTES\r\nWHERE 1 = 1")),
+              QStringLiteral("VT_CLIENTES"));
+    EXPECT_EQ(TablaDeSentencia(QStringLiteral("SELECT (SELECT MAX(B) FROM T2) AS M FROM  dbo.T1 WHERE X ")),
+              QStringLiteral("dbo.T1"));
 
     // pre-checks: whole values of the list only
     for (const auto& [valor, marcada] : std::vector<std::pair<QString, bool>>{
