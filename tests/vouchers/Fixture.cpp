@@ -55,10 +55,7 @@ void Iniciar(const testing_support::TestStore& s)
 
 void Detener()
 {
-    try {
-        CerrarSistema();
-    } catch (...) {
-    }
+    CerrarSistema();
     testing_support::ReiniciarGlobales();
 }
 
