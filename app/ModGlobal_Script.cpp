@@ -51,7 +51,7 @@ void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, boo
     valor.remove(QLatin1Char('\''));
     CampoValor& c = gCamposSQL.back();
     c.Campo = campo;
-    if (vb::UCase(valor) == QLatin1String("NULL"))
+    if (valor.size() == 4 && vb::UCase(valor) == QLatin1String("NULL"))
         c.Valor = QStringLiteral("Null");
     else
         c.Valor = gDB().SQLValue(valor, tipo);

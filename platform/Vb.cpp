@@ -302,7 +302,22 @@ QString SqlEscape(const QString& s)
     return r;
 }
 
-QString SqlQuoted(const QString& s) { return QLatin1Char('\'') + SqlEscape(s) + QLatin1Char('\''); }
+// Built in one buffer: statement texts quote every value of every row.
+QString SqlQuoted(const QString& s)
+{
+    QString r;
+    r.reserve(s.size() + 2);
+    r += QLatin1Char('\'');
+    qsizetype desde = 0;
+    for (qsizetype i = s.indexOf(QLatin1Char('\'')); i >= 0; i = s.indexOf(QLatin1Char('\''), desde)) {
+        r += QStringView(s).mid(desde, i + 1 - desde);
+        r += QLatin1Char('\'');
+        desde = i + 1;
+    }
+    r += QStringView(s).mid(desde);
+    r += QLatin1Char('\'');
+    return r;
+}
 
 QString ZeroPad(long long value, int width)
 {
