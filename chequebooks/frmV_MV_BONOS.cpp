@@ -582,9 +582,10 @@ bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         ColoresFoco(caja, false);
         const auto razon = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the box validates it (once), not a message box or the window losing focus.
+        // Leaving the box validates it (once), not a message box or the window losing focus,
+        // nor the form locking its boxes (a disabled box hands the focus on by itself).
         if (marcas_[size_t(indice)] && !validando_ && razon != Qt::ActiveWindowFocusReason
-            && razon != Qt::PopupFocusReason && isVisible()) {
+            && razon != Qt::PopupFocusReason && isVisible() && caja->isEnabled()) {
             validando_ = true;
             CampoValida(indice);
             validando_ = false;

@@ -127,6 +127,21 @@ public:
     QString SentenciaConteo(const QString& consulta) const;
     static long Paginas(long total, long pageSize);
 
+    // ---- page boundaries of the embedded store ----------------------------------
+    // The store reads a middle page by seeking past the last row of the page before
+    // (its sort values and key, remembered once per order, filter, statement and page
+    // size) instead of skipping every row before it.
+    // Pages 2 .. last-1 need the boundaries and they are not remembered.
+    bool FaltanLimites(long pagina, long total, DialectoGrid dialecto);
+    // The statement giving, for every page boundary, the sort values and the key of
+    // the page's last row as literals, in page order; empty when the order cannot be
+    // sought (then pages are read by offset).
+    QString SentenciaLimites(long total);
+    // The rows of SentenciaLimites (one list of literals per boundary); a value that is
+    // not a plain literal leaves the order unsought.
+    void GuardarLimites(const std::vector<QStringList>& filas, long total);
+    void OlvidarLimites();
+
     // ---- search ------------------------------------------------------------------
     // The condition for text t on one column (expression e); empty for a date column
     // when t is no date.
@@ -141,6 +156,11 @@ public:
 
 private:
     QString filtroEntre() const;
+    QString firmaLimites(long total);
+    QString condicionLimite(long pagina);
+
+    QString firmaLimites_;                  // what the boundaries were taken for
+    std::vector<QStringList> limites_;      // limites_[i]: the last row of page i + 1
 };
 
 // Inserts "TOP n" after the outer SELECT (and DISTINCT) of a statement that has no TOP.

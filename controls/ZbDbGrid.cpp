@@ -172,6 +172,8 @@ void ZbDbGrid::construir()
     CboRegistros->setObjectName(QStringLiteral("CboRegistros"));
     CboRegistros->setEditable(true);
     CboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    // The page size is taken as typed: "3" must not complete to the listed "30".
+    CboRegistros->setCompleter(nullptr);
     for (const char* n : {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"})
         CboRegistros->addItem(QString::fromLatin1(n));
     Toolbar1 = new QToolBar(FrmFiltros);
@@ -193,6 +195,9 @@ void ZbDbGrid::construir()
     accExcel = Toolbar1->addAction(QStringLiteral("Excel"));
     accExcel->setData(QStringLiteral("Excel"));
     accExcel->setToolTip(QStringLiteral("Exportar a Excel"));
+    // The bar keeps room for all four buttons (the search box gives way), so none of them
+    // ends up behind the tool bar's overflow arrow.
+    Toolbar1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(CboFiltroCampo),
                        static_cast<QWidget*>(txtBuscar), static_cast<QWidget*>(Label1),
                        static_cast<QWidget*>(CboRegistros), static_cast<QWidget*>(Toolbar1)})

@@ -135,6 +135,7 @@ void ZbDbGrid::CargarPaginas()
     const bool antes = cargando_;
     cargando_ = true;
     bool cancelado = false;
+    q_.OlvidarLimites();   // counted again: the rows may have changed
     paso([&] {
         if (totalRegistros_ == 0) {
             const QString consulta = q_.ConsultaConteo();
@@ -219,6 +220,8 @@ void ZbDbGrid::CargarGrid()
     Pbar->setValue(20);
     q_.ArmarWhere();
     Pbar->setValue(40);
+    if (q_.FaltanLimites(paginaActual_, totalRegistros_, dialecto()))
+        RecordarLimites(q_, totalRegistros_);
     QString sentencia = q_.SentenciaPagina(paginaActual_, dialecto(), totalRegistros_);
     Pbar->setValue(50);
     ado::Recordset rs;
@@ -267,6 +270,25 @@ void ZbDbGrid::CargarGrid()
     emit PaginaCargada(pagina);
     paginaActual_ = pagina;
     Pbar->setValue(0);
+}
+
+void ZbDbGrid::RecordarLimites(GridQuery& q, long total)
+{
+    std::vector<QStringList> filas;
+    const QString sentencia = q.SentenciaLimites(total);
+    ado::Recordset rs;
+    if (!sentencia.isEmpty() && abrir(sentencia, rs)) {
+        const int n = rs.FieldCount() - 1;   // the row number comes last
+        filas.reserve(size_t(std::max(rs.RecordCount(), 0L)));
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            QStringList fila;
+            for (int i = 0; i < n; ++i)
+                fila << rs.Fields(i).Value.toString();
+            filas.push_back(fila);
+        }
+        gDB().CierraRecordset(rs);
+    }
+    q.GuardarLimites(filas, total);
 }
 
 void ZbDbGrid::llenarGrid(ado::Recordset& rs)

@@ -322,6 +322,10 @@ void Lib_FrmCons3::showEvent(QShowEvent* e)
 {
     if (!cargado_)
         Cargar();
+    // The operator starts in the first search box (typing searches, Down goes to the list),
+    // not on whichever button happens to come first in the focus chain.
+    if (!e->spontaneous())
+        caja(0)->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(e);
 }
 

@@ -1,6 +1,7 @@
 // Paging a large table through the grid (statement, store, inner grid filled) against
-// the SQLite C API reading the same rows of the same page, and the grid's count and
-// page list against a bare COUNT(*).
+// the SQLite C API reading the same rows of the same page, the grid's count and page
+// list against a bare COUNT(*), and the one walk that remembers the page boundaries
+// of an order against the same walk through the C API.
 //
 //   bench_grid [rows]      (default 1000000; BENCH_REPETICIONES runs each figure, default 3)
 #include "controls/ZbDbGrid.h"
@@ -58,6 +59,26 @@ void PaginaCruda(sqlite3* db, const char* orden, long tam, long offset)
     sqlite3_finalize(st);
 }
 
+// The raw side of remembering the page boundaries: the same walk in order, keeping
+// the sort values and key of every page's last row.
+long LimitesCrudos(sqlite3* db, const char* orden, const char* columnas, long tam)
+{
+    const QByteArray sql = QStringLiteral(
+        "SELECT * FROM (SELECT %1, ROW_NUMBER() OVER (ORDER BY %2) AS Fila FROM GRID_BENCH) WHERE Fila % %3 = 0 "
+        "ORDER BY Fila").arg(QString::fromLatin1(columnas), QString::fromLatin1(orden)).arg(tam).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    std::vector<QStringList> filas;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList fila;
+        for (int c = 0; c + 1 < sqlite3_column_count(st); ++c)
+            fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        filas.push_back(fila);
+    }
+    sqlite3_finalize(st);
+    return long(filas.size());
+}
+
 long ConteoCrudo(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
@@ -83,10 +104,11 @@ int main(int argc, char** argv)
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     Exec(db, "CREATE TABLE GRID_BENCH (ID INTEGER PRIMARY KEY, Codigo VARCHAR(12) COLLATE NOCASE, "
              "Nombre NVARCHAR(60) COLLATE NOCASE, Fecha DATETIME, Importe DECIMAL(18,2))");
-    const QByteArray llenar = QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO GRID_BENCH SELECT i, printf('C%010d', (i * 7919) % %1), printf('NOMBRE %d', (i * 104729) % 99991), "
-        "printf('2024-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), (i % 1000) * 1.25 FROM n").arg(filas).toUtf8();
+    // Built by concatenation: the printf formats hold "%0..." that QString::arg would take.
+    const QByteArray n = QByteArray::number(qlonglong(filas));
+    const QByteArray llenar = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+        "INSERT INTO GRID_BENCH SELECT i, printf('C%010d', (i * 7919) % " + n + "), printf('NOMBRE %d', (i * 104729) % 99991), "
+        "printf('2024-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), (i % 1000) * 1.25 FROM n";
     Exec(db, llenar.constData());
     Exec(db, "CREATE INDEX IX_GRID_BENCH_CODIGO ON GRID_BENCH (Codigo)");
 
@@ -131,18 +153,40 @@ int main(int argc, char** argv)
             const char* nombre;
             const char* columna;   // caption to sort on; null: natural order
             const char* orden;     // the raw side's ORDER BY
+            const char* valores;   // the raw side's boundary values
+            bool desc;
         };
-        for (const Modo& m : {Modo{"natural (key)", nullptr, "ID"}, Modo{"indexed column", "Codigo", "Codigo, ID"},
-                              Modo{"unindexed column", "Nombre", "Nombre, ID"}}) {
+        for (const Modo& m : {Modo{"natural (key)", nullptr, "ID", "quote(ID)", false},
+                              Modo{"indexed column", "Codigo", "Codigo, ID", "quote(Codigo), quote(ID)", false},
+                              Modo{"indexed column, descending", "Codigo", "Codigo DESC, ID", "quote(Codigo), quote(ID)", true},
+                              Modo{"unindexed column", "Nombre", "Nombre, ID", "quote(Nombre), quote(ID)", false}}) {
             if (m.columna) {
                 for (int c = 1; c < grid.MsFlexGrid->cols(); ++c)
                     if (grid.MsFlexGrid->text(0, c) == QLatin1String(m.columna))
                         grid.setRowCol(1, c);
-                grid.ImgOrdenAsc_Click();
+                if (m.desc)
+                    grid.ImgOrdenDesc_Click();
+                else
+                    grid.ImgOrdenAsc_Click();
             } else {
                 grid.ImgOrdenN_Click();
             }
             std::printf("  %s:\n", m.nombre);
+            // The first middle page of an order walks the rows once to remember the page
+            // boundaries; later pages of the same order seek from them.
+            {
+                int medio = std::max(ultima / 2, 1);
+                QElapsedTimer e;
+                e.start();
+                grid.CargarPagina(medio);
+                const double primerMedio = double(e.nsecsElapsed()) / 1e6;
+                e.restart();
+                const long n = LimitesCrudos(db, m.orden, m.valores, tam);
+                const double crudo = double(e.nsecsElapsed()) / 1e6;
+                std::printf("    first middle page, boundaries remembered: grid %9.2f   raw walk %9.2f (%ld boundaries)   "
+                            "grid / raw %.2f\n",
+                            primerMedio, crudo, n, primerMedio / crudo);
+            }
             double primera = 0, crudaPrimera = 0;
             for (int p : {1, ultima / 2, ultima}) {
                 // Another page first, so the page is really loaded; only its own load is timed.

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using fixture::Filas;
@@ -192,6 +193,46 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("La División entre total y unitario no es entera ")));
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
+}
+
+TEST_F(FormsTest, ListShowsEveryGridButtonAtItsOwnSize)
+{
+    // No button of the grid's bars is pushed into an overflow menu at the list's size.
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    Activar(lista);
+    QToolBar* barra = lista.ZbDbGrid1->Toolbar1;
+    for (QAction* a : barra->actions()) {
+        QWidget* boton = barra->widgetForAction(a);
+        ASSERT_NE(boton, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(boton->isVisible()) << a->text().toStdString();
+        EXPECT_TRUE(barra->rect().contains(boton->geometry())) << a->text().toStdString();
+    }
+}
+
+TEST_F(FormsTest, StoringFromAnyBoxShowsNoCheckOfTheClearedForm)
+{
+    // After a store the form is cleared and locked; the box that had the focus (and the
+    // boxes the focus passes on the way out) are not checked again.
+    for (const char* foco : {"DESDE", "Fechacarga", "UNITARIO", "diasvencimiento"}) {
+        SCOPED_TRACE(foco);
+        frmV_MV_BONOS f;
+        f.Form_Load(bonosfx::LineaComando(*store));
+        Activar(f);
+        const QString libro = Caja(f, "IDBONO");
+        Entrar(f, "IDBONO", libro);
+        Entrar(f, "CUENTA", QStringLiteral("1135001"));
+        Entrar(f, "UNITARIO", QStringLiteral("10"));
+        Entrar(f, "TOTAL", QStringLiteral("100"));
+        Entrar(f, "Fechacarga", QStringLiteral("15/03/2024"));
+        f.Campo(QString::fromLatin1(foco))->setFocus();
+        prompts.shown.clear();
+        QTest::keyClick(f.Campo(QString::fromLatin1(foco)), Qt::Key_F2);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE WHERE IDBONO = %1").arg(libro.toInt())).toInt(), 10);
+        EXPECT_NE(Caja(f, "IDBONO"), libro);
+        f.hide();
+    }
 }
 
 TEST_F(FormsTest, OperatorsWholeRoad)

@@ -102,6 +102,50 @@ TEST(GridQuery, EmbeddedStoreForm)
               QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo ASC, ID DESC LIMIT 10 OFFSET 0) AS Paginacion "));
 }
 
+TEST(GridQuery, EmbeddedStoreSeeksPastRememberedBoundaries)
+{
+    GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo DESC"));
+    q.ArmarOrderBy({});
+    q.ArmarWhere();
+    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
+    EXPECT_FALSE(q.FaltanLimites(1, 100, DialectoGrid::Sqlite));   // first and last pages read directly
+    EXPECT_FALSE(q.FaltanLimites(7, 100, DialectoGrid::Sqlite));
+    EXPECT_FALSE(q.FaltanLimites(2, 100, DialectoGrid::SqlServer));
+    EXPECT_EQ(q.SentenciaLimites(100),
+              QStringLiteral("SELECT * FROM (SELECT quote(Codigo) AS L0, quote(ID) AS L1, ROW_NUMBER() OVER (ORDER BY Codigo "
+                             "DESC, ID) AS Fila FROM clientes WHERE (activo=1) ) Limites WHERE Fila % 15 = 0 ORDER BY Fila"));
+    // Values come back written as literals again; a text that is no plain literal is not used.
+    q.GuardarLimites({{QStringLiteral("'O''Hara'"), QStringLiteral("4")}, {QStringLiteral("NULL"), QStringLiteral("-7")},
+                      {QStringLiteral("NULL"), QStringLiteral("9")}},
+                     100);
+    EXPECT_FALSE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
+    EXPECT_EQ(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)  AND (((Codigo < 'O''Hara' OR Codigo IS NULL)) OR "
+                             "(Codigo = 'O''Hara' AND ID > 4))  ORDER BY Codigo DESC, ID LIMIT 15) AS Paginacion "));
+    // Descending, after a NULL only NULLs with a greater key follow.
+    EXPECT_EQ(q.ArmarFromPaginado(3, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)  AND ((Codigo IS NULL AND ID > -7))  "
+                             "ORDER BY Codigo DESC, ID LIMIT 15) AS Paginacion "));
+    // Any change of order, filter or page size forgets them.
+    q.PageSize = 20;
+    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
+    q.PageSize = 15;
+    q.AgregarFiltro(QStringLiteral(" x=1"));
+    q.ArmarWhere();
+    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
+    EXPECT_TRUE(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100).contains(QLatin1String("OFFSET 15")));
+    q.GuardarLimites({{QStringLiteral("X'00'"), QStringLiteral("4")}}, 100);
+    EXPECT_TRUE(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100).contains(QLatin1String("OFFSET 15")));
+    // An ascending first term also bounds the range from the boundary.
+    GridQuery a = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Codigo"));
+    a.ArmarOrderBy({});
+    a.ArmarWhere();
+    a.GuardarLimites({{QStringLiteral("1.5"), QStringLiteral("4")}}, 100);
+    EXPECT_EQ(a.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
+              QStringLiteral(" FROM (SELECT * FROM clientes  WHERE ((Codigo > 1.5) OR (Codigo = 1.5 AND ID > 4)) AND Codigo >= 1.5  "
+                             "ORDER BY Codigo, ID LIMIT 15) AS Paginacion "));
+}
+
 TEST(GridQuery, DateColumnsSortAsDatesOutside)
 {
     GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Fecha FROM t"),

@@ -79,21 +79,57 @@ TEST_F(GridFixture, WalksEveryPageInEverySortModeOnce)
 
 TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
 {
-    auto g = Grid(kSql + QStringLiteral(" WHERE Importe > 3 OR Nombre = 'NOMBRE 0' ORDER BY Nombre DESC"), 5);
-    controls::GridQuery q = g->Consulta();
-    q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00'"));
-    q.ArmarWhere();
-    for (long p = 1; p <= 7; ++p) {
-        auto filas = [&](controls::DialectoGrid d) {
-            ado::Recordset rs;
-            QString s = q.SentenciaPagina(p, d, 28);
-            gDB().AbrirRecordset(s, rs);
-            QStringList ids;
-            for (rs.MoveFirst(); rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-                ids << rs.Fields(QStringLiteral("ID")).Value.toString();
-            return ids;
-        };
-        EXPECT_EQ(filas(controls::DialectoGrid::Sqlite), filas(controls::DialectoGrid::SqlServer)) << "page " << p;
+    // Ties and NULLs in every sort column, and a name with an apostrophe (row 7).
+    Ejecutar(QStringLiteral("UPDATE GRID_PRUEBA SET Nombre = NULL WHERE ID IN (3, 10, 11, 20);"
+                            "UPDATE GRID_PRUEBA SET Importe = NULL WHERE ID % 5 = 0;"
+                            "UPDATE GRID_PRUEBA SET Importe = 30 WHERE ID IN (12, 13, 14, 21);"
+                            "UPDATE GRID_PRUEBA SET Fecha = NULL WHERE ID IN (4, 6, 22);"
+                            "UPDATE GRID_PRUEBA SET Codigo = NULL WHERE ID IN (8, 9);"));
+    auto g = Grid(kSql + QStringLiteral(" WHERE Importe > 3 OR Importe IS NULL OR Nombre = 'NOMBRE 0' ORDER BY Nombre DESC"), 3);
+    struct Modo {
+        const char* columna;   // empty: the host's order
+        void (ZbDbGrid::*boton)();
+    };
+    const Modo modos[] = {{"", nullptr},
+                          {"Nombre", &ZbDbGrid::ImgOrdenAsc_Click},  {"Nombre", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Fecha", &ZbDbGrid::ImgOrdenAsc_Click},   {"Fecha", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Importe", &ZbDbGrid::ImgOrdenAsc_Click}, {"Importe", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Codigo", &ZbDbGrid::ImgOrdenAsc_Click},  {"Codigo", &ZbDbGrid::ImgOrdenDesc_Click}};
+    for (const Modo& m : modos) {
+        if (m.boton) {
+            g->setRowCol(1, Columna(*g, QString::fromLatin1(m.columna)));
+            (g.get()->*m.boton)();
+        }
+        controls::GridQuery q = g->Consulta();
+        q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00' OR Codigo IS NULL"));
+        q.ArmarWhere();
+        ado::Recordset cuenta;
+        gDB().AbrirRecordset(q.SentenciaConteo(q.ConsultaConteo()), cuenta);
+        const long total = cuenta.Fields(0).Value.toInt();
+        gDB().CierraRecordset(cuenta);
+        ASSERT_GT(total, 20);
+        ZbDbGrid::RecordarLimites(q, total);
+        const long paginas = controls::GridQuery::Paginas(total, 3);
+        // Middle pages are sought past the page before, not skipped to.
+        EXPECT_FALSE(q.SentenciaPagina(2, controls::DialectoGrid::Sqlite, total).contains(QLatin1String("OFFSET")))
+            << m.columna;
+        QStringList todas;
+        for (long p = 1; p <= paginas; ++p) {
+            auto filas = [&](controls::DialectoGrid d) {
+                ado::Recordset rs;
+                QString s = q.SentenciaPagina(p, d, total);
+                gDB().AbrirRecordset(s, rs);
+                QStringList ids;
+                for (rs.MoveFirst(); rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+                    ids << rs.Fields(QStringLiteral("ID")).Value.toString();
+                return ids;
+            };
+            const QStringList servidor = filas(controls::DialectoGrid::SqlServer);
+            EXPECT_EQ(filas(controls::DialectoGrid::Sqlite), servidor) << m.columna << " page " << p;
+            todas << servidor;
+        }
+        EXPECT_EQ(todas.size(), total) << m.columna;
+        EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), total) << m.columna;
     }
     SinMensajes();
 }
@@ -249,6 +285,18 @@ TEST_F(GridFixture, PageSizeEntry)
         } else {
             EXPECT_TRUE(prompter.shown.empty());
         }
+    }
+    // A size that begins a listed one is taken as typed, not completed to the listed one.
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get(), 2000));
+    caja->setFocus();
+    for (const auto& [tecleado, tam] : {std::pair{"3", 3L}, std::pair{"1", 1L}, std::pair{"20", 20L}}) {
+        caja->selectAll();
+        caja->del();
+        QTest::keyClicks(caja, QString::fromLatin1(tecleado));
+        QTest::keyClick(caja, Qt::Key_Return);
+        EXPECT_EQ(g->PageSize(), tam) << tecleado;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/lookup/LookupFixture.h"
 #include "lookup/AnchosConsulta.h"
 #include "platform/Vb.h"
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -288,6 +289,21 @@ TEST_F(ListaTest, TeclasDeLaLista)
     EXPECT_EQ(e->ValorDevuelto.toString(), QString());
     EXPECT_FALSE(e->Valores);
     EXPECT_FALSE(e->CmpsDevueltos);
+}
+
+TEST_F(ListaTest, AlAbrirLasTeclasVanALaPrimeraCaja)
+{
+    // The operator's keys, sent where the focus is: typing searches, Down goes to the list,
+    // Enter accepts there.
+    auto d = Abrir(clientes);
+    ASSERT_EQ(QApplication::focusWidget(), d->CmbSearch[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    EXPECT_EQ(d->CmbSearch[0]->text(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), d->ListView1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->ValorDevuelto.toString().isEmpty());
 }
 
 TEST_F(ListaTest, OrdenPorColumna)
