@@ -51,7 +51,7 @@ void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, boo
     valor.remove(QLatin1Char('\''));
     CampoValor& c = gCamposSQL.back();
     c.Campo = campo;
-    if (vb::UCase(valor) == QLatin1String("NULL"))
+    if (valor.size() == 4 && vb::UCase(valor) == QLatin1String("NULL"))
         c.Valor = QStringLiteral("Null");
     else
         c.Valor = gDB().SQLValue(valor, tipo);
@@ -76,13 +76,26 @@ void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QStrin
         sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
             + QLatin1Char(' ') + where;
     } else {
-        QStringList columnas, valores;
-        for (const CampoValor& c : campos) {
-            columnas << c.Campo;
-            valores << c.Valor;
+        // One buffer sized once: scripts build this statement for every row they store.
+        qsizetype largo = tabla.size() + 24;
+        for (const CampoValor& c : campos)
+            largo += c.Campo.size() + c.Valor.size() + 2;
+        sentencia.reserve(largo);
+        sentencia += QLatin1String("INSERT INTO ");
+        sentencia += tabla;
+        sentencia += QLatin1String(" (");
+        for (size_t i = 0; i < campos.size(); ++i) {
+            if (i > 0)
+                sentencia += QLatin1Char(',');
+            sentencia += campos[i].Campo;
         }
-        sentencia = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QLatin1Char(','))
-            + QStringLiteral(")") + QStringLiteral(" VALUES (") + valores.join(QLatin1Char(',')) + QStringLiteral(")");
+        sentencia += QLatin1String(") VALUES (");
+        for (size_t i = 0; i < campos.size(); ++i) {
+            if (i > 0)
+                sentencia += QLatin1Char(',');
+            sentencia += campos[i].Valor;
+        }
+        sentencia += QLatin1Char(')');
     }
     script << sentencia << QString();
     if (!mantenerCampos)

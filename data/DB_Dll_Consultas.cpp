@@ -5,6 +5,7 @@
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include <algorithm>
 
 using plat::AppError;
 namespace mb = plat::mb;
@@ -290,6 +291,13 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
     if (Tipo == QLatin1String("@")) {
         if (Valor.isNull())
             return QStringLiteral("0");
+        // Plain digits (most amounts a script writes: 0, 1, 21) read as themselves.
+        if (Valor.typeId() == QMetaType::QString) {
+            const QString& texto = *static_cast<const QString*>(Valor.constData());
+            if (!texto.isEmpty() && texto.size() <= 9
+                && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return QString::number(texto.toInt());
+        }
         const double monto = util().ValorMoneda(Valor);
         QString s = QString::number(monto, 'f', 4);
         while (s.endsWith(QLatin1Char('0')))

@@ -2,6 +2,7 @@
 #include "platform/AppError.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace vb {
@@ -65,7 +66,50 @@ int InStr(const QString& s, const QString& what, int start1)
     return int(s.indexOf(what, start1 - 1, Qt::CaseInsensitive)) + 1;
 }
 
-bool Contains(const QString& s, const QString& what) { return s.contains(what, Qt::CaseInsensitive); }
+namespace {
+
+char16_t FoldedUnit(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Qt's search without regard to case folds both texts through its full tables; a
+// needle of plain ASCII (most of ours: keywords, markers) is found by folding only
+// the haystack's units, with the same answer (no unit outside ASCII folds into it).
+// -1 when the needle is not plain ASCII.
+int ContainsAscii(QStringView s, QStringView what)
+{
+    char16_t needle[64];
+    if (what.isEmpty() || what.size() > qsizetype(std::size(needle)))
+        return -1;
+    for (qsizetype k = 0; k < what.size(); ++k) {
+        if (what[k].unicode() >= 0x80)
+            return -1;
+        needle[k] = FoldedUnit(what[k].unicode());
+    }
+    const qsizetype m = what.size();
+    const char16_t* h = s.utf16();
+    for (qsizetype i = 0; i + m <= s.size(); ++i) {
+        if (FoldedUnit(h[i]) != needle[0])
+            continue;
+        qsizetype k = 1;
+        while (k < m && FoldedUnit(h[i + k]) == needle[k])
+            ++k;
+        if (k == m)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool Contains(const QString& s, const QString& what)
+{
+    const int ascii = ContainsAscii(s, what);
+    return ascii >= 0 ? ascii == 1 : s.contains(what, Qt::CaseInsensitive);
+}
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString Replace(const QString& s, const QString& what, const QString& with)
@@ -258,7 +302,22 @@ QString SqlEscape(const QString& s)
     return r;
 }
 
-QString SqlQuoted(const QString& s) { return QLatin1Char('\'') + SqlEscape(s) + QLatin1Char('\''); }
+// Built in one buffer: statement texts quote every value of every row.
+QString SqlQuoted(const QString& s)
+{
+    QString r;
+    r.reserve(s.size() + 2);
+    r += QLatin1Char('\'');
+    qsizetype desde = 0;
+    for (qsizetype i = s.indexOf(QLatin1Char('\'')); i >= 0; i = s.indexOf(QLatin1Char('\''), desde)) {
+        r += QStringView(s).mid(desde, i + 1 - desde);
+        r += QLatin1Char('\'');
+        desde = i + 1;
+    }
+    r += QStringView(s).mid(desde);
+    r += QLatin1Char('\'');
+    return r;
+}
 
 QString ZeroPad(long long value, int width)
 {

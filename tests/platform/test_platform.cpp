@@ -46,6 +46,25 @@ TEST(Vb, TextHelpersIgnoreCaseAndNeverIndexOutOfRange)
     EXPECT_EQ(vb::SqlEscape(QStringLiteral("''")), QStringLiteral("''''"));
 }
 
+// The quick search for plain-ASCII needles answers as Qt's folding search does.
+TEST(Vb, ContainsFoldsAsQtDoes)
+{
+    const struct {
+        const char16_t* texto;
+        const char16_t* buscado;
+    } casos[] = {
+        {u"begin transaction", u"TRANS"}, {u"COMMIT TRAN", u"TRANS"}, {u"x DROP y CREATE", u"drop"},
+        {u"\u017Felect", u"SELECT"},      {u"\u212Aey", u"key"},       {u"AB", u"ABC"},
+        {u"", u"A"},                      {u"abc", u""},              {u"\u00C1rbol", u"\u00E1RBOL"},
+        {u"a@Admin_b", u"@ADMIN_"},       {u"aaab", u"aab"},          {u"x[y]", u"[Y]"},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromUtf16(c.texto), buscado = QString::fromUtf16(c.buscado);
+        EXPECT_EQ(vb::Contains(texto, buscado), texto.contains(buscado, Qt::CaseInsensitive))
+            << qPrintable(texto) << " / " << qPrintable(buscado);
+    }
+}
+
 TEST(Vb, DatesAreDayFirstWhateverTheLocale)
 {
     EXPECT_EQ(vb::ParseDate(QStringLiteral("05/03/2024")), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));

@@ -1,8 +1,9 @@
 // Storing N voided vouchers through the form's own store run (per row, through the
 // connection object: the transaction, the checks for a stored voucher and a taken entry
 // number, the two INSERTs and the commit; events and progress drawing included) against
-// the SQLite C API doing the same per row (the two checks and the INSERTs as texts,
-// the INSERTs rewritten for SQLite) with the same transactions and the store's durability
+// the SQLite C API running per row the very texts our path hands SQLite (the check
+// statement and the script's statements, each prepared once per row on both sides)
+// with the same transactions and the store's durability
 // settings (write-ahead log, synchronous FULL) on both sides.
 //
 //   bench_anulados [N ...]      (default 1000 10000; BENCH_REPETICIONES runs each, default 3)
@@ -14,6 +15,7 @@
 #include "platform/SqlBridge.h"
 #include "vouchers/Anulados.h"
 #include "vouchers/FrmQuelvani.h"
+#include "vouchers/Grabacion.h"
 #include "vouchers/bench/BenchStore.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,9 +81,13 @@ double Crudo(const QString& archivo, int n)
     for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fecha desde", "fecha hasta"})
         hints.dateColumns.insert(QString::fromLatin1(c));
 
-    // Statements prepared as texts before timing, as the program's own would read.
-    std::vector<QByteArray> textos;
-    textos.reserve(size_t(n) * 2);
+    // The texts our path hands SQLite, made before timing: per row the check statement
+    // (markers dropped, rewritten) and every statement of the row's script as the batch
+    // splitter and the rewriter leave it. Both sides prepare each text once per row.
+    std::vector<QByteArray> controles;
+    std::vector<std::vector<QByteArray>> textos;
+    controles.reserve(size_t(n));
+    textos.reserve(size_t(n));
     anulados::DatosCorrida d;
     d.cuit = QStringLiteral("20-12345678-9");
     d.tipoReg = QStringLiteral("VT");
@@ -93,27 +99,32 @@ double Crudo(const QString& archivo, int n)
         const anulados::FilaLista f = anulados::FilaLista::DeCeldas(
             {"05/03/2024", "FC", "0002", QString::number(k).rightJustified(8, QLatin1Char('0')), "A", "C002",
              "CLIENTE DOS", "1"});
-        const QStringList s = anulados::ScriptGrabacion(f, d);
+        QString control = anulados::SentenciaControles(f, d);
+        control.replace(QStringLiteral("@Admin_"), QString(), Qt::CaseInsensitive);
+        controles.push_back(plat::bridge::Rewrite(control, hints).toUtf8());
+        std::vector<QByteArray> fila;
+        QString script = anulados::TextoScript(anulados::ScriptGrabacion(f, d));
+        script.replace(QStringLiteral("@Admin_"), QString(), Qt::CaseInsensitive);
+        for (const QString& pieza : plat::bridge::SplitBatch(script)) {
+            const plat::bridge::Statement st = plat::bridge::Translate(pieza, hints);
+            if (st.kind == plat::bridge::Statement::Nothing)
+                continue;
+            if (st.kind != plat::bridge::Statement::Sql) {
+                std::fprintf(stderr, "unexpected statement kind in the row's script\n");
+                std::exit(2);
+            }
+            fila.push_back(st.sql.toUtf8());
+        }
+        textos.push_back(std::move(fila));
         ++d.nroAsiento;
-        textos.push_back(plat::bridge::Rewrite(s[1], hints).toUtf8());
-        textos.push_back(plat::bridge::Rewrite(s[3], hints).toUtf8());
     }
-    // The row's checks before its INSERTs (a voucher of the type, padded or not, and
-    // number; the entry number taken) in one statement, made before timing like the
-    // INSERTs.
-    std::vector<QByteArray> controles;
-    controles.reserve(size_t(n));
-    for (int k = 1; k <= n; ++k)
-        controles.push_back(QStringLiteral("SELECT COUNT(*) + (SELECT COUNT(*) FROM MV_ASIENTOS WHERE Mes_Operativo = 3 "
-                                           "AND Periodo = 2024 AND TIPO_REG = 'VT' AND [NUMERO ASIENTO] = %1) FROM "
-                                           "V_MV_CPTE WHERE TC IN ('FC', '  FC') AND IdComprobante = '0002%2A'")
-                                .arg(k)
-                                .arg(k, 8, 10, QLatin1Char('0'))
-                                .toUtf8());
     auto contar = [db](const QByteArray& sql) {
         int n = -1;
-        auto leer = [](void* destino, int, char** valores, char**) {
-            *static_cast<int*>(destino) = valores[0] ? std::atoi(valores[0]) : 0;
+        auto leer = [](void* destino, int columnas, char** valores, char**) {
+            int suma = 0;
+            for (int c = 0; c < columnas; ++c)
+                suma += valores[c] ? std::atoi(valores[c]) : 0;
+            *static_cast<int*>(destino) = suma;
             return 0;
         };
         return sqlite3_exec(db, sql.constData(), leer, &n, nullptr) == SQLITE_OK ? n : -1;
@@ -121,11 +132,11 @@ double Crudo(const QString& archivo, int n)
     QElapsedTimer t;
     t.start();
     const double cpu0 = CpuMs();
-    for (size_t i = 0; i < textos.size(); i += 2) {
+    for (size_t i = 0; i < textos.size(); ++i) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const bool ok = contar(controles[i / 2]) == 0
-            && sqlite3_exec(db, textos[i].constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-            && sqlite3_exec(db, textos[i + 1].constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool ok = contar(controles[i]) == 0;
+        for (const QByteArray& sql : textos[i])
+            ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         if (!ok) {
             std::fprintf(stderr, "raw row failed: %s\n", sqlite3_errmsg(db));
