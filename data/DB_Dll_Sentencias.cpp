@@ -55,7 +55,9 @@ QString quitarMarcas(const QString& texto)
     while (!resto.isEmpty()) {
         const plat::sql::Token t = plat::sql::scan(resto);
         const QStringView pieza = resto.first(t.length);
-        if (t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName)
+        // Only a name holding an @ can hold the marker; the others are copied as they stand.
+        if ((t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName)
+            && pieza.contains(QLatin1Char('@')))
             r += pieza.toString().replace(marca, QString(), Qt::CaseInsensitive);
         else
             r += pieza;
@@ -87,8 +89,11 @@ PalabrasDeCodigo palabrasDeCodigo(QStringView texto)
             r.borrado |= t.keyword == Kw::Delete;
             r.transaccion |= t.keyword == Kw::Tran || t.keyword == Kw::Transaction;
         }
-        if (t.kind == TokenKind::Word || t.kind == TokenKind::QName)
-            r.marca |= texto.first(t.length).contains(u"@ADMIN_", Qt::CaseInsensitive);
+        if (!r.marca && (t.kind == TokenKind::Word || t.kind == TokenKind::QName)) {
+            // Most names hold no @: the case-blind search is left for those that do.
+            const QStringView nombre = texto.first(t.length);
+            r.marca = nombre.contains(QLatin1Char('@')) && nombre.contains(u"@ADMIN_", Qt::CaseInsensitive);
+        }
         texto = texto.sliced(t.length);
     }
     return r;
@@ -214,7 +219,11 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     // deletes rows or names a base table with the marker.
     const PalabrasDeCodigo palabras = palabrasDeCodigo(sentencia);
     const bool dropCreate = palabras.drop && palabras.create && !palabras.borrado && !palabras.marca;
-    sentencia = dropCreate ? SS_TSinonimos(sentencia) : quitarMarcas(sentencia);
+    // Without a marked name there is nothing to take out.
+    if (dropCreate)
+        sentencia = SS_TSinonimos(sentencia);
+    else if (palabras.marca)
+        sentencia = quitarMarcas(sentencia);
     const bool conTrans = palabras.transaccion;
 
     // After a reconnection dropped the caller's transaction nothing more is written
