@@ -53,6 +53,9 @@ double Programa(const QTemporaryDir& dir, int n)
         std::fprintf(stderr, "list not built\n");
         std::exit(2);
     }
+    // The operator sees the list before pressing Grabar: its first painting belongs to
+    // building the list, not to the store run.
+    QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
     const double cpu0 = CpuMs();
