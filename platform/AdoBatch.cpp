@@ -118,14 +118,21 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
 {
     Result last;
     long affected = -1;
-    const QStringList pieces = plat::bridge::SplitBatch(text);
-    for (const QString& piece : pieces) {
+    // The rewriter takes on the tokens the splitter read.
+    std::vector<plat::sql::BatchPiece> pieces;
+    if (translate)
+        pieces = plat::bridge::SplitBatchPieces(text);
+    else
+        for (const QString& one : plat::bridge::SplitBatch(text))
+            pieces.push_back({one, {}});
+    for (const plat::sql::BatchPiece& batchPiece : pieces) {
+        const QString& piece = batchPiece.text;
         Result r;
         ErrorInfo e;
         plat::bridge::Statement st;
         if (translate) {
             try {
-                st = plat::bridge::Translate(piece, hints);
+                st = plat::bridge::Translate(batchPiece, hints);
             } catch (const AppError& ae) {
                 errors.push_back({ae.Number(), ae.Description(), detail::kProviderSource, QStringLiteral("42000"), 102});
                 continue;

@@ -1,5 +1,6 @@
 #include "platform/SqlBatch.h"
 #include "platform/AppError.h"
+#include <algorithm>
 
 namespace plat::sql {
 
@@ -11,7 +12,7 @@ using TK = TokenKind;
 // kind of statement it is so far.
 class Splitter {
 public:
-    explicit Splitter(QStringView text) : s(text)
+    explicit Splitter(QStringView text, std::vector<BatchPiece>* keep = nullptr) : s(text), keep(keep)
     {
         t.reserve(size_t(text.size() / 4 + 8));
         tokenize(s, t, false);
@@ -28,6 +29,7 @@ public:
 
 private:
     QStringView s;
+    std::vector<BatchPiece>* keep;
     std::vector<Tok> t;
     int n = 0;
     QStringList pieces;
@@ -67,8 +69,44 @@ private:
     void flush(qsizetype end)
     {
         const QStringView piece = s.sliced(start, end - start).trimmed();
-        if (!piece.isEmpty())
+        if (piece.isEmpty())
+            return;
+        if (!keep) {
             pieces << piece.toString();
+            return;
+        }
+        BatchPiece& b = keep->emplace_back();
+        b.text = piece.toString();
+        keepTokens(b, int(piece.data() - s.data()), int(piece.size()));
+    }
+
+    // The piece's tokens as tokenizing its text alone gives them; none when they
+    // would differ (an unclosed literal, parentheses open across pieces).
+    void keepTokens(BatchPiece& b, int from, int size) const
+    {
+        const int to = from + size;
+        auto at = [](const Tok& k, int pos) { return k.pos < pos; };
+        const int first = int(std::lower_bound(t.begin(), t.end(), from, at) - t.begin());
+        const int last = int(std::lower_bound(t.begin(), t.end(), to, at) - t.begin());
+        // A piece that opens with a comment is read again: its first token's blanks differ.
+        if (first >= last || t[size_t(first)].pos != from || t[size_t(first)].depth != 0
+            || t[size_t(last - 1)].pos + t[size_t(last - 1)].len > to)
+            return;
+        b.toks.assign(t.begin() + first, t.begin() + last);
+        for (Tok& k : b.toks) {
+            if (k.kind == TK::Error || (k.match >= 0 && (k.match < first || k.match >= last))) {
+                b.toks.clear();
+                return;
+            }
+            k.pos -= from;
+            k.gap = std::max(k.gap - from, 0);
+            if (k.match >= 0)
+                k.match -= first;
+            if (k.parent >= 0)
+                k.parent -= first;
+        }
+        b.toks.front().gap = 0;
+        b.toks.front().gapComment = false;
     }
 
     void restart(int tok, qsizetype at)
@@ -163,6 +201,19 @@ QStringList splitBatch(const QString& text)
         return pieces;
     }
     return Splitter(text).run();
+}
+
+std::vector<BatchPiece> splitBatchPieces(const QString& text)
+{
+    std::vector<BatchPiece> pieces;
+    if (!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(u';')) {
+        // One line: read again alone, as splitBatch's short way leaves it.
+        for (const QString& one : splitBatch(text))
+            pieces.push_back({one, {}});
+        return pieces;
+    }
+    Splitter(text, &pieces).run();
+    return pieces;
 }
 
 QStringView textOf(QStringView text, const std::vector<Tok>& toks, TokRange r)

@@ -19,6 +19,16 @@ namespace plat::sql {
 // the statement (or BEGIN ... END) that follows it. Empty pieces are dropped;
 // pieces come back trimmed.
 QStringList splitBatch(const QString& text);
+// A statement of a batch with the tokens the splitter read for it, placed as the
+// tokenizer places them in the statement alone, so the rewriter need not read it
+// again. toks is empty when the piece must be read on its own (one-line batches, an
+// unclosed literal, parentheses open across pieces).
+struct BatchPiece {
+    QString text;
+    std::vector<Tok> toks;
+};
+// splitBatch, keeping each piece's tokens.
+std::vector<BatchPiece> splitBatchPieces(const QString& text);
 
 // A token range [begin, end) of a statement's stream.
 struct TokRange {

@@ -3,6 +3,7 @@
 // SQLite store. It never changes the caller's text: it returns rewritten copies.
 // The pieces it is built on stand apart: the tokenizer (platform/SqlTokenizer.h),
 // the batch splitter (platform/SqlBatch.h) and the date reader (platform/SqlDates.h).
+#include "platform/SqlBatch.h"
 #include "platform/SqlTokenizer.h"
 
 #include <QHash>
@@ -18,6 +19,8 @@ namespace plat::bridge {
 
 // A batch cut into its statements: plat::sql::splitBatch (platform/SqlBatch.h).
 QStringList SplitBatch(const QString& text);
+// SplitBatch with the tokens read for each piece, for Translate to take on.
+std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text);
 
 // What the schema tells the rewriter: the (lower-case) names of columns declared
 // as dates in any table, so that day-first literals compared with or assigned to
@@ -74,6 +77,8 @@ struct Statement {
 // Throws plat::AppError (syntax, 0x80040E14) for text it cannot tokenize
 // (an unclosed literal, [name], "name" or /* comment).
 Statement Translate(const QString& statement, const SchemaHints& hints = {});
+// The same for a piece of SplitBatchPieces, from the tokens it carries.
+Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints = {});
 
 // Convenience for tests and the benchmark: the SQLite text of a plain statement;
 // "BEGIN"/"COMMIT"/"ROLLBACK" for the transaction kinds, empty for Nothing and

@@ -20,7 +20,9 @@ thread_local int tlDepth = 0;
 
 // whole: the caller's string when text is all of it, handed back untouched when
 // the statement needs no change.
-Statement translateText(QStringView text, const SchemaHints& hints, const QString* whole)
+// made: the statement's tokens when the batch splitter already read them.
+Statement translateText(QStringView text, const SchemaHints& hints, const QString* whole,
+                        const std::vector<Tok>* made = nullptr)
 {
     struct Depth {
         Depth() { ++tlDepth; }
@@ -28,8 +30,12 @@ Statement translateText(QStringView text, const SchemaHints& hints, const QStrin
     } depth;
     std::vector<Tok> local;
     std::vector<Tok>& toks = tlDepth == 1 ? tlTokens : local;
-    toks.reserve(size_t(text.size() / 3 + 8));
-    plat::sql::tokenize(text, toks, true);
+    if (made && !made->empty()) {
+        toks.assign(made->begin(), made->end());
+    } else {
+        toks.reserve(size_t(text.size() / 3 + 8));
+        plat::sql::tokenize(text, toks, true);
+    }
 
     Statement st;
     const StatementShape shape = plat::sql::classify(toks);
@@ -75,6 +81,16 @@ QStringList SplitBatch(const QString& text)
 Statement Translate(const QString& statement, const SchemaHints& hints)
 {
     return translateText(QStringView(statement), hints, &statement);
+}
+
+std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text)
+{
+    return plat::sql::splitBatchPieces(text);
+}
+
+Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints)
+{
+    return translateText(QStringView(piece.text), hints, &piece.text, &piece.toks);
 }
 
 QString Rewrite(const QString& statement, const SchemaHints& hints)

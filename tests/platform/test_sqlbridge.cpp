@@ -276,9 +276,34 @@ TEST(SqlBridgeSplit, Batches)
         {"  GO  ", {}},
         {" UPDATE V_MV_BONOS SET ANULADO=1 WHERE IdBONO=5 ", {"UPDATE V_MV_BONOS SET ANULADO=1 WHERE IdBONO=5"}},
         {"INSERT INTO t VALUES ('unclosed\nDELETE FROM t", {"INSERT INTO t VALUES ('unclosed\nDELETE FROM t"}},
+        {"SELECT (1; 2) FROM t;/* c */ SELECT (3)", {"SELECT (1", "2) FROM t", "/* c */ SELECT (3)"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitBatch(QString::fromUtf8(c.in)), c.out) << c.in;
+    // The pieces handed on with their tokens: the same texts, and the tokens that
+    // reading each text alone gives (every field the rewriter reads).
+    auto mismo = [](const plat::sql::Tok& a, const plat::sql::Tok& b) {
+        return a.kind == b.kind && a.kw == b.kw && a.gapComment == b.gapComment && a.pos == b.pos && a.len == b.len
+            && a.gap == b.gap && a.match == b.match && a.parent == b.parent && a.depth == b.depth;
+    };
+    for (const Case& c : cases) {
+        const QString in = QString::fromUtf8(c.in);
+        EXPECT_EQ(SplitBatch(in), c.out) << c.in;
+        QStringList textos;
+        for (const plat::sql::BatchPiece& p : SplitBatchPieces(in)) {
+            textos << p.text;
+            if (p.toks.empty())
+                continue;
+            std::vector<plat::sql::Tok> solo;
+            plat::sql::tokenize(p.text, solo, false);
+            ASSERT_EQ(p.toks.size(), solo.size()) << qPrintable(p.text);
+            for (size_t i = 0; i < solo.size(); ++i)
+                EXPECT_TRUE(mismo(p.toks[i], solo[i])) << qPrintable(p.text) << " token " << i;
+        }
+        EXPECT_EQ(textos, c.out) << c.in;
+    }
+    // A script's statements keep their tokens; a piece cut inside parentheses does not.
+    for (const plat::sql::BatchPiece& p : SplitBatchPieces(QString::fromUtf8(cases[1].in)))
+        EXPECT_FALSE(p.toks.empty()) << qPrintable(p.text);
+    EXPECT_TRUE(SplitBatchPieces(QStringLiteral("SELECT (1; 2)")).front().toks.empty());
 }
 
 TEST(SqlBridgeDates, DayFirstToIso)
