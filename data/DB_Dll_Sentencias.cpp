@@ -49,20 +49,24 @@ QString quitarMarcas(const QString& texto)
     static const QString marca = QStringLiteral("@Admin_");
     if (!texto.contains(marca, Qt::CaseInsensitive))
         return texto;
+    // The text between marked names is copied in whole runs.
     QString r;
     r.reserve(texto.size());
-    QStringView resto(texto);
-    while (!resto.isEmpty()) {
-        const plat::sql::Token t = plat::sql::scan(resto);
-        const QStringView pieza = resto.first(t.length);
-        // Only a name holding an @ can hold the marker; the others are copied as they stand.
+    const QStringView todo(texto);
+    qsizetype copiado = 0;
+    for (qsizetype i = 0; i < todo.size();) {
+        const plat::sql::Token t = plat::sql::scan(todo.sliced(i));
+        const QStringView pieza = todo.sliced(i, t.length);
+        // Only a name holding an @ can hold the marker.
         if ((t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName)
-            && pieza.contains(QLatin1Char('@')))
+            && pieza.contains(QLatin1Char('@')) && pieza.contains(marca, Qt::CaseInsensitive)) {
+            r += todo.sliced(copiado, i - copiado);
             r += pieza.toString().replace(marca, QString(), Qt::CaseInsensitive);
-        else
-            r += pieza;
-        resto = resto.sliced(t.length);
+            copiado = i + t.length;
+        }
+        i += t.length;
     }
+    r += todo.sliced(copiado);
     return r;
 }
 
