@@ -6,7 +6,11 @@
 #include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include "tests/vouchers/Fixture.h"
+#include "platform/ImpresorReportes.h"
+#include "platform/Prompter.h"
 #include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace bonosfx {
@@ -54,5 +58,29 @@ inline QString LineaComando(const testing_support::TestStore& s, const QString& 
 
 // Starts the run's services on the store as the user; fixture::Detener stops them.
 void Iniciar(const testing_support::TestStore& s, const QString& usuario = QStringLiteral("ANA"));
+
+// What the tests that print share: clean globals, a scripted prompter, reports written
+// into a folder of their own, and the module's store. Subclasses extend SetUp after it.
+class ConReportes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::ReiniciarGlobales();
+        plat::SetPrompter(&prompts);
+        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+        store = CrearStore();
+    }
+    void TearDown() override
+    {
+        ImpresorReportes::SetObservador({});
+        qunsetenv("DORVAMEX_CARPETAREPORTES");
+        fixture::Detener();
+    }
+    int impresos() const { return fixture::Valor(*store, QStringLiteral("SELECT SUM(IMPRESO) FROM V_MV_BONOS")).toInt(); }
+
+    QTemporaryDir salida;
+    std::unique_ptr<testing_support::TestStore> store;
+    plat::ScriptedPrompter prompts;
+};
 
 } // namespace bonosfx

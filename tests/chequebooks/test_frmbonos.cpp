@@ -26,14 +26,11 @@ using fixture::Valor;
 
 namespace {
 
-class FormsTest : public ::testing::Test {
+class FormsTest : public bonosfx::ConReportes {
 protected:
     void SetUp() override
     {
-        testing_support::ReiniciarGlobales();
-        plat::SetPrompter(&prompts);
-        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
-        store = bonosfx::CrearStore();
+        ConReportes::SetUp();
         plat::AppFiles::SetProgramFolder(store->folder());
         plat::SetEndProgramHandler([this](int) { ++finales; });
         ImpresorReportes::SetObservador([this](const ImpresorReportes::Pagina& p) {
@@ -45,10 +42,8 @@ protected:
     void TearDown() override
     {
         FrmBONOSGrid::SetAbridor({});
-        ImpresorReportes::SetObservador({});
         plat::SetEndProgramHandler({});
-        qunsetenv("DORVAMEX_CARPETAREPORTES");
-        fixture::Detener();
+        ConReportes::TearDown();
     }
     static void Activar(QWidget& w)
     {
@@ -74,9 +69,6 @@ protected:
         return t;
     }
 
-    QTemporaryDir salida;
-    std::unique_ptr<testing_support::TestStore> store;
-    plat::ScriptedPrompter prompts;
     QStringList reportes, codigos;
     int finales = 0;
 };

@@ -15,14 +15,11 @@ using fixture::Valor;
 
 namespace {
 
-class FrmPrintTest : public ::testing::Test {
+class FrmPrintTest : public bonosfx::ConReportes {
 protected:
     void SetUp() override
     {
-        testing_support::ReiniciarGlobales();
-        plat::SetPrompter(&prompts);
-        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
-        store = bonosfx::CrearStore();
+        ConReportes::SetUp();
         store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) VALUES "
                                    "(8, '   1', 501, 510, 0, 0), (9, '   1', 511, 520, 0, 0)"));
         bonosfx::Iniciar(*store);
@@ -33,23 +30,12 @@ protected:
         });
         form.show();
     }
-    void TearDown() override
-    {
-        ImpresorReportes::SetObservador({});
-        qunsetenv("DORVAMEX_CARPETAREPORTES");
-        fixture::Detener();
-    }
     void imprimir(const QString& d, const QString& h)
     {
         form.txtFields[0]->setText(d);
         form.txtFields[1]->setText(h);
         QTest::keyClick(form.txtFields[1], Qt::Key_F3);
     }
-    int impresos() const { return Valor(*store, QStringLiteral("SELECT SUM(IMPRESO) FROM V_MV_BONOS")).toInt(); }
-
-    QTemporaryDir salida;
-    std::unique_ptr<testing_support::TestStore> store;
-    plat::ScriptedPrompter prompts;
     FrmPrintChequeras form;
     QStringList reportes;
 };

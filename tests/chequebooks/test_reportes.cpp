@@ -82,14 +82,11 @@ TEST(SeleccionReporte, FormulasBecomeQueriesOfParsedTermsOrAreRefused)
 
 namespace {
 
-class ImpresionTest : public ::testing::Test {
+class ImpresionTest : public bonosfx::ConReportes {
 protected:
     void SetUp() override
     {
-        testing_support::ReiniciarGlobales();
-        plat::SetPrompter(&prompts);
-        qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
-        store = bonosfx::CrearStore();
+        ConReportes::SetUp();
         bonosfx::Iniciar(*store);
         ImpresorReportes::SetObservador([this](const ImpresorReportes::Pagina& p) { paginas.push_back(p); });
         // Books 8 (501-510) and 9 (511-520), both in force and not printed.
@@ -106,13 +103,6 @@ protected:
             ASSERT_TRUE(bonos::GrabarLibro(l));
         }
     }
-    void TearDown() override
-    {
-        ImpresorReportes::SetObservador({});
-        qunsetenv("DORVAMEX_CARPETAREPORTES");
-        fixture::Detener();
-    }
-    int impresos() const { return Valor(*store, QStringLiteral("SELECT SUM(IMPRESO) FROM V_MV_BONOS")).toInt(); }
     QStringList codigos() const
     {
         QStringList c;
@@ -121,10 +111,7 @@ protected:
         return c;
     }
 
-    QTemporaryDir salida;
-    std::unique_ptr<testing_support::TestStore> store;
     std::vector<ImpresorReportes::Pagina> paginas;
-    plat::ScriptedPrompter prompts;
 };
 
 } // namespace
