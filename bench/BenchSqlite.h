@@ -5,8 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace bench {
+
+// CPU time of the process, ms (the wall time less the waits for the disk).
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Runs setup text; a failure ends the benchmark.
 inline void exec(sqlite3* db, const char* sql)

@@ -31,13 +31,6 @@
 
 namespace {
 
-// CPU time of the process, ms (the wall time less the waits for the disk).
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 double gCpu = 0;
 
 const char* kFilas = R"SQL(
@@ -146,9 +139,9 @@ double Programa(int n)
     Iniciar(dir, QStringLiteral("PROGRAMA"));
     QElapsedTimer t;
     t.start();
-    const double cpu0 = CpuMs();
+    const double cpu0 = bench::CpuMs();
     const bool ok = bonos::GrabarLibro(Libro(n));
-    gCpu = CpuMs() - cpu0;
+    gCpu = bench::CpuMs() - cpu0;
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (!ok) {
         std::fprintf(stderr, "store failed: %s\n", prompter.shown.empty() ? "?" : qPrintable(prompter.shown.back().prompt));
@@ -168,12 +161,12 @@ double Crudo(const std::vector<QByteArray>& sentencias)
     plat::bridge::RegisterFunctions(db);
     QElapsedTimer t;
     t.start();
-    const double cpu0 = CpuMs();
+    const double cpu0 = bench::CpuMs();
     bench::exec(db, "BEGIN");
     for (const QByteArray& s : sentencias)
         bench::exec(db, s.constData());
     bench::exec(db, "COMMIT");
-    gCpu = CpuMs() - cpu0;
+    gCpu = bench::CpuMs() - cpu0;
     const double ms = double(t.nsecsElapsed()) / 1e6;
     sqlite3_close(db);
     return ms;

@@ -30,13 +30,6 @@
 
 namespace {
 
-// CPU time of the process, ms (the wall time less the waits for the disk).
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 double gCpu = 0;
 
 // The form's store run over numbers 1..n; milliseconds.
@@ -58,9 +51,9 @@ double Programa(const QTemporaryDir& dir, int n)
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    const double cpu0 = CpuMs();
+    const double cpu0 = bench::CpuMs();
     frm.cmdGrabar_Click();
-    gCpu = CpuMs() - cpu0;
+    gCpu = bench::CpuMs() - cpu0;
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (prompter.shown.empty() || !prompter.shown.back().prompt.startsWith(QStringLiteral("Proceso Finalizado!!!"))) {
         std::fprintf(stderr, "store run failed: %s\n",
@@ -134,7 +127,7 @@ double Crudo(const QString& archivo, int n)
     };
     QElapsedTimer t;
     t.start();
-    const double cpu0 = CpuMs();
+    const double cpu0 = bench::CpuMs();
     for (size_t i = 0; i < textos.size(); ++i) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         bool ok = contar(controles[i]) == 0;
@@ -147,7 +140,7 @@ double Crudo(const QString& archivo, int n)
         }
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    gCpu = CpuMs() - cpu0;
+    gCpu = bench::CpuMs() - cpu0;
     sqlite3_close(db);
     return ms;
 }
