@@ -124,6 +124,9 @@ QString NombreServidor(const QString& servidor);
 // End of the run: the exit time into this run's access-log row, then the global objects
 // are released. The caller ends the program.
 void CerrarSistema();
+// A top-level form's unload, once per form: CerrarSistema, then the program ends. A
+// failure while closing does not keep the program alive.
+void TerminarFormularioPrincipal(bool& descargado);
 
 // Starts a program of the suite with the run's connection values on its command line.
 // "SHELL:NAME" runs NAME from the program folder; a path with a folder runs as given

@@ -336,6 +336,19 @@ void CerrarSistema()
     LiberarObjetosGlobales();
 }
 
+void TerminarFormularioPrincipal(bool& descargado)
+{
+    if (descargado)
+        return;
+    descargado = true;
+    try {
+        CerrarSistema();
+    } catch (const plat::AppError&) {
+        // The program ends either way; its own reporters have already spoken.
+    }
+    plat::EndProgram(0);
+}
+
 // ---- sibling programs -----------------------------------------------------------------
 
 QString LineaMenuExes(const QString& parametro)

@@ -165,12 +165,8 @@ void FrmBONOSGrid::cmdSalir_Click()
 void FrmBONOSGrid::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (descargado_)
-        return;
-    descargado_ = true;
     // The module's top-level form: the run ends here, with its exit time logged.
-    CerrarSistema();
-    plat::EndProgram(0);
+    TerminarFormularioPrincipal(descargado_);
 }
 
 bool FrmBONOSGrid::FormKeyDown(int key)

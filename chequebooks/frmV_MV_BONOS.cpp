@@ -649,9 +649,5 @@ void frmV_MV_BONOS::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    if (descargado_)
-        return;
-    descargado_ = true;
-    CerrarSistema();
-    plat::EndProgram(0);
+    TerminarFormularioPrincipal(descargado_);
 }

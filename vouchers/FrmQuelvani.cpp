@@ -209,15 +209,9 @@ void FrmQuelvani::Form_Load(const QString& lineaComando)
 
 void FrmQuelvani::Form_Unload()
 {
-    if (descargado_)
-        return;
-    descargado_ = true;
-    try {
-        CerrarSistema();
-    } catch (...) {
-    }
-    hide();
-    plat::EndProgram(0);
+    if (!descargado_)
+        hide();
+    TerminarFormularioPrincipal(descargado_);
 }
 
 void FrmQuelvani::closeEvent(QCloseEvent* event)
