@@ -27,11 +27,7 @@ void AppFixture::TearDown()
 
 void AppFixture::Conectar(const QString& usuario)
 {
-    gDB().gServidor = store->server();
-    gDB().gDBName = store->name();
-    gDB().gUsuario = usuario;
-    gDB().gUserPassWord.clear();
-    gDB().OpenServerADODB(false, 3, QString(), true, false);
+    testing_support::AbrirGDB(*store, usuario);
     ASSERT_TRUE(gDB().gOpenFlag);
 }
 

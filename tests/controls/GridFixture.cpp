@@ -20,11 +20,7 @@ void GridFixture::SetUp()
     testing_support::ReiniciarGlobales();
     plat::SetPrompter(&prompter);
     plat::AppFiles::SetProgramFolder(store->folder());
-    gDB().gServidor = store->server();
-    gDB().gDBName = store->name();
-    gDB().gUsuario = QStringLiteral("sa");
-    gDB().gUserPassWord.clear();
-    gDB().OpenServerADODB(false, 3, QString(), true, false);
+    testing_support::AbrirGDB(*store);
     ASSERT_TRUE(gDB().gOpenFlag);
 }
 

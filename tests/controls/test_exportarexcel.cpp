@@ -50,10 +50,7 @@ protected:
         });
         FijarIntervaloProgresoExcel(0);
         DB_Dll::SetDialogoAcceso([](DatosAcceso&) { return false; });
-        gDB().gServidor = store->server();
-        gDB().gDBName = store->name();
-        gDB().gUsuario = QStringLiteral("sa");
-        gDB().OpenServerADODB(false, 3, QString(), true, false);
+        testing_support::AbrirGDB(*store);
         ASSERT_TRUE(gDB().gOpenFlag);
         gDB().gEsAdmin = true;
         store->exec(QStringLiteral(

@@ -48,11 +48,7 @@ protected:
     // Opens gDB on the store (an administrator unless told otherwise).
     void Conectar(bool administrador = true)
     {
-        gDB().gServidor = store->server();
-        gDB().gDBName = store->name();
-        gDB().gUsuario = QStringLiteral("sa");
-        gDB().gUserPassWord.clear();
-        gDB().OpenServerADODB(false, 3, QString(), true, false);
+        testing_support::AbrirGDB(*store);
         ASSERT_TRUE(gDB().gOpenFlag);
         gDB().gEsAdmin = administrador;
     }

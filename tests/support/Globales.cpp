@@ -6,6 +6,7 @@
 #include "numbering/ast.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
+#include "tests/support/TestStore.h"
 
 namespace testing_support {
 
@@ -27,6 +28,15 @@ void ReiniciarGlobales()
     plat::SetEndProgramHandler({});
     plat::SetPrompter(nullptr);
     plat::AppFiles::SetProgramFolder(QString());
+}
+
+void AbrirGDB(const TestStore& store, const QString& usuario)
+{
+    gDB().gServidor = store.server();
+    gDB().gDBName = store.name();
+    gDB().gUsuario = usuario;
+    gDB().gUserPassWord.clear();
+    gDB().OpenServerADODB(false, 3, QString(), true, false);
 }
 
 } // namespace testing_support
