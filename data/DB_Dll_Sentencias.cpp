@@ -43,11 +43,31 @@ const QHash<QString, QString>& vistasRestringidas()
     return mapa;
 }
 
+// Whether text holds the administrator's marker anywhere: a search for "@" (fast on
+// long texts) and a look at the letters after each one.
+bool tieneMarca(QStringView texto)
+{
+    static constexpr char16_t marca[] = u"@admin_";
+    constexpr qsizetype largo = 7;
+    for (qsizetype i = texto.indexOf(u'@'); i >= 0 && i + largo <= texto.size(); i = texto.indexOf(u'@', i + 1)) {
+        qsizetype k = 1;
+        while (k < largo) {
+            const char16_t c = texto[i + k].unicode();
+            if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != marca[k])
+                break;
+            ++k;
+        }
+        if (k == largo)
+            return true;
+    }
+    return false;
+}
+
 // Names lose the administrator's marker; a literal keeps what was typed into it.
 QString quitarMarcas(const QString& texto)
 {
     static const QString marca = QStringLiteral("@Admin_");
-    if (!texto.contains(marca, Qt::CaseInsensitive))
+    if (!tieneMarca(texto))
         return texto;
     // The text between marked names is copied in whole runs.
     QString r;
@@ -58,8 +78,7 @@ QString quitarMarcas(const QString& texto)
         const plat::sql::Token t = plat::sql::scan(todo.sliced(i));
         const QStringView pieza = todo.sliced(i, t.length);
         // Only a name holding an @ can hold the marker.
-        if ((t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName)
-            && pieza.contains(QLatin1Char('@')) && pieza.contains(marca, Qt::CaseInsensitive)) {
+        if ((t.kind == plat::sql::TokenKind::Word || t.kind == plat::sql::TokenKind::QName) && tieneMarca(pieza)) {
             r += todo.sliced(copiado, i - copiado);
             r += pieza.toString().replace(marca, QString(), Qt::CaseInsensitive);
             copiado = i + t.length;
@@ -80,25 +99,20 @@ struct PalabrasDeCodigo {
     bool transaccion = false;   // TRAN or TRANSACTION
 };
 
-PalabrasDeCodigo palabrasDeCodigo(QStringView texto)
+PalabrasDeCodigo palabrasDeCodigo(QStringView texto, const std::vector<plat::sql::Tok>& toks)
 {
     using plat::sql::Kw;
     using plat::sql::TokenKind;
     PalabrasDeCodigo r;
-    while (!texto.isEmpty()) {
-        const plat::sql::Token t = plat::sql::scan(texto);
+    for (const plat::sql::Tok& t : toks) {
         if (t.kind == TokenKind::Word) {
-            r.drop |= t.keyword == Kw::Drop;
-            r.create |= t.keyword == Kw::Create;
-            r.borrado |= t.keyword == Kw::Delete;
-            r.transaccion |= t.keyword == Kw::Tran || t.keyword == Kw::Transaction;
+            r.drop |= t.kw == Kw::Drop;
+            r.create |= t.kw == Kw::Create;
+            r.borrado |= t.kw == Kw::Delete;
+            r.transaccion |= t.kw == Kw::Tran || t.kw == Kw::Transaction;
         }
-        if (!r.marca && (t.kind == TokenKind::Word || t.kind == TokenKind::QName)) {
-            // Most names hold no @: the case-blind search is left for those that do.
-            const QStringView nombre = texto.first(t.length);
-            r.marca = nombre.contains(QLatin1Char('@')) && nombre.contains(u"@ADMIN_", Qt::CaseInsensitive);
-        }
-        texto = texto.sliced(t.length);
+        if (!r.marca && (t.kind == TokenKind::Word || t.kind == TokenKind::QName))
+            r.marca = tieneMarca(texto.sliced(t.pos, t.len));
     }
     return r;
 }
@@ -219,15 +233,21 @@ bool DB_Dll::esOracleCnn()
 
 void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lrcs, bool mostrar)
 {
+    // The statement is read once: its words decide what follows, and the connection
+    // splits the batch on the same reading unless the text changes here.
+    std::vector<plat::sql::Tok> toks;
+    toks.reserve(size_t(sentencia.size() / 4 + 8));
+    plat::sql::tokenize(sentencia, toks, false);
     // A script that drops and creates objects reads the restricted views, unless it
     // deletes rows or names a base table with the marker.
-    const PalabrasDeCodigo palabras = palabrasDeCodigo(sentencia);
+    const PalabrasDeCodigo palabras = palabrasDeCodigo(sentencia, toks);
     const bool dropCreate = palabras.drop && palabras.create && !palabras.borrado && !palabras.marca;
     // Without a marked name there is nothing to take out.
-    if (dropCreate)
-        sentencia = SS_TSinonimos(sentencia);
-    else if (palabras.marca)
-        sentencia = quitarMarcas(sentencia);
+    if (dropCreate || palabras.marca) {
+        sentencia = dropCreate ? SS_TSinonimos(sentencia) : quitarMarcas(sentencia);
+        toks.clear();
+        plat::sql::tokenize(sentencia, toks, false);
+    }
     const bool conTrans = palabras.transaccion;
 
     // After a reconnection dropped the caller's transaction nothing more is written
@@ -256,7 +276,7 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
             if (afectados)
                 *afectados = cuenta;
         } else {
-            ado::RecordsetPtr rs = gCnn().Execute(sentencia, &cuenta, -1);
+            ado::RecordsetPtr rs = gCnn().Execute(sentencia, toks, &cuenta);
             if (afectados)
                 *afectados = cuenta;
             if (lrcs)

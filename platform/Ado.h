@@ -5,6 +5,7 @@
 // Server or Oracle through ODBC. The program keeps writing SQL Server's dialect;
 // on the embedded store a copy of each statement is rewritten before it runs.
 #include "platform/AppError.h"
+#include "platform/SqlTokenizer.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -172,6 +173,10 @@ public:
     // statement are collected. Throws the first error after running the batch.
     // Returns the rows of the last statement that produced any.
     RecordsetPtr Execute(const QString& commandText, long* recordsAffected = nullptr, long options = -1);
+    // The same, for a caller that has already read the text: read holds its tokens as
+    // plat::sql::tokenize(commandText, read, false) gives them.
+    RecordsetPtr Execute(const QString& commandText, const std::vector<plat::sql::Tok>& read,
+                         long* recordsAffected = nullptr);
 
     ErrorList& Errors() { return errors_; }
     const ErrorList& Errors() const { return errors_; }
@@ -220,6 +225,7 @@ public:
 private:
     friend class Recordset;
     void requireOpen() const;
+    RecordsetPtr execute(const QString& commandText, const std::vector<plat::sql::Tok>* read, long* recordsAffected);
 
     std::unique_ptr<Impl> d;
     ErrorList errors_;

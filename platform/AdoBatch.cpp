@@ -114,34 +114,37 @@ bool Connection::Impl::runStatement(const plat::bridge::Statement& s, Result& ou
 }
 
 // Runs a batch: every statement in order, collecting each failure's error.
-Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& errors)
+Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& errors,
+                                  const std::vector<plat::sql::Tok>* read)
 {
     Result last;
     long affected = -1;
     // The rewriter takes on the tokens the splitter read.
     std::vector<plat::sql::BatchPiece> pieces;
     if (translate)
-        pieces = plat::bridge::SplitBatchPieces(text);
+        pieces = plat::bridge::SplitBatchPieces(text, read);
     else
         for (const QString& one : plat::bridge::SplitBatch(text))
             pieces.push_back({one, {}});
-    for (const plat::sql::BatchPiece& batchPiece : pieces) {
+    for (plat::sql::BatchPiece& batchPiece : pieces) {
         const QString& piece = batchPiece.text;
         Result r;
         ErrorInfo e;
         plat::bridge::Statement st;
         if (translate) {
             try {
+                // A piece the splitter did not read is read here once, for the rewrite
+                // and for what a SELECT says of its columns.
+                if (batchPiece.toks.empty())
+                    plat::sql::tokenize(piece, batchPiece.toks, true);
                 st = plat::bridge::Translate(batchPiece, hints);
             } catch (const AppError& ae) {
                 errors.push_back({ae.Number(), ae.Description(), detail::kProviderSource, QStringLiteral("42000"), 102});
                 continue;
             }
-            if (lite.isOpen() && st.kind == K::Sql) {
-                const plat::sql::Token first = plat::sql::scan(piece);
-                if (first.keyword == plat::sql::Kw::Select || first.kind == plat::sql::TokenKind::Comment)
-                    r.written = detail::ReadWrittenColumns(piece);
-            }
+            if (lite.isOpen() && st.kind == K::Sql && !batchPiece.toks.empty()
+                && batchPiece.toks.front().kw == plat::sql::Kw::Select)
+                r.written = detail::ReadWrittenColumns(piece, batchPiece.toks);
         } else {
             // The server reads its own text; the tokenizer tells its transaction words.
             std::vector<plat::sql::Tok> toks;
@@ -255,10 +258,22 @@ void Connection::Impl::loadSchemaHints()
 
 RecordsetPtr Connection::Execute(const QString& commandText, long* recordsAffected, long)
 {
+    return execute(commandText, nullptr, recordsAffected);
+}
+
+RecordsetPtr Connection::Execute(const QString& commandText, const std::vector<plat::sql::Tok>& read,
+                                 long* recordsAffected)
+{
+    return execute(commandText, &read, recordsAffected);
+}
+
+RecordsetPtr Connection::execute(const QString& commandText, const std::vector<plat::sql::Tok>* read,
+                                 long* recordsAffected)
+{
     errors_.Clear();
     requireOpen();
     std::vector<ErrorInfo> errs;
-    Result r = d->runBatch(commandText, errs);
+    Result r = d->runBatch(commandText, errs, read);
     for (const auto& e : errs)
         errors_.Add(e);
     if (recordsAffected)

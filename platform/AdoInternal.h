@@ -43,7 +43,8 @@ struct Connection::Impl {
     bool runOne(const QString& sql, const QVariantList& binds, detail::Result& out, ErrorInfo& error);
     bool transaction(plat::bridge::Statement::Kind kind, detail::Result& out, ErrorInfo& error);
     bool runStatement(const plat::bridge::Statement& s, detail::Result& out, ErrorInfo& error);
-    detail::Result runBatch(const QString& text, std::vector<ErrorInfo>& errors);
+    detail::Result runBatch(const QString& text, std::vector<ErrorInfo>& errors,
+                            const std::vector<plat::sql::Tok>* read = nullptr);
     // Opens `rs` reading row by row on the embedded store; false (nothing run) when
     // `source` is not one plain read, which is then read at once. Throws its error.
     bool openStream(Recordset& rs, const QString& source);

@@ -139,9 +139,14 @@ struct Reader {
 
 WrittenColumns ReadWrittenColumns(QStringView statement)
 {
-    WrittenColumns cols;
     std::vector<Tok> t;
     plat::sql::tokenize(statement, t, false);
+    return ReadWrittenColumns(statement, t);
+}
+
+WrittenColumns ReadWrittenColumns(QStringView statement, const std::vector<Tok>& t)
+{
+    WrittenColumns cols;
     if (t.empty() || t[0].kw != Kw::Select)
         return cols;
     const Reader r{statement, t};

@@ -4,6 +4,7 @@
 // CONVERT(decimal(10,2), x) would come back a double with no scale and GETDATE()
 // text.
 #include "platform/AdoTypes.h"
+#include "platform/SqlTokenizer.h"
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -27,5 +28,7 @@ struct WrittenColumns {
     const WrittenColumn* at(int column, int columns) const;
 };
 WrittenColumns ReadWrittenColumns(QStringView statement);
+// The same from the statement's tokens (plat::sql::tokenize of statement).
+WrittenColumns ReadWrittenColumns(QStringView statement, const std::vector<plat::sql::Tok>& t);
 
 } // namespace ado::detail

@@ -12,10 +12,13 @@ using TK = TokenKind;
 // kind of statement it is so far.
 class Splitter {
 public:
-    explicit Splitter(QStringView text, std::vector<BatchPiece>* keep = nullptr) : s(text), keep(keep)
+    explicit Splitter(QStringView text, std::vector<BatchPiece>* keep = nullptr, const std::vector<Tok>* read = nullptr)
+        : s(text), keep(keep), t(read ? *read : own)
     {
-        t.reserve(size_t(text.size() / 4 + 8));
-        tokenize(s, t, false);
+        if (!read) {
+            own.reserve(size_t(text.size() / 4 + 8));
+            tokenize(s, own, false);
+        }
         n = int(t.size());
     }
 
@@ -30,7 +33,8 @@ public:
 private:
     QStringView s;
     std::vector<BatchPiece>* keep;
-    std::vector<Tok> t;
+    std::vector<Tok> own;
+    const std::vector<Tok>& t;
     int n = 0;
     QStringList pieces;
     qsizetype start = 0;
@@ -203,7 +207,7 @@ QStringList splitBatch(const QString& text)
     return Splitter(text).run();
 }
 
-std::vector<BatchPiece> splitBatchPieces(const QString& text)
+std::vector<BatchPiece> splitBatchPieces(const QString& text, const std::vector<Tok>* read)
 {
     std::vector<BatchPiece> pieces;
     if (!text.contains(u'\n') && !text.contains(u'\r') && !text.contains(u';')) {
@@ -212,7 +216,7 @@ std::vector<BatchPiece> splitBatchPieces(const QString& text)
             pieces.push_back({one, {}});
         return pieces;
     }
-    Splitter(text, &pieces).run();
+    Splitter(text, &pieces, read).run();
     return pieces;
 }
 

@@ -27,8 +27,9 @@ struct BatchPiece {
     QString text;
     std::vector<Tok> toks;
 };
-// splitBatch, keeping each piece's tokens.
-std::vector<BatchPiece> splitBatchPieces(const QString& text);
+// splitBatch, keeping each piece's tokens. read: the caller's tokens of text, as
+// tokenize(text, read, false) gives them, so the batch is not read twice.
+std::vector<BatchPiece> splitBatchPieces(const QString& text, const std::vector<Tok>* read = nullptr);
 
 // A token range [begin, end) of a statement's stream.
 struct TokRange {

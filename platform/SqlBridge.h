@@ -20,7 +20,8 @@ namespace plat::bridge {
 // A batch cut into its statements: plat::sql::splitBatch (platform/SqlBatch.h).
 QStringList SplitBatch(const QString& text);
 // SplitBatch with the tokens read for each piece, for Translate to take on.
-std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text);
+std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text,
+                                                   const std::vector<plat::sql::Tok>* read = nullptr);
 
 // What the schema tells the rewriter: the (lower-case) names of columns declared
 // as dates in any table, so that day-first literals compared with or assigned to

@@ -38,6 +38,15 @@ QString Rewriter::literal(int i) const
     return v;
 }
 
+// The length of literal(i), counted without making its text.
+qsizetype Rewriter::literalLength(int i) const
+{
+    const int skip = is(i, K::NString) ? 2 : 1;
+    const QStringView raw = s.mid(t[size_t(i)].pos + skip, t[size_t(i)].len - skip - 1);
+    // every apostrophe inside a closed literal is one of a doubled pair
+    return raw.size() - raw.count(u'\'') / 2;
+}
+
 // A date-shaped literal as the store keeps it, without building its text first.
 QString Rewriter::literalDate(int i) const
 {
@@ -335,7 +344,7 @@ void Rewriter::checkLength(const QHash<QString, int>* lengths, int nameTok, int 
     QVarLengthArray<QChar, 64> buf;
     const QString name = borrowedName(nameTok, buf);
     const auto it = lengths->constFind(name);
-    if (it != lengths->cend() && literal(valueTok).size() > it.value())
+    if (it != lengths->cend() && literalLength(valueTok) > it.value())
         tooLong = name;
 }
 

@@ -96,6 +96,7 @@ public:
 
     // Literal text of a string token (apostrophes undoubled).
     QString literal(int i) const;
+    qsizetype literalLength(int i) const;
 
     // A date-shaped literal as the store keeps it, without building its text first.
     QString literalDate(int i) const;

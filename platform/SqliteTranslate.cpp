@@ -83,9 +83,9 @@ Statement Translate(const QString& statement, const SchemaHints& hints)
     return translateText(QStringView(statement), hints, &statement);
 }
 
-std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text)
+std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text, const std::vector<plat::sql::Tok>* read)
 {
-    return plat::sql::splitBatchPieces(text);
+    return plat::sql::splitBatchPieces(text, read);
 }
 
 Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints)

@@ -257,7 +257,11 @@ QString FormatDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral(
 
 QDateTime ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
-QDateTime ParseDate(const QString& text)
+namespace {
+
+// The date and time a text names, in the forms ParseDate accepts; false when it
+// names none. Nothing here reads the local time zone.
+bool ParseDateParts(const QString& text, QDate& date, QTime& time)
 {
     const QString t = text.trimmed();
     static const QRegularExpression dayFirst(
@@ -267,30 +271,46 @@ QDateTime ParseDate(const QString& text)
     int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
     QRegularExpressionMatch r = dayFirst.match(t);
     if (r.hasMatch()) {
-        d = r.captured(1).toInt();
-        m = r.captured(2).toInt();
-        y = r.captured(3).toInt();
-        if (r.captured(3).size() == 2)
+        d = r.capturedView(1).toInt();
+        m = r.capturedView(2).toInt();
+        y = r.capturedView(3).toInt();
+        if (r.capturedLength(3) == 2)
             y += y < 30 ? 2000 : 1900;   // the platform's two-digit year window
-        hh = r.captured(4).toInt();
-        mm = r.captured(5).toInt();
-        ss = r.captured(6).toInt();
+        hh = r.capturedView(4).toInt();
+        mm = r.capturedView(5).toInt();
+        ss = r.capturedView(6).toInt();
     } else {
         r = iso.match(t);
         if (!r.hasMatch())
-            return {};
-        y = r.captured(1).toInt();
-        m = r.captured(2).toInt();
-        d = r.captured(3).toInt();
-        hh = r.captured(4).toInt();
-        mm = r.captured(5).toInt();
-        ss = r.captured(6).toInt();
+            return false;
+        y = r.capturedView(1).toInt();
+        m = r.capturedView(2).toInt();
+        d = r.capturedView(3).toInt();
+        hh = r.capturedView(4).toInt();
+        mm = r.capturedView(5).toInt();
+        ss = r.capturedView(6).toInt();
     }
-    const QDate date(y, m, d);
-    const QTime time(hh, mm, ss);
-    if (!date.isValid() || !time.isValid())
+    date = QDate(y, m, d);
+    time = QTime(hh, mm, ss);
+    return date.isValid() && time.isValid();
+}
+
+} // namespace
+
+QDateTime ParseDate(const QString& text)
+{
+    QDate date;
+    QTime time;
+    if (!ParseDateParts(text, date, time))
         return {};
     return QDateTime(date, time);
+}
+
+QDate ParseDay(const QString& text)
+{
+    QDate date;
+    QTime time;
+    return ParseDateParts(text, date, time) ? date : QDate();
 }
 
 bool IsDate(const QString& text) { return ParseDate(text).isValid(); }

@@ -53,6 +53,9 @@ inline QString NZ(const QVariant& v) { return v.isNull() ? QString() : Str(v); }
 QString FormatDate(const QDate& d);
 QString FormatDateTime(const QDateTime& dt);
 QDateTime ParseDate(const QString& text);
+// The day ParseDate reads, without placing it in the local time zone (cheaper where
+// only the calendar date counts); an invalid QDate when not a date.
+QDate ParseDay(const QString& text);
 bool IsDate(const QString& text);
 // The platform's zero date, 30/12/1899 00:00.
 QDateTime ZeroDate();

@@ -219,13 +219,28 @@ QList<FilaLista> ArmarLista(const Cabecera& cab, const QString& nombre)
 
 int MesDeFecha(const QString& fecha)
 {
-    const QDateTime d = vb::ParseDate(fecha);
-    return d.isValid() ? d.date().month() : 0;
+    const QDate d = vb::ParseDay(fecha);
+    return d.isValid() ? d.month() : 0;
 }
 
 QString TextoFechaHora(const QDateTime& momento)
 {
     return vb::FormatDateTime(momento);
+}
+
+RelojGrabacion::RelojGrabacion(const QDateTime& inicio)
+    : inicioSegundo_(inicio.addMSecs(-inicio.time().msec())), msInicio_(inicio.time().msec())
+{
+}
+
+const QString& RelojGrabacion::Texto(qint64 transcurridoMs)
+{
+    const qint64 segundo = (msInicio_ + transcurridoMs) / 1000;
+    if (segundo != segundo_) {
+        segundo_ = segundo;
+        texto_ = TextoFechaHora(inicioSegundo_.addSecs(segundo));
+    }
+    return texto_;
 }
 
 QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
@@ -234,68 +249,68 @@ QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
     const QString unegocio = util.FormatearCodigo(fila.unegocio, 4);
     QStringList script{QString()};
 
-    auto texto = [](const char* campo, const QString& valor, bool primero = false) {
-        AgregarCampo(QString::fromLatin1(campo), valor, kDoble, primero);
+    // Column names are literals: nothing is allocated for them on each row.
+    using namespace Qt::Literals::StringLiterals;
+    auto texto = [](const QString& campo, const QString& valor, bool primero = false) {
+        AgregarCampo(campo, valor, kDoble, primero);
     };
-    auto numero = [](const char* campo, const QString& valor) {
-        AgregarCampo(QString::fromLatin1(campo), valor, kNumero, false);
-    };
+    auto numero = [](const QString& campo, const QString& valor) { AgregarCampo(campo, valor, kNumero, false); };
 
-    texto("FECHA", fila.fecha, true);
-    texto("TC", fila.tc);
-    texto("IdComprobante", fila.idComprobante());
-    texto("IdComplemento", QStringLiteral("0"));
-    texto("Cuenta", fila.cliente);
-    texto("Nombre", kNombreAnulado);
-    texto("Observaciones", kMarca);
-    texto("CondicionIva", QStringLiteral("   3"));
-    numero("Importe", QStringLiteral("0"));
-    numero("Importe_S_IVA", QStringLiteral("0"));
-    numero("AlicIva", QStringLiteral("21"));
-    numero("ImporteIVA", QStringLiteral("0"));
-    numero("NetoGravado", QStringLiteral("0"));
-    numero("NetoNoGravado", QStringLiteral("0"));
-    texto("USUARIO", datos.usuario);
-    texto("UNEGOCIO", unegocio);
-    texto("SUCURSAL", fila.sucursal);
-    texto("NUMERO", fila.numero);
-    texto("LETRA", fila.letra);
-    numero("ANULADA", QStringLiteral("1"));
+    texto(u"FECHA"_s, fila.fecha, true);
+    texto(u"TC"_s, fila.tc);
+    texto(u"IdComprobante"_s, fila.idComprobante());
+    texto(u"IdComplemento"_s, QStringLiteral("0"));
+    texto(u"Cuenta"_s, fila.cliente);
+    texto(u"Nombre"_s, kNombreAnulado);
+    texto(u"Observaciones"_s, kMarca);
+    texto(u"CondicionIva"_s, QStringLiteral("   3"));
+    numero(u"Importe"_s, QStringLiteral("0"));
+    numero(u"Importe_S_IVA"_s, QStringLiteral("0"));
+    numero(u"AlicIva"_s, QStringLiteral("21"));
+    numero(u"ImporteIVA"_s, QStringLiteral("0"));
+    numero(u"NetoGravado"_s, QStringLiteral("0"));
+    numero(u"NetoNoGravado"_s, QStringLiteral("0"));
+    texto(u"USUARIO"_s, datos.usuario);
+    texto(u"UNEGOCIO"_s, unegocio);
+    texto(u"SUCURSAL"_s, fila.sucursal);
+    texto(u"NUMERO"_s, fila.numero);
+    texto(u"LETRA"_s, fila.letra);
+    numero(u"ANULADA"_s, QStringLiteral("1"));
     ArmarSQL(gCamposSQL, script, QStringLiteral("V_MV_CPTE"), false, QString(), false);
 
-    texto("Fecha", fila.fecha, true);
-    texto("FechaSubDiario", fila.fecha);
-    texto("Mes_Operativo", QString::number(MesDeFecha(fila.fecha)));
-    numero("[NUMERO ASIENTO]", QString::number(datos.nroAsiento));
-    texto("Cuenta", fila.cliente);
-    numero("Secuencia", QStringLiteral("1"));
-    numero("CabImporte", QStringLiteral("0"));
-    texto("[Debe-Haber]", QStringLiteral("D"));
-    numero("Importe", QStringLiteral("0"));
-    texto("Periodo", QString::number(datos.periodo));
-    texto("TC", fila.tc);
-    texto("Sucursal", fila.sucursal);
-    texto("Numero", fila.numero);
-    texto("LETRA", fila.letra);
-    texto("TIPO_REG", datos.tipoReg);
-    texto("Detalle", kMarca);
-    texto("CabCuenta", fila.cliente);
-    texto("CabNombre", kNombreAnulado);
-    texto("CabCuit", vb::Trim(datos.cuit));
-    texto("LIVA_TIPO", QStringLiteral("Ventas"));
-    numero("LIVA_TOTAL", QStringLiteral("0"));
-    numero("LIVA_IMPNETOGRAV", QStringLiteral("0"));
-    numero("LIVA_IMPNETONGRAV", QStringLiteral("0"));
-    numero("LIVA_IMPIVA", QStringLiteral("0"));
-    numero("LIVA_IMPIVA2", QStringLiteral("0"));
-    numero("LIVA_IMPIVA3", QStringLiteral("0"));
-    numero("LIVA_IMPIVA4", QStringLiteral("0"));
-    numero("LIVA_ALICIVA", QStringLiteral("21"));
-    texto("USUARIO_LOGEADO", datos.usuario);
-    texto("Unegocio", unegocio);
-    texto("FechaHora_Grabacion", datos.fechaHora);
-    texto("Moneda", QStringLiteral("   1"));
-    numero("Cotizacion", QStringLiteral("1"));
+    texto(u"Fecha"_s, fila.fecha, true);
+    texto(u"FechaSubDiario"_s, fila.fecha);
+    texto(u"Mes_Operativo"_s, QString::number(MesDeFecha(fila.fecha)));
+    numero(u"[NUMERO ASIENTO]"_s, QString::number(datos.nroAsiento));
+    texto(u"Cuenta"_s, fila.cliente);
+    numero(u"Secuencia"_s, QStringLiteral("1"));
+    numero(u"CabImporte"_s, QStringLiteral("0"));
+    texto(u"[Debe-Haber]"_s, QStringLiteral("D"));
+    numero(u"Importe"_s, QStringLiteral("0"));
+    texto(u"Periodo"_s, QString::number(datos.periodo));
+    texto(u"TC"_s, fila.tc);
+    texto(u"Sucursal"_s, fila.sucursal);
+    texto(u"Numero"_s, fila.numero);
+    texto(u"LETRA"_s, fila.letra);
+    texto(u"TIPO_REG"_s, datos.tipoReg);
+    texto(u"Detalle"_s, kMarca);
+    texto(u"CabCuenta"_s, fila.cliente);
+    texto(u"CabNombre"_s, kNombreAnulado);
+    texto(u"CabCuit"_s, vb::Trim(datos.cuit));
+    texto(u"LIVA_TIPO"_s, QStringLiteral("Ventas"));
+    numero(u"LIVA_TOTAL"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPNETOGRAV"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPNETONGRAV"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPIVA"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPIVA2"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPIVA3"_s, QStringLiteral("0"));
+    numero(u"LIVA_IMPIVA4"_s, QStringLiteral("0"));
+    numero(u"LIVA_ALICIVA"_s, QStringLiteral("21"));
+    texto(u"USUARIO_LOGEADO"_s, datos.usuario);
+    texto(u"Unegocio"_s, unegocio);
+    texto(u"FechaHora_Grabacion"_s, datos.fechaHora);
+    texto(u"Moneda"_s, QStringLiteral("   1"));
+    numero(u"Cotizacion"_s, QStringLiteral("1"));
     ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"), false, QString(), false);
     return script;
 }

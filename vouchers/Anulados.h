@@ -130,6 +130,20 @@ QString LoteEliminacion(const FilaLista& fila);
 // The recording time as stored: day-first date and 24-hour time, whatever the locale.
 QString TextoFechaHora(const QDateTime& momento);
 
+// A store run's recording time: the server's clock read once, plus the time elapsed
+// since, to the second. The text is made again only when the second changes.
+class RelojGrabacion {
+public:
+    explicit RelojGrabacion(const QDateTime& inicio);
+    const QString& Texto(qint64 transcurridoMs);
+
+private:
+    QDateTime inicioSegundo_;
+    qint64 msInicio_ = 0;
+    qint64 segundo_ = -1;
+    QString texto_;
+};
+
 // Texts of the messages.
 namespace msg {
 inline const QString TituloOperador = QStringLiteral("Aviso al Operador!!!");

@@ -649,7 +649,7 @@ void FrmQuelvani::GrabarComprobantes()
     datos.usuario = gUsuarioLogeado;
     // The server's clock is read once; each row's recording time is that reading plus
     // the time elapsed since, to the second, without a server round trip per row.
-    const QDateTime inicioServidor = FechaServidor();
+    anulados::RelojGrabacion reloj(FechaServidor());
     QElapsedTimer transcurrido;
     transcurrido.start();
 
@@ -664,7 +664,7 @@ void FrmQuelvani::GrabarComprobantes()
                  QStringLiteral("Grabando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
         try {
-            datos.fechaHora = anulados::TextoFechaHora(inicioServidor.addMSecs(transcurrido.elapsed()));
+            datos.fechaHora = reloj.Texto(transcurrido.elapsed());
             const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
             if (r.grabada)
                 continue;

@@ -6,6 +6,7 @@
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/Anulados.h"
 #include <QLocale>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace anulados;
@@ -192,6 +193,20 @@ TEST(Sentencias, RecordingTimeIsDayFirstWhateverTheLocale)
     EXPECT_EQ(MesDeFecha(QStringLiteral("05/03/2024")), 3);
     EXPECT_EQ(MesDeFecha(QStringLiteral("31/12/2024")), 12);
     EXPECT_EQ(MesDeFecha(QString()), 0);
+}
+
+// The recording time is the server's start reading plus the elapsed time, to the
+// second, whatever fraction of a second the start reading had.
+TEST(Sentencias, RecordingClockCountsElapsedSecondsFromTheServerReading)
+{
+    RelojGrabacion reloj(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 700)));
+    const std::vector<std::pair<qint64, const char*>> casos = {
+        {0, "31/12/2024 23:59:58"},   {299, "31/12/2024 23:59:58"}, {300, "31/12/2024 23:59:59"},
+        {1299, "31/12/2024 23:59:59"}, {1300, "01/01/2025 00:00:00"}, {65300, "01/01/2025 00:01:04"},
+        {65299, "01/01/2025 00:01:03"},
+    };
+    for (const auto& [ms, esperado] : casos)
+        EXPECT_EQ(reloj.Texto(ms), QString::fromLatin1(esperado)) << ms;
 }
 
 TEST(Mensajes, ClosingTextSaysSuccessOnlyWithoutErrors)
