@@ -143,15 +143,15 @@ QString Rewriter::borrowedName(int nameTok, QVarLengthArray<QChar, 64>& buf) con
         close = v[0] == u'[' ? QChar(u']') : QChar(u'"');
         v = v.mid(1, v.size() - 2);
     }
-    buf.clear();
+    buf.resize(v.size());
+    QChar* out = buf.data();
     for (qsizetype k = 0; k < v.size(); ++k) {
         if (!close.isNull() && v[k] == close && k + 1 < v.size() && v[k + 1] == close)
             ++k;
-        const QChar c = v[k];
-        buf.push_back(c.unicode() < 128 ? QChar(c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 32 : c.unicode())
-                                        : c.toLower());
+        const char16_t c = v[k].unicode();
+        *out++ = c < 128 ? QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower();
     }
-    return QString::fromRawData(buf.constData(), buf.size());
+    return QString::fromRawData(buf.constData(), out - buf.constData());
 }
 
 // Decimals SQL Server writes for the column in text, -1 when not listed.

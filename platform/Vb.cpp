@@ -263,6 +263,22 @@ namespace {
 // names none. Nothing here reads the local time zone.
 bool ParseDateParts(const QString& text, QDate& date, QTime& time)
 {
+    // The common "dd/mm/yyyy" is read by hand; every other form takes the patterns.
+    if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+        int v[8];
+        int k = 0;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v[k++] = c - u'0';
+        }
+        if (k == 8) {
+            date = QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+            time = QTime(0, 0);
+            return date.isValid();
+        }
+    }
     const QString t = text.trimmed();
     static const QRegularExpression dayFirst(
         QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));

@@ -317,9 +317,15 @@ QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos)
 
 QString TextoScript(const QStringList& script)
 {
-    QString texto;
+    qsizetype largo = 0;
     for (const QString& s : script)
-        texto += s + vb::CRLF;
+        largo += s.size() + 2;
+    QString texto;
+    texto.reserve(largo);
+    for (const QString& s : script) {
+        texto += s;
+        texto += vb::CRLF;
+    }
     return texto;
 }
 

@@ -42,14 +42,25 @@ QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos)
 {
     brindel::Utilidades util;
     const QString tc = vb::Trim(fila.tc);
-    return QStringLiteral("SELECT COUNT(*) AS COMPROBANTES, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOS  with(nolock)  "
-                          "WHERE MES_OPERATIVO = ")
-        + QString::number(MesDeFecha(fila.fecha)) + QStringLiteral(" AND PERIODO = ") + QString::number(datos.periodo)
-        + QStringLiteral(" AND TIPO_REG = ") + vb::SqlQuoted(datos.tipoReg) + QStringLiteral(" AND [NUMERO ASIENTO] = ")
-        + QString::number(datos.nroAsiento)
-        + QStringLiteral(") AS ASIENTOS FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN (") + vb::SqlQuoted(tc)
-        + QStringLiteral(", ") + vb::SqlQuoted(util.FormatearCodigo(tc, 4)) + QStringLiteral(") AND IDCOMPROBANTE = ")
-        + vb::SqlQuoted(fila.idComprobante());
+    // Built in one buffer: the check runs for every row of a store run.
+    QString s;
+    s.reserve(420);
+    s += QLatin1String("SELECT COUNT(*) AS COMPROBANTES, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOS  with(nolock)  "
+                       "WHERE MES_OPERATIVO = ");
+    s += QString::number(MesDeFecha(fila.fecha));
+    s += QLatin1String(" AND PERIODO = ");
+    s += QString::number(datos.periodo);
+    s += QLatin1String(" AND TIPO_REG = ");
+    s += vb::SqlQuoted(datos.tipoReg);
+    s += QLatin1String(" AND [NUMERO ASIENTO] = ");
+    s += QString::number(datos.nroAsiento);
+    s += QLatin1String(") AS ASIENTOS FROM @ADMIN_V_MV_CPTE  with(nolock)  WHERE TC IN (");
+    s += vb::SqlQuoted(tc);
+    s += QLatin1String(", ");
+    s += vb::SqlQuoted(util.FormatearCodigo(tc, 4));
+    s += QLatin1String(") AND IDCOMPROBANTE = ");
+    s += vb::SqlQuoted(fila.idComprobante());
+    return s;
 }
 
 bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion)
