@@ -6,6 +6,7 @@
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include <algorithm>
 
 namespace {
 
@@ -42,13 +43,15 @@ void RegistrarErrorSQL(const QString& sentencia, const QString& procesoDado, lon
 
 } // namespace
 
-void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, bool primero)
+namespace {
+
+// Adds a pair whose value holds no apostrophe.
+void agregarPar(const QString& campo, const QString& valor, const QString& tipo, bool primero)
 {
     if (primero)
         gCamposSQL.assign(1, CampoValor{});
     else
         gCamposSQL.push_back(CampoValor{});
-    valor.remove(QLatin1Char('\''));
     CampoValor& c = gCamposSQL.back();
     c.Campo = campo;
     if (valor.size() == 4 && vb::UCase(valor) == QLatin1String("NULL"))
@@ -57,8 +60,21 @@ void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, boo
         c.Valor = gDB().SQLValue(valor, tipo);
 }
 
+} // namespace
+
+void AgregarCampo(const QString& campo, QString& valor, const QString& tipo, bool primero)
+{
+    valor.remove(QLatin1Char('\''));
+    agregarPar(campo, valor, tipo, primero);
+}
+
 void AgregarCampo(const QString& campo, const QString& valor, const QString& tipo, bool primero)
 {
+    // Scripts add every value of every row: most hold no apostrophe and are not copied.
+    if (!valor.contains(QLatin1Char('\''))) {
+        agregarPar(campo, valor, tipo, primero);
+        return;
+    }
     QString v = valor;
     AgregarCampo(campo, v, tipo, primero);
 }
@@ -76,26 +92,36 @@ void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QStrin
         sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
             + QLatin1Char(' ') + where;
     } else {
-        // One buffer sized once: scripts build this statement for every row they store.
-        qsizetype largo = tabla.size() + 24;
+        // One buffer sized once and filled in place: scripts build this statement for
+        // every row they store.
+        static constexpr QLatin1String inicio("INSERT INTO "), abre(" ("), valores(") VALUES (");
+        qsizetype largo = inicio.size() + tabla.size() + abre.size() + valores.size() + 1;
         for (const CampoValor& c : campos)
             largo += c.Campo.size() + c.Valor.size() + 2;
-        sentencia.reserve(largo);
-        sentencia += QLatin1String("INSERT INTO ");
-        sentencia += tabla;
-        sentencia += QLatin1String(" (");
+        largo -= campos.empty() ? 0 : 2;
+        sentencia = QString(largo, Qt::Uninitialized);
+        QChar* p = sentencia.data();
+        auto poner = [&p](QStringView v) { p = std::copy(v.begin(), v.end(), p); };
+        auto ponerLatin1 = [&p](QLatin1String v) {
+            for (char c : v)
+                *p++ = QLatin1Char(c);
+        };
+        ponerLatin1(inicio);
+        poner(tabla);
+        ponerLatin1(abre);
         for (size_t i = 0; i < campos.size(); ++i) {
             if (i > 0)
-                sentencia += QLatin1Char(',');
-            sentencia += campos[i].Campo;
+                *p++ = QLatin1Char(',');
+            poner(campos[i].Campo);
         }
-        sentencia += QLatin1String(") VALUES (");
+        ponerLatin1(valores);
         for (size_t i = 0; i < campos.size(); ++i) {
             if (i > 0)
-                sentencia += QLatin1Char(',');
-            sentencia += campos[i].Valor;
+                *p++ = QLatin1Char(',');
+            poner(campos[i].Valor);
         }
-        sentencia += QLatin1Char(')');
+        *p++ = QLatin1Char(')');
+        Q_ASSERT(p == sentencia.constData() + sentencia.size());
     }
     script << sentencia << QString();
     if (!mantenerCampos)

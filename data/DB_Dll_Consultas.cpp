@@ -296,7 +296,7 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
             const QString& texto = *static_cast<const QString*>(Valor.constData());
             if (!texto.isEmpty() && texto.size() <= 9
                 && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-                return QString::number(texto.toInt());
+                return texto.size() == 1 || texto[0] != u'0' ? texto : QString::number(texto.toInt());
         }
         const double monto = util().ValorMoneda(Valor);
         QString s = QString::number(monto, 'f', 4);

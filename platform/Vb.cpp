@@ -1,6 +1,7 @@
 #include "platform/Vb.h"
 #include "platform/AppError.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -341,6 +342,14 @@ QString SqlEscape(const QString& s)
 // Built in one buffer: statement texts quote every value of every row.
 QString SqlQuoted(const QString& s)
 {
+    if (!s.contains(QLatin1Char('\''))) {
+        QString r(s.size() + 2, Qt::Uninitialized);
+        QChar* p = r.data();
+        *p = QLatin1Char('\'');
+        std::copy(s.cbegin(), s.cend(), p + 1);
+        p[s.size() + 1] = QLatin1Char('\'');
+        return r;
+    }
     QString r;
     r.reserve(s.size() + 2);
     r += QLatin1Char('\'');
