@@ -1,8 +1,10 @@
 #include "platform/PaintPacer.h"
+#include <QCoreApplication>
 
 namespace plat {
 
-PaintPacer::PaintPacer(std::initializer_list<QWidget*> widgets, int intervalMs) : intervalMs_(intervalMs)
+PaintPacer::PaintPacer(std::initializer_list<QWidget*> widgets, int intervalMs, int eventIntervalMs)
+    : intervalMs_(intervalMs), eventIntervalMs_(eventIntervalMs)
 {
     for (QWidget* w : widgets) {
         if (!w)
@@ -31,6 +33,14 @@ void PaintPacer::finish()
     for (const QPointer<QWidget>& w : widgets_)
         if (w && w->updatesEnabled())
             w->update();
+}
+
+void PaintPacer::events()
+{
+    if (eventClock_.isValid() && eventClock_.elapsed() < eventIntervalMs_)
+        return;
+    QCoreApplication::processEvents();
+    eventClock_.start();
 }
 
 bool PaintPacer::due()

@@ -1,7 +1,7 @@
 #pragma once
-// Paints a long loop's widgets a few times a second instead of on every pass. The
-// loop still lets pending events run once per row; while the pacer lives, the
-// widgets' own updates are held, and they are painted when due() says so and once
+// Paints a long loop's widgets a few times a second instead of on every pass, and
+// lets pending events run every few milliseconds (events()); while the pacer lives,
+// the widgets' own updates are held, and they are painted when due() says so and once
 // more when the loop ends (finish(), or the pacer's end).
 #include <QElapsedTimer>
 #include <QPointer>
@@ -24,8 +24,10 @@ protected:
 class PaintPacer {
 public:
     static constexpr int kIntervalMs = 250;
+    static constexpr int kEventIntervalMs = 10;
 
-    explicit PaintPacer(std::initializer_list<QWidget*> widgets, int intervalMs = kIntervalMs);
+    explicit PaintPacer(std::initializer_list<QWidget*> widgets, int intervalMs = kIntervalMs,
+                        int eventIntervalMs = kEventIntervalMs);
     ~PaintPacer();
     PaintPacer(const PaintPacer&) = delete;
     PaintPacer& operator=(const PaintPacer&) = delete;
@@ -38,6 +40,9 @@ public:
     void paint();
     // Lets the widgets update as before, each painted once with what it holds now.
     void finish();
+    // Runs pending events: on the first call, then once an event interval has passed.
+    // The loop stays as responsive as the eye can tell without an event pass per row.
+    void events();
 
 private:
     void hold(bool on);
@@ -45,7 +50,9 @@ private:
     std::vector<QPointer<QWidget>> widgets_;
     std::vector<bool> wereEnabled_;
     QElapsedTimer clock_;
+    QElapsedTimer eventClock_;
     int intervalMs_;
+    int eventIntervalMs_;
     bool finished_ = false;
 };
 

@@ -168,7 +168,14 @@ bool equalsIgnoringCase(QStringView a, const char* b)
     return true;
 }
 
-Token scan(QStringView s)
+namespace {
+
+// The body of scan, inlined into tokenize: the loop runs once per token of every
+// statement the program sends.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline Token scanToken(QStringView s)
 {
     const qsizetype n = s.size();
     const QChar c = s[0];
@@ -250,6 +257,13 @@ Token scan(QStringView s)
     return {TokenKind::Op, Kw::None, 1};
 }
 
+} // namespace
+
+Token scan(QStringView s)
+{
+    return scanToken(s);
+}
+
 QString unclosedMessage(QStringView s)
 {
     if (s.startsWith(u"/*"))
@@ -274,7 +288,7 @@ void tokenize(QStringView s, std::vector<Tok>& out, bool strict)
             ++i;
             continue;
         }
-        const Token k = scan(s.sliced(i));
+        const Token k = scanToken(s.sliced(i));
         const qsizetype end = i + k.length;
         switch (k.kind) {
         case TokenKind::Blank:
@@ -291,7 +305,8 @@ void tokenize(QStringView s, std::vector<Tok>& out, bool strict)
         default:
             break;
         }
-        Tok t;
+        const int index = int(out.size());
+        Tok& t = out.emplace_back();
         t.kind = k.kind;
         t.kw = k.keyword;
         t.pos = int(i);
@@ -302,13 +317,12 @@ void tokenize(QStringView s, std::vector<Tok>& out, bool strict)
             const int o = open.back();
             open.pop_back();
             t.match = o;
-            out[size_t(o)].match = int(out.size());
+            out[size_t(o)].match = index;
         }
         t.parent = open.isEmpty() ? -1 : open.back();
         t.depth = int(open.size());
-        out.push_back(t);
         if (k.kind == TokenKind::LParen)
-            open.push_back(int(out.size()) - 1);
+            open.push_back(index);
         gapStart = int(end);
         comment = false;
         i = end;

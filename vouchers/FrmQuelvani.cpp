@@ -527,7 +527,7 @@ void FrmQuelvani::cmdEjecutar_Click()
     const double total = double(lista.Cantidad());
     plat::PaintPacer pintado({MSFlexGrid1, picProgress});
     for (long long k = 0; k < lista.Cantidad(); ++k) {
-        QCoreApplication::processEvents();
+        pintado.events();
         Progreso(double(k) * 100.0 / total, QStringLiteral("Cargando Comprobantes a la Grilla"), &pintado);
         const QStringList celdas = lista.Fila(k).celdas();
         for (int c = 0; c < celdas.size(); ++c)
@@ -659,7 +659,7 @@ void FrmQuelvani::GrabarComprobantes()
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
-        QCoreApplication::processEvents();
+        pintado.events();
         Progreso(double(i) * 100.0 / double(filas - 1),
                  QStringLiteral("Grabando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
@@ -716,7 +716,7 @@ void FrmQuelvani::EliminarComprobantes()
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
             continue;
-        QCoreApplication::processEvents();
+        pintado.events();
         Progreso(double(i) * 100.0 / double(filas - 1),
                  QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;

@@ -130,6 +130,35 @@ TEST(FlexGrid, APacedGridIsPaintedOnlyWhenDue)
     EXPECT_EQ(g.model()->rowCount(), 2);
 }
 
+// A loop's first pass runs the pending events; later passes run them only once an
+// event interval has passed.
+TEST(PaintPacer, EventsRunOnTheFirstPassThenOncePerInterval)
+{
+    QObject destino;
+    int corridos = 0;
+    auto publicar = [&] { QMetaObject::invokeMethod(&destino, [&] { ++corridos; }, Qt::QueuedConnection); };
+    {
+        plat::PaintPacer pacer({}, 3600 * 1000, 3600 * 1000);
+        publicar();
+        pacer.events();
+        EXPECT_EQ(corridos, 1);
+        publicar();
+        for (int i = 0; i < 100; ++i)
+            pacer.events();
+        EXPECT_EQ(corridos, 1) << "within the interval, nothing more runs";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(corridos, 2);
+    {
+        plat::PaintPacer pacer({}, 3600 * 1000, 0);
+        for (int i = 0; i < 3; ++i) {
+            publicar();
+            pacer.events();
+        }
+        EXPECT_EQ(corridos, 5) << "with no interval, every pass runs them";
+    }
+}
+
 TEST(FlexGrid, WidthsInTwips)
 {
     plat::FlexGrid g;
