@@ -162,8 +162,10 @@ int main(int argc, char** argv)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("%8s %14s %14s %8s %12s %12s   (medians of %d runs, ms)\n", "N", "program", "raw", "ratio",
-                "program cpu", "raw cpu", repeticiones);
+    // Pair ratios: each run of the program against the raw run beside it, so that
+    // the disk's slow and fast spells weigh on both sides of a ratio alike.
+    std::printf("%8s %10s %10s %7s %12s %10s %7s %11s %11s   (medians of %d runs, ms)\n", "N", "program", "raw",
+                "ratio", "program cpu", "raw cpu", "ratio", "pairs wall", "pairs cpu", repeticiones);
     for (int n : tamanos) {
         std::vector<double> programa, crudo, cpuPrograma, cpuCrudo;
         for (int r = 0; r < repeticiones; ++r) {
@@ -188,7 +190,14 @@ int main(int argc, char** argv)
         }
         const double p = programa.empty() ? 0 : mediana(programa), c = crudo.empty() ? 0 : mediana(crudo);
         const double pc = cpuPrograma.empty() ? 0 : mediana(cpuPrograma), cc = cpuCrudo.empty() ? 0 : mediana(cpuCrudo);
-        std::printf("%8d %14.1f %14.1f %8.2f %12.1f %12.1f\n", n, p, c, c > 0 ? p / c : 0.0, pc, cc);
+        std::vector<double> pares, paresCpu;
+        for (size_t r = 0; r < std::min(programa.size(), crudo.size()); ++r) {
+            pares.push_back(programa[r] / crudo[r]);
+            paresCpu.push_back(cpuPrograma[r] / cpuCrudo[r]);
+        }
+        std::printf("%8d %10.1f %10.1f %7.2f %12.1f %10.1f %7.2f %11.2f %11.2f\n", n, p, c, c > 0 ? p / c : 0.0, pc, cc,
+                    cc > 0 ? pc / cc : 0.0, pares.empty() ? 0.0 : mediana(pares),
+                    paresCpu.empty() ? 0.0 : mediana(paresCpu));
         std::fflush(stdout);
     }
     return 0;
