@@ -288,7 +288,11 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
 {
-    if (Tipo == QLatin1String("@")) {
+    const bool esTexto = Tipo.size() == 1 && Tipo[0] == u'\'';
+    // Scripts quote text for every value of every row: a text reaches the literal directly.
+    if (esTexto && Valor.typeId() == QMetaType::QString)
+        return dbdll::Literal(*static_cast<const QString*>(Valor.constData()));
+    if (Tipo.size() == 1 && Tipo[0] == u'@') {
         if (Valor.isNull())
             return QStringLiteral("0");
         // Plain digits (most amounts a script writes: 0, 1, 21) read as themselves.
@@ -310,7 +314,7 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
     }
     if (Valor.isNull())
         return QStringLiteral("NULL");
-    if (Tipo == QLatin1String("'"))
+    if (esTexto)
         return dbdll::Literal(vb::Str(Valor));
     return vb::Str(Valor);
 }
