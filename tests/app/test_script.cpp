@@ -34,6 +34,18 @@ TEST(ArmarSQL, TextosExactos)
     EXPECT_EQ(script.size(), 7);
     for (int i : {0, 2, 4, 6})
         EXPECT_TRUE(script[i].isEmpty()) << i;
+
+    // The INSERT's text is sized ahead: no pairs, the blank pair left by a build, one pair.
+    QStringList otro;
+    std::vector<CampoValor> ninguno;
+    ArmarSQL(ninguno, otro, QStringLiteral("T"), false, QString(), false);
+    EXPECT_EQ(otro.value(0), QStringLiteral("INSERT INTO T () VALUES ()"));
+    AgregarCampo(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("'"), false);   // after the blank pair
+    ArmarSQL(gCamposSQL, otro, QStringLiteral("T"), false, QString(), false);
+    EXPECT_EQ(otro.value(2), QStringLiteral("INSERT INTO T (,B) VALUES (,'x')"));
+    AgregarCampo(QStringLiteral("C"), QStringLiteral("7"), QStringLiteral("@"), true);
+    ArmarSQL(gCamposSQL, otro, QStringLiteral("T"), false, QString(), false);
+    EXPECT_EQ(otro.value(4), QStringLiteral("INSERT INTO T (C) VALUES (7)"));
 }
 
 class ScriptTest : public AppFixture {

@@ -25,6 +25,10 @@ TEST(SS_TSinonimos, VistasRestringidas)
         {true, QStringLiteral("SELECT * FROM [@Admin_MA_CUENTAS] WHERE N = '@Admin_MA_CUENTAS'"),
          QStringLiteral("SELECT * FROM [MA_CUENTAS] WHERE N = '@Admin_MA_CUENTAS'")},
         {true, QStringLiteral("SELECT * FROM #MA_CUENTAS"), QStringLiteral("SELECT * FROM #MA_CUENTAS")},
+        // names with an @ that is no marker, and a marker ending the text
+        {true, QStringLiteral("SELECT @Admin, @Admi_n FROM T WHERE A = @aDMIN_B"),
+         QStringLiteral("SELECT @Admin, @Admi_n FROM T WHERE A = B")},
+        {true, QStringLiteral("SELECT 1 FROM T WHERE A = @admin_"), QStringLiteral("SELECT 1 FROM T WHERE A = ")},
         {true, QStringLiteral("SELECT * FROM MV_ASIENTOS A, MA_CUENTAS C"), QStringLiteral("SELECT * FROM SS_MV_ASIENTOS A, SS_MA_CUENTAS C")},
         {true, QStringLiteral("FROM AC_CUENTASDIARIO_CCOSTO, AC_CUENTASDIARIO"),
          QStringLiteral("FROM SS_AC_CUENTAS_DIARIO_CCOSTO, SS_AC_CUENTASDIARIO")},

@@ -170,12 +170,16 @@ TEST_F(AdoTest, FailuresCarrySqlServerNumbersAndOnlyTheLatestCall)
         {"UPDATE CLIENTES SET NOTA = 'demasiado largo' WHERE CODIGO = '   2'", 8152},
         {"UPDATE dbo.CLIENTES SET NOMBRE = 'x', [NOTA] = 'it''s too long' WHERE CODIGO = '   2'", 8152},
         {"INSERT INTO [CLIENTES] ([CODIGO], NOMBRE) VALUES ('   9', 'un nombre de más de treinta letras')", 8152},
+        {"INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('ab''cdef', 'x')", 8152},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nativeAfter(QString::fromUtf8(c.sql)), c.native) << c.sql;
         EXPECT_EQ(cn.Errors().Count(), 1) << c.sql;
     }
     cn.Execute(QStringLiteral("SELECT 1"));
+    EXPECT_EQ(cn.Errors().Count(), 0);
+    // a doubled apostrophe is one letter of the value: six letters fit
+    cn.Execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('ab''cde', 'x')"));
     EXPECT_EQ(cn.Errors().Count(), 0);
     // the truncated value was not stored
     Recordset rs;

@@ -73,6 +73,23 @@ TEST(Vb, DatesAreDayFirstWhateverTheLocale)
     EXPECT_FALSE(vb::IsDate(QStringLiteral("31/02/2024")));
     EXPECT_FALSE(vb::IsDate(QStringLiteral("hoy")));
     EXPECT_EQ(vb::FormatDate(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
+
+    // The day alone: the hand-read "dd/mm/yyyy" and the patterns agree on every form.
+    const struct {
+        const char* texto;
+        QDate dia;
+    } dias[] = {
+        {"05/03/2024", QDate(2024, 3, 5)},   {"31/12/2024", QDate(2024, 12, 31)}, {"31/02/2024", QDate()},
+        {"00/03/2024", QDate()},             {"05/13/2024", QDate()},             {"05/03/0000", QDate()},
+        {"5/3/2024", QDate(2024, 3, 5)},     {" 05/03/2024 ", QDate(2024, 3, 5)}, {"05-03-2024", QDate(2024, 3, 5)},
+        {"05/03/24", QDate(2024, 3, 5)},     {"05/03/2024 23:59", QDate(2024, 3, 5)}, {"2024-03-05", QDate(2024, 3, 5)},
+        {"0a/03/2024", QDate()},             {"05/03/202x", QDate()},             {"", QDate()},
+    };
+    for (const auto& d : dias) {
+        const QString texto = QString::fromLatin1(d.texto);
+        EXPECT_EQ(vb::ParseDay(texto), d.dia) << d.texto;
+        EXPECT_EQ(vb::ParseDate(texto).date(), d.dia) << d.texto;
+    }
 }
 
 TEST(StepRunner, RetryNextAndLeave)

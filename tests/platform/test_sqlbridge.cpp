@@ -299,6 +299,17 @@ TEST(SqlBridgeSplit, Batches)
                 EXPECT_TRUE(mismo(p.toks[i], solo[i])) << qPrintable(p.text) << " token " << i;
         }
         EXPECT_EQ(textos, c.out) << c.in;
+        // Split on the caller's reading of the batch: the same pieces and tokens.
+        std::vector<plat::sql::Tok> leidos;
+        plat::sql::tokenize(in, leidos, false);
+        const std::vector<plat::sql::BatchPiece> propias = SplitBatchPieces(in), prestadas = SplitBatchPieces(in, &leidos);
+        ASSERT_EQ(prestadas.size(), propias.size()) << c.in;
+        for (size_t k = 0; k < propias.size(); ++k) {
+            EXPECT_EQ(prestadas[k].text, propias[k].text) << c.in;
+            ASSERT_EQ(prestadas[k].toks.size(), propias[k].toks.size()) << c.in;
+            for (size_t i = 0; i < propias[k].toks.size(); ++i)
+                EXPECT_TRUE(mismo(prestadas[k].toks[i], propias[k].toks[i])) << c.in << " token " << i;
+        }
     }
     // A script's statements keep their tokens; a piece cut inside parentheses does not.
     for (const plat::sql::BatchPiece& p : SplitBatchPieces(QString::fromUtf8(cases[1].in)))
