@@ -137,7 +137,7 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
                 // and for what a SELECT says of its columns.
                 if (batchPiece.toks.empty())
                     plat::sql::tokenize(piece, batchPiece.toks, true);
-                st = plat::bridge::Translate(batchPiece, hints);
+                st = plat::bridge::Translate(batchPiece, hints, &columnLists);
             } catch (const AppError& ae) {
                 errors.push_back({ae.Number(), ae.Description(), detail::kProviderSource, QStringLiteral("42000"), 102});
                 continue;
@@ -222,6 +222,7 @@ void Connection::Impl::loadSchemaHints()
     hints.dateColumns.clear();
     hints.textScale.clear();
     hints.textLengths.clear();
+    columnLists.clear();
     declared.clear();
     Result tables;
     ErrorInfo e;

@@ -35,6 +35,7 @@ struct Connection::Impl {
     detail::LiteStore lite;       // the embedded store, when that is what is open
     std::unique_ptr<detail::OdbcLink> odbc;   // a server through ODBC
     plat::bridge::SchemaHints hints;
+    plat::bridge::ColumnListMemo columnLists;   // emptied whenever hints change
     QHash<QString, QHash<QString, QString>> declared;   // table -> column -> declared type (lower-case keys)
     int tranCount = 0;
 

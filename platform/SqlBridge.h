@@ -38,6 +38,19 @@ struct SchemaHints {
     QHash<QString, QHash<QString, int>> textLengths;
 };
 
+// What the rewriter learnt of INSERT column lists under one set of hints: a store
+// run sends the same lists on every row, and their names are looked up once. The
+// owner of the hints empties it whenever they change.
+struct ColumnListMemo {
+    struct Entry {
+        QString key;                  // the statement's text from the table to the list's ")"
+        std::vector<int> maxLength;   // per listed column: declared text length, -1 when none
+        std::vector<bool> date;       // per listed column: a date column
+    };
+    std::vector<Entry> entries;      // the latest lists, the newest last
+    void clear() { entries.clear(); }
+};
+
 // One statement ready for SQLite, or an instruction for the executor.
 struct Statement {
     enum Kind {
@@ -78,8 +91,10 @@ struct Statement {
 // Throws plat::AppError (syntax, 0x80040E14) for text it cannot tokenize
 // (an unclosed literal, [name], "name" or /* comment).
 Statement Translate(const QString& statement, const SchemaHints& hints = {});
-// The same for a piece of SplitBatchPieces, from the tokens it carries.
-Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints = {});
+// The same for a piece of SplitBatchPieces, from the tokens it carries; memo (may be
+// null) keeps what INSERT column lists resolved to under these hints.
+Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints = {},
+                    ColumnListMemo* memo = nullptr);
 
 // Convenience for tests and the benchmark: the SQLite text of a plain statement;
 // "BEGIN"/"COMMIT"/"ROLLBACK" for the transaction kinds, empty for Nothing and

@@ -345,7 +345,7 @@ void Rewriter::checkLength(const QHash<QString, int>* lengths, int nameTok, int 
     const QString name = borrowedName(nameTok, buf);
     const auto it = lengths->constFind(name);
     if (it != lengths->cend() && literalLength(valueTok) > it.value())
-        tooLong = name;
+        tooLong = QString(name.constData(), name.size());   // name borrows buf
 }
 
 // UPDATE t SET col = 'literal', ...: the literals against their columns.
@@ -366,6 +366,44 @@ void Rewriter::updateLengths()
     }
 }
 
+const ColumnListMemo::Entry& Rewriter::columnList(int tableTok, int closeTok, const QVarLengthArray<int, 32>& columns,
+                                                  ColumnListMemo::Entry& local)
+{
+    int first = tableTok;
+    while (is(first - 1, K::Dot))
+        first -= 2;
+    const QStringView key = s.mid(t[size_t(first)].pos, t[size_t(closeTok)].pos + 1 - t[size_t(first)].pos);
+    if (memo) {
+        for (auto it = memo->entries.rbegin(); it != memo->entries.rend(); ++it)
+            if (it->key == key && it->maxLength.size() == size_t(columns.size()))
+                return *it;
+    }
+    const QHash<QString, int>* lengths = lengthsOf(tableTok);
+    local.key = key.toString();
+    local.maxLength.assign(size_t(columns.size()), -1);
+    local.date.assign(size_t(columns.size()), false);
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (columns[c] < 0)
+            continue;
+        QVarLengthArray<QChar, 64> buf;
+        const QString name = borrowedName(columns[c], buf);
+        if (lengths) {
+            const auto it = lengths->constFind(name);
+            if (it != lengths->cend())
+                local.maxLength[size_t(c)] = it.value();
+        }
+        local.date[size_t(c)] = !h.dateColumns.isEmpty() && h.dateColumns.contains(name);
+    }
+    if (!memo)
+        return local;
+    // A run alternates a few lists; the oldest goes when more are seen.
+    constexpr size_t kListas = 16;
+    if (memo->entries.size() >= kListas)
+        memo->entries.erase(memo->entries.begin());
+    memo->entries.push_back(std::move(local));
+    return memo->entries.back();
+}
+
 void Rewriter::insertValues()
 {
     int j = 1;
@@ -375,7 +413,7 @@ void Rewriter::insertValues()
         return;
     while (is(j + 1, K::Dot))
         j += 2;
-    const QHash<QString, int>* lengths = lengthsOf(j);
+    const int tableTok = j;
     ++j;
     if (!is(j, K::LParen) || t[size_t(j)].match < 0)
         return;
@@ -392,6 +430,8 @@ void Rewriter::insertValues()
     if (!kw(v, Kw::Values))
         return;
     ++v;
+    ColumnListMemo::Entry local;
+    const ColumnListMemo::Entry& info = columnList(tableTok, close, columns, local);
     while (is(v, K::LParen) && t[size_t(v)].match > 0) {
         const int vclose = t[size_t(v)].match;
         int col = 0;
@@ -399,8 +439,13 @@ void Rewriter::insertValues()
         for (int k = v + 1; k <= vclose; ++k) {
             if (k == vclose || (is(k, K::Comma) && t[size_t(k)].parent == v)) {
                 if (k - start == 1 && col < columns.size() && columns[col] >= 0) {
-                    checkLength(lengths, columns[col], start);
-                    if (!h.dateColumns.isEmpty())
+                    const int limite = info.maxLength[size_t(col)];
+                    if (limite >= 0 && tooLong.isEmpty() && isStr(start) && literalLength(start) > limite) {
+                        QVarLengthArray<QChar, 64> buf;
+                        const QString name = borrowedName(columns[col], buf);
+                        tooLong = QString(name.constData(), name.size());
+                    }
+                    if (info.date[size_t(col)])
                         normaliseDate(start, columns[col]);
                 }
                 ++col;

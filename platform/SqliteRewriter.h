@@ -82,6 +82,7 @@ public:
     int setBegin = -1;      // UPDATE ... SET ... [WHERE|FROM]: the assignments
     int setEnd = -1;
     QString tooLong;        // a column given a literal longer than its declared length
+    ColumnListMemo* memo = nullptr;
 
     QStringView tx(int i) const { return s.mid(t[size_t(i)].pos, t[size_t(i)].len); }
     bool is(int i, K k) const { return i >= 0 && i < n && t[size_t(i)].kind == k; }
@@ -160,6 +161,10 @@ public:
 
     // A literal given to a column longer than the column holds.
     void checkLength(const QHash<QString, int>* lengths, int nameTok, int valueTok);
+    // The lengths and date flags of an INSERT's listed columns (name tokens, -1 for
+    // an expression); from the memo when the same list was seen under these hints.
+    const ColumnListMemo::Entry& columnList(int tableTok, int closeTok, const QVarLengthArray<int, 32>& columns,
+                                            ColumnListMemo::Entry& local);
 
     // UPDATE t SET col = 'literal', ...: the literals against their columns.
     void updateLengths();

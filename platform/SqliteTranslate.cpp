@@ -22,7 +22,7 @@ thread_local int tlDepth = 0;
 // the statement needs no change.
 // made: the statement's tokens when the batch splitter already read them.
 Statement translateText(QStringView text, const SchemaHints& hints, const QString* whole,
-                        const std::vector<Tok>* made = nullptr)
+                        const std::vector<Tok>* made = nullptr, ColumnListMemo* memo = nullptr)
 {
     struct Depth {
         Depth() { ++tlDepth; }
@@ -62,6 +62,7 @@ Statement translateText(QStringView text, const SchemaHints& hints, const QStrin
         break;
     }
     detail::Rewriter rw(text, hints);
+    rw.memo = memo;
     rw.t.swap(toks);
     st.sql = rw.rewrite();
     if (rw.unchanged)
@@ -88,9 +89,9 @@ std::vector<plat::sql::BatchPiece> SplitBatchPieces(const QString& text, const s
     return plat::sql::splitBatchPieces(text, read);
 }
 
-Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints)
+Statement Translate(const plat::sql::BatchPiece& piece, const SchemaHints& hints, ColumnListMemo* memo)
 {
-    return translateText(QStringView(piece.text), hints, &piece.text, &piece.toks);
+    return translateText(QStringView(piece.text), hints, &piece.text, &piece.toks, memo);
 }
 
 QString Rewrite(const QString& statement, const SchemaHints& hints)

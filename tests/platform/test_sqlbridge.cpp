@@ -182,6 +182,38 @@ TEST(SqlBridgeRewrite, DatesOnlyOnDateColumns)
     });
 }
 
+// INSERT column lists resolved once under one set of hints give what resolving them
+// on every statement gives: dates on date columns, too-long texts reported.
+TEST(SqlBridgeRewrite, RememberedColumnListsRewriteAsFreshOnes)
+{
+    SchemaHints hints;
+    hints.dateColumns = {QStringLiteral("fecha")};
+    hints.textLengths[QStringLiteral("t")] = {{QStringLiteral("nombre"), 5}, {QStringLiteral("[a b]"), 2}};
+    const char* const textos[] = {
+        "INSERT INTO t (Fecha, Nombre) VALUES ('05/03/2024', 'abc')",
+        "INSERT INTO t (Fecha, Nombre) VALUES ('06/03/2024', 'ab''cd')",
+        "INSERT INTO t (Fecha, Nombre) VALUES ('07/03/2024', 'abcdef')",
+        "INSERT INTO dbo.t (Fecha, Nombre) VALUES ('08/03/2024', 'x')",
+        "INSERT INTO t (Nombre, Fecha) VALUES ('05/03/2024', '05/03/2024')",
+        "INSERT INTO t (Fecha, UPPER(x)) VALUES ('05/03/2024', 'abcdefgh')",
+        "INSERT INTO u (Fecha, Nombre) VALUES ('05/03/2024', 'abcdefgh')",
+        "INSERT INTO t (Fecha, Nombre) VALUES ('05/03/2024', 'abc'), ('09/03/2024', 'abcdefg')",
+    };
+    ColumnListMemo memo;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const char* texto : textos) {
+            const plat::sql::BatchPiece pieza{QString::fromUtf8(texto), {}};
+            const Statement recordada = Translate(pieza, hints, &memo), nueva = Translate(pieza, hints);
+            EXPECT_EQ(recordada.sql, nueva.sql) << texto;
+            EXPECT_EQ(recordada.tooLong, nueva.tooLong) << texto;
+        }
+    }
+    EXPECT_EQ(Translate({QString::fromUtf8(textos[2]), {}}, hints, &memo).tooLong, QStringLiteral("nombre"));
+    EXPECT_TRUE(Translate({QString::fromUtf8(textos[1]), {}}, hints, &memo).tooLong.isEmpty());
+    EXPECT_TRUE(Translate({QString::fromUtf8(textos[0]), {}}, hints, &memo).sql.contains(u"'2024-03-05 00:00:00'"));
+    EXPECT_EQ(memo.entries.size(), 5u) << "one entry per distinct list";
+}
+
 TEST(SqlBridgeRewrite, AlterTableAddColumn)
 {
     checkRewrites({
