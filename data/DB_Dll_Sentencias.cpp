@@ -83,7 +83,13 @@ QString quitarMarcas(const QString& texto)
     r.reserve(texto.size());
     const QStringView todo(texto);
     qsizetype copiado = 0;
-    for (qsizetype i = 0; i < todo.size();) {
+    // No token that starts after the last "@" can hold a marker.
+    const qsizetype ultima = todo.lastIndexOf(u'@');
+    for (qsizetype i = 0; i <= ultima;) {
+        if (todo[i] == u' ') {
+            ++i;
+            continue;
+        }
         const plat::sql::Token t = plat::sql::scan(todo.sliced(i));
         const QStringView pieza = todo.sliced(i, t.length);
         // Only a name holding an @ can hold the marker.
@@ -113,6 +119,8 @@ PalabrasDeCodigo palabrasDeCodigo(QStringView texto, const std::vector<plat::sql
     using plat::sql::Kw;
     using plat::sql::TokenKind;
     PalabrasDeCodigo r;
+    // Most statements hold no marker at all: their names need no look.
+    bool buscarMarca = tieneMarca(texto);
     for (const plat::sql::Tok& t : toks) {
         if (t.kind == TokenKind::Word) {
             r.drop |= t.kw == Kw::Drop;
@@ -120,8 +128,10 @@ PalabrasDeCodigo palabrasDeCodigo(QStringView texto, const std::vector<plat::sql
             r.borrado |= t.kw == Kw::Delete;
             r.transaccion |= t.kw == Kw::Tran || t.kw == Kw::Transaction;
         }
-        if (!r.marca && (t.kind == TokenKind::Word || t.kind == TokenKind::QName))
+        if (buscarMarca && (t.kind == TokenKind::Word || t.kind == TokenKind::QName)) {
             r.marca = tieneMarca(texto.sliced(t.pos, t.len));
+            buscarMarca = !r.marca;
+        }
     }
     return r;
 }
