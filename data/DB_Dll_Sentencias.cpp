@@ -49,16 +49,17 @@ bool tieneMarca(QStringView texto)
 {
     static constexpr char16_t marca[] = u"@admin_";
     constexpr qsizetype largo = 7;
+    qsizetype i = 0;
     if (texto.size() < 64) {
         // A name: a plain loop costs less than the library's search.
-        const char16_t* p = reinterpret_cast<const char16_t*>(texto.data());
-        const char16_t* fin = p + texto.size();
-        while (p != fin && *p != u'@')
-            ++p;
-        if (p == fin)
+        while (i < texto.size() && texto[i] != u'@')
+            ++i;
+        if (i == texto.size())
             return false;
+    } else {
+        i = texto.indexOf(u'@');
     }
-    for (qsizetype i = texto.indexOf(u'@'); i >= 0 && i + largo <= texto.size(); i = texto.indexOf(u'@', i + 1)) {
+    for (; i >= 0 && i + largo <= texto.size(); i = texto.indexOf(u'@', i + 1)) {
         qsizetype k = 1;
         while (k < largo) {
             const char16_t c = texto[i + k].unicode();

@@ -154,6 +154,13 @@ QString Rewriter::borrowedName(int nameTok, QVarLengthArray<QChar, 64>& buf) con
     return QString::fromRawData(buf.constData(), out - buf.constData());
 }
 
+QString Rewriter::ownedName(int nameTok) const
+{
+    QVarLengthArray<QChar, 64> buf;
+    const QString borrowed = borrowedName(nameTok, buf);
+    return QString(borrowed.constData(), borrowed.size());
+}
+
 // Decimals SQL Server writes for the column in text, -1 when not listed.
 int Rewriter::textScaleOf(int nameTok) const
 {
@@ -345,7 +352,7 @@ void Rewriter::checkLength(const QHash<QString, int>* lengths, int nameTok, int 
     const QString name = borrowedName(nameTok, buf);
     const auto it = lengths->constFind(name);
     if (it != lengths->cend() && literalLength(valueTok) > it.value())
-        tooLong = QString(name.constData(), name.size());   // name borrows buf
+        tooLong = ownedName(nameTok);
 }
 
 // UPDATE t SET col = 'literal', ...: the literals against their columns.
@@ -440,11 +447,8 @@ void Rewriter::insertValues()
             if (k == vclose || (is(k, K::Comma) && t[size_t(k)].parent == v)) {
                 if (k - start == 1 && col < columns.size() && columns[col] >= 0) {
                     const int limite = info.maxLength[size_t(col)];
-                    if (limite >= 0 && tooLong.isEmpty() && isStr(start) && literalLength(start) > limite) {
-                        QVarLengthArray<QChar, 64> buf;
-                        const QString name = borrowedName(columns[col], buf);
-                        tooLong = QString(name.constData(), name.size());
-                    }
+                    if (limite >= 0 && tooLong.isEmpty() && isStr(start) && literalLength(start) > limite)
+                        tooLong = ownedName(columns[col]);
                     if (info.date[size_t(col)])
                         normaliseDate(start, columns[col]);
                 }

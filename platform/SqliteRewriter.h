@@ -133,6 +133,8 @@ public:
     // The bare lower-case name of a name token in a stack buffer, as a QString
     // that borrows it (valid while buf lives).
     QString borrowedName(int nameTok, QVarLengthArray<QChar, 64>& buf) const;
+    // The same name in a string of its own, to keep.
+    QString ownedName(int nameTok) const;
 
     // Decimals SQL Server writes for the column in text, -1 when not listed.
     int textScaleOf(int nameTok) const;
