@@ -207,20 +207,6 @@ void DB_Dll::seguirTransaccion()
 }
 
 namespace {
-// The first word of a statement, blanks and comments aside (Kw::None for no keyword).
-plat::sql::Kw primeraPalabra(QStringView texto)
-{
-    while (!texto.isEmpty()) {
-        const plat::sql::Token t = plat::sql::scan(texto);
-        if (t.kind != plat::sql::TokenKind::Blank && t.kind != plat::sql::TokenKind::Comment)
-            return t.kind == plat::sql::TokenKind::Word ? t.keyword : plat::sql::Kw::None;
-        texto = texto.mid(t.length);
-    }
-    return plat::sql::Kw::None;
-}
-} // namespace
-
-namespace {
 void agregarErrorTransaccion(ado::ErrorList& errores)
 {
     ado::ErrorInfo e;
@@ -273,7 +259,10 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     // After a reconnection dropped the caller's transaction nothing more is written
     // until the caller ends it; its error count then takes the rollback branch.
     if (transaccionPerdida_) {
-        const plat::sql::Kw w = primeraPalabra(sentencia);
+        // The statement's first word, blanks and comments aside, from its one reading.
+        const plat::sql::Kw w = !toks.empty() && toks.front().kind == plat::sql::TokenKind::Word
+            ? toks.front().kw
+            : plat::sql::Kw::None;
         if (w != plat::sql::Kw::Begin) {
             gCnn().Errors().Clear();
             if (w == plat::sql::Kw::Rollback) {
