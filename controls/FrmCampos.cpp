@@ -122,24 +122,30 @@ bool ValorValido(const QString& camposSel, const QStringList& nombres, const QSt
         QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*\\[([^\\]]+)\\]\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*\\[([^\\]]+)\\]$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nombre(QStringLiteral("^\\[([^\\]]+)\\]$"));
+    // Names are compared whole, blanks included: "[No mbre]" names no column "Nombre".
+    auto exacto = [](const QString& n) {
+        const bool entre = n.size() >= 2 && n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'));
+        return (entre ? n.mid(1, n.size() - 2) : n).toLower();
+    };
     QSet<QString> conocidos;
     for (const QString& n : nombres)
-        conocidos.insert(NombreNormal(n));
+        conocidos.insert(exacto(n));
     const QStringList items = ItemsLista(camposSel);
     if (items.isEmpty())
         return false;
+    const QString k = clave.trimmed();
     for (const QString& item : items) {
-        if (NombreNormal(item) == NombreNormal(clave) && !item.contains(QLatin1Char('(')))
+        if (item.compare(k, Qt::CaseInsensitive) == 0
+            || item.compare(QLatin1Char('[') + k + QLatin1Char(']'), Qt::CaseInsensitive) == 0)
             continue;
         const auto mf = fecha.match(item);
         if (mf.hasMatch()) {
-            if (NombreNormal(mf.captured(1)) != NombreNormal(mf.captured(2))
-                || !conocidos.contains(NombreNormal(mf.captured(1))))
+            if (exacto(mf.captured(1)) != exacto(mf.captured(2)) || !conocidos.contains(exacto(mf.captured(1))))
                 return false;
             continue;
         }
         const auto mn = nombre.match(item);
-        if (!mn.hasMatch() || !conocidos.contains(NombreNormal(mn.captured(1))))
+        if (!mn.hasMatch() || !conocidos.contains(exacto(mn.captured(1))))
             return false;
     }
     return true;
@@ -267,11 +273,13 @@ void FrmCampos::ImgBaja_Click()
         mostrarLista(l, sel);
 }
 
-void FrmCampos::ImgCancelar_Click()
+void FrmCampos::ImgCancelar_Click() { reject(); }
+
+void FrmCampos::reject()
 {
     Cancelar = true;
     hide();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace controls

@@ -59,6 +59,8 @@ public:
     void ImgSube_Click();
     void ImgBaja_Click();
     void ImgCancelar_Click();
+    // Esc and closing the window are the close picture: nothing is applied.
+    void reject() override;
 
     QLabel* Label1 = nullptr;
     QToolButton* ImgCancelar = nullptr;

@@ -284,6 +284,8 @@ QString NombreNormal(const QString& nombre)
     return n.toLower();
 }
 
+QStringList TerminosOrden(const QString& orderBy) { return terminosOrden(orderBy); }
+
 // ---------------------------------------------------------------------------------
 // The host statement
 
@@ -507,7 +509,8 @@ void GridQuery::ArmarOrderBy(const QString& caption)
 {
     if (OrdenSent == 3)
         return;
-    if (OrdenSent == 0) {
+    // A sort needs a column: without one the statement's own order stands (never "[]").
+    if (OrdenSent == 0 || caption.trimmed().isEmpty()) {
         const PartesSql p = AnalizarSql(SQL);
         if (p.orderPos < 0)
             OrderBy.clear();
@@ -808,9 +811,6 @@ void GridQuery::AgregarFiltro(const QString& condicion)
     FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
 }
 
-bool GridQuery::EsColumnaFecha(int posicion) const
-{
-    return ColumnasFecha.contains(QLatin1Char('|') + QString::number(posicion) + QLatin1Char('|'));
-}
+bool GridQuery::EsCampoFecha(const QString& nombre) const { return nombresFecha.contains(NombreNormal(nombre)); }
 
 } // namespace controls

@@ -55,6 +55,8 @@ PartesSql AnalizarSql(const QString& sql);
 QStringList ItemsLista(const QString& lista);
 // Brackets removed, blanks removed, lower-cased: how names are compared.
 QString NombreNormal(const QString& nombre);
+// The terms of an ORDER BY text (what follows its BY), each trimmed.
+QStringList TerminosOrden(const QString& orderBy);
 
 class GridQuery {
 public:
@@ -151,8 +153,8 @@ public:
                                   DialectoGrid dialecto);
     // Adds a condition to FiltroBusqueda (" and " between conditions).
     void AgregarFiltro(const QString& condicion);
-    // Field position (0-based) is a date field.
-    bool EsColumnaFecha(int posicion) const;
+    // The column of this name is a date field (by name: a chosen order moves positions).
+    bool EsCampoFecha(const QString& nombre) const;
 
 private:
     QString filtroEntre() const;

@@ -440,14 +440,13 @@ void ZbDbGrid::resizeEvent(QResizeEvent* event)
 
 void ZbDbGrid::setRowCol(int row, int col)
 {
-    if (row >= 1 && row < MSFlexGrid1->rows() && col >= 0 && col < MSFlexGrid1->cols()) {
+    // The current cell is always a cell of the grid (row 0 is the caption row).
+    if (row < 0 || row >= MSFlexGrid1->rows() || col < 0 || col >= MSFlexGrid1->cols())
+        return;
+    if (row >= 1)
         MSFlexGrid1->setCurrentIndex(MSFlexGrid1->model()->index(row - 1, col));
-        fila_ = row;
-        columna_ = col;
-    } else {
-        fila_ = row;
-        columna_ = col;
-    }
+    fila_ = row;
+    columna_ = col;
 }
 
 QColor ZbDbGrid::CellBackColor(int row, int col) const

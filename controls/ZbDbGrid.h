@@ -231,6 +231,13 @@ private:
     void MostrarPagina();
     void SincronizarControles();
     void MSFlexGrid1_KeyDown(int keyCode);
+    void ordenar(int sentido);
+    // The sort survives a reload only while its columns are still in the statement.
+    void conservarOrden();
+    // The first data column wider than 20 twips (1 when none is; 0 without data columns).
+    int primeraColumnaVisible() const;
+    // The cursor on the first row's first shown column, scrolled to the left.
+    void alPrincipio();
     void CboRegistros_KeyDown();
     void resaltarCelda(int row, int col, bool entrar);
     void celdaActualCambio(int row, int col);
@@ -258,6 +265,7 @@ private:
     bool cargando_ = false;        // a load runs: navigation, sorting and search wait
     bool mostrando_ = false;       // MostrarPagina chooses the page: the selector loads it
     int columnaOrden_ = 0;
+    QString nombreOrden_;          // caption of the sorted column: a reload finds it by name
     int pulsosArriba_ = 0;
     int pulsosAbajo_ = 0;
     int fila_ = 0;

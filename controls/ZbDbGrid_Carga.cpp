@@ -3,6 +3,7 @@
 #include "controls/ZbDbGrid.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
+#include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 
 #include <QAbstractListModel>
@@ -10,10 +11,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
 
 namespace controls {
@@ -103,7 +106,59 @@ void ZbDbGrid::LoadZbDBGrid()
     cancelarCarga_ = false;
     if (!cmdColumnas->isHidden())
         LeerCampos();
+    conservarOrden();
     CargarPaginas();
+    alPrincipio();
+}
+
+void ZbDbGrid::conservarOrden()
+{
+    if (q_.OrdenSent != 1 && q_.OrdenSent != 2)
+        return;
+    // The statement's columns, by caption and by the expression behind an alias.
+    QSet<QString> columnas;
+    for (const QString& item : ItemsLista(q_.CamposTodos)) {
+        columnas.insert(NombreNormal(item));
+        const QString nombre = item.startsWith(QLatin1Char('[')) ? item : QLatin1Char('[') + item + QLatin1Char(']');
+        columnas.insert(NombreNormal(q_.EquiCampo(nombre, false)));
+    }
+    bool sigue = !nombreOrden_.trimmed().isEmpty() && columnas.contains(NombreNormal(nombreOrden_));
+    // A multi-column sort keeps its earlier keys too: each must still be a column.
+    if (sigue && q_.Order != 1) {
+        for (const QString& termino : TerminosOrden(q_.OrderBy)) {
+            std::vector<plat::sql::Tok> t;
+            plat::sql::tokenize(termino, t, false);
+            QString expr = termino;
+            if (!t.empty()) {
+                const QStringView ultima = QStringView(termino).mid(t.back().pos, t.back().len);
+                if (ultima.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0
+                    || ultima.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+                    expr = termino.left(t.back().pos);
+            }
+            sigue = sigue && columnas.contains(NombreNormal(expr.trimmed()));
+        }
+    }
+    if (!sigue) {
+        q_.OrdenSent = 0;
+        q_.OrderBy.clear();
+        nombreOrden_.clear();
+    }
+}
+
+int ZbDbGrid::primeraColumnaVisible() const
+{
+    const int cols = MSFlexGrid1->cols();
+    for (int c = 1; c < cols; ++c)
+        if (MSFlexGrid1->colWidthTwips(c) > 20)
+            return c;
+    return cols > 1 ? 1 : 0;
+}
+
+void ZbDbGrid::alPrincipio()
+{
+    if (MSFlexGrid1->rows() > 1)
+        setRowCol(1, primeraColumnaVisible());
+    MSFlexGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void ZbDbGrid::CargarCampos()
@@ -215,7 +270,9 @@ void ZbDbGrid::CargarGrid()
 {
     Pbar->setRange(0, 100);
     Pbar->setValue(10);
-    q_.ArmarOrderBy(MSFlexGrid1->text(0, columnaOrden_));
+    if ((q_.OrdenSent == 1 || q_.OrdenSent == 2) && nombreOrden_.trimmed().isEmpty())
+        q_.OrdenSent = 0;   // a sort asked for without a column: the statement's own order
+    q_.ArmarOrderBy(nombreOrden_);
     actualizarEstado();
     Pbar->setValue(20);
     q_.ArmarWhere();
@@ -255,6 +312,16 @@ void ZbDbGrid::CargarGrid()
         llenarGrid(rs);
     }
     fila_ = 0;
+    // The current cell stays inside the grid when a page has fewer columns.
+    columna_ = std::clamp(columna_, 0, std::max(MSFlexGrid1->cols() - 1, 0));
+    if (q_.OrdenSent == 1 || q_.OrdenSent == 2) {
+        columnaOrden_ = MSFlexGrid1->cols();   // not on show: no caption is coloured
+        for (int c = 1; c < MSFlexGrid1->cols(); ++c)
+            if (MSFlexGrid1->text(0, c).compare(nombreOrden_, Qt::CaseInsensitive) == 0) {
+                columnaOrden_ = c;
+                break;
+            }
+    }
     moviendoCelda_ = false;
     gDB().CierraRecordset(rs);
     Pbar->setValue(70);

@@ -7,6 +7,7 @@
 #include "platform/Vb.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,21 +129,23 @@ void ZbDbGrid::CboRegistros_KeyDown()
 // ---------------------------------------------------------------------------------
 // Sort
 
-void ZbDbGrid::ImgOrdenAsc_Click()
-{
-    if (cargando_ || columna_ < 1)
-        return;
-    q_.OrdenSent = 1;
-    columnaOrden_ = columna_;
-    CargarGrid();
-}
+void ZbDbGrid::ImgOrdenAsc_Click() { ordenar(1); }
 
-void ZbDbGrid::ImgOrdenDesc_Click()
+void ZbDbGrid::ImgOrdenDesc_Click() { ordenar(2); }
+
+void ZbDbGrid::ordenar(int sentido)
 {
-    if (cargando_ || columna_ < 1)
+    if (cargando_)
         return;
-    q_.OrdenSent = 2;
-    columnaOrden_ = columna_;
+    // From the row-number column (where a load leaves the cursor) the first shown
+    // column is sorted.
+    const int c = columna_ >= 1 && columna_ < MSFlexGrid1->cols() ? columna_ : primeraColumnaVisible();
+    const QString nombre = MSFlexGrid1->text(0, c);
+    if (c < 1 || nombre.trimmed().isEmpty())
+        return;
+    q_.OrdenSent = sentido;
+    columnaOrden_ = c;
+    nombreOrden_ = nombre;
     CargarGrid();
 }
 
@@ -200,11 +203,11 @@ void ZbDbGrid::Buscar()
             QList<bool> fechas;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
                 expresiones << q_.EquiCampo(QLatin1Char('[') + MSFlexGrid1->text(0, c) + QLatin1Char(']'), false);
-                fechas << q_.EsColumnaFecha(c - 1);
+                fechas << q_.EsCampoFecha(MSFlexGrid1->text(0, c));
             }
             condicion = GridQuery::CondicionTodos(expresiones, fechas, t, d);
         } else {
-            const bool fecha = q_.EsColumnaFecha(CboFiltroCampo->currentIndex() - 1);
+            const bool fecha = q_.EsCampoFecha(campo);
             const QString e = q_.EquiCampo(QLatin1Char('[') + campo + QLatin1Char(']'), false);
             condicion = GridQuery::CondicionColumna(e, t, fecha, d);
             if (condicion.isEmpty()) {
@@ -377,8 +380,8 @@ void ZbDbGrid::MSFlexGrid1_KeyDown(int keyCode)
     case 39:
     case 37: {
         const int paso = keyCode == 39 ? 1 : -1;
-        const int fin = keyCode == 39 ? MSFlexGrid1->cols() : -1;
-        for (int c = columna_; c != fin; c += paso)
+        const int cols = MSFlexGrid1->cols();
+        for (int c = std::clamp(columna_, 0, std::max(cols - 1, 0)); c >= 0 && c < cols; c += paso)
             if (MSFlexGrid1->colWidthTwips(c) > 20) {
                 setRowCol(fila_, c);
                 break;

@@ -1,0 +1,281 @@
+// The grid as the operator meets it again and again: reloads after a sort, the sort
+// pictures from the row-number column, and the column chooser's dialog, saved
+// layouts, date searches and current cell after a change of columns.
+#include "controls/FrmCampos.h"
+#include "controls/ZbDbGrid.h"
+#include "data/DataGlobals.h"
+#include "tests/controls/GridFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using controls::ZbDbGrid;
+
+namespace {
+
+const QString kSql = QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe, Notas FROM GRID_PRUEBA");
+
+// The keys of a statement on the store, in its order.
+QStringList ClavesDe(const QString& sql)
+{
+    QStringList out;
+    ado::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    for (rs.MoveFirst(); rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        out << rs.Fields(0).Value.toString();
+    gDB().CierraRecordset(rs);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GridFixture, ReloadKeepsTheSortWhileItsColumnsAreInTheStatement)
+{
+    struct Paso {
+        const char* columna;
+        int sentido;   // 1 up, 2 down
+    };
+    struct Caso {
+        std::vector<Paso> orden;
+        int order;              // 1 one column, 2 several
+        const char* recarga;    // the statement of the reload
+        bool conserva;
+        const char* esperado;   // the order the pages must follow
+    };
+    const Caso casos[] = {
+        {{{"Nombre", 1}}, 1, "SELECT Codigo, Nombre, Fecha, Importe, Notas FROM GRID_PRUEBA", true, "ORDER BY Nombre, ID"},
+        {{{"Importe", 2}}, 1, "SELECT Codigo, Nombre, Fecha, Importe FROM GRID_PRUEBA ORDER BY Codigo", true,
+         "ORDER BY Importe DESC, ID"},
+        {{{"Nombre", 1}}, 1, "SELECT Codigo, Fecha, Importe FROM GRID_PRUEBA ORDER BY Codigo DESC", false,
+         "ORDER BY Codigo DESC, ID"},
+        {{{"Fecha", 2}}, 1, "SELECT Codigo, Nombre FROM GRID_PRUEBA", false, "ORDER BY ID"},
+        {{{"Nombre", 1}, {"Codigo", 2}}, 2, "SELECT Codigo, Nombre, Importe FROM GRID_PRUEBA", true,
+         "ORDER BY Nombre, Codigo DESC, ID"},
+        {{{"Nombre", 1}, {"Codigo", 2}}, 2, "SELECT Codigo, Importe FROM GRID_PRUEBA", false, "ORDER BY ID"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.recarga);
+        auto g = Grid(kSql, 4);
+        g->setOrder(c.order);
+        for (const Paso& p : c.orden) {
+            g->setRowCol(1, Columna(*g, QString::fromLatin1(p.columna)));
+            p.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
+        }
+        // The list form's reload: a statement, then the load.
+        g->setSQL(QString::fromLatin1(c.recarga));
+        g->LoadZbDBGrid();
+        const Paso& ultimo = c.orden.back();
+        EXPECT_EQ(g->OrdenSent(), c.conserva ? ultimo.sentido : 0);
+        EXPECT_FALSE(g->OrderBy().contains(QLatin1String("[]"))) << g->OrderBy().toStdString();
+        EXPECT_FALSE(g->panelOrden->text().contains(QLatin1String("[]"))) << g->panelOrden->text().toStdString();
+        if (c.conserva) {
+            const int col = Columna(*g, QString::fromLatin1(ultimo.columna));
+            EXPECT_EQ(g->CellBackColor(0, col), ultimo.sentido == 1 ? QColor(217, 246, 210) : QColor(238, 214, 238));
+        }
+        // Every page on the store, and the server's text of a middle page.
+        const QStringList esperadas =
+            ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ") + QString::fromLatin1(c.esperado));
+        EXPECT_EQ(Recorrer(*g), esperadas);
+        controls::GridQuery q = g->Consulta();
+        const QString servidor = q.SentenciaPagina(2, controls::DialectoGrid::SqlServer, g->TotalRegistros());
+        EXPECT_FALSE(servidor.contains(QLatin1String("[]"))) << servidor.toStdString();
+        if (c.conserva) {
+            EXPECT_TRUE(servidor.contains(QLatin1Char('[') + QString::fromLatin1(ultimo.columna)
+                                          + (ultimo.sentido == 1 ? QStringLiteral("] Asc") : QStringLiteral("] Desc"))))
+                << servidor.toStdString();
+        }
+        SinMensajes();
+    }
+}
+
+TEST_F(GridFixture, EveryLoadStartsOnTheFirstShownColumnScrolledLeft)
+{
+    auto g = Grid(kSql, 10);
+    g->resize(260, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), 1);
+    const int ultima = g->MsFlexGrid->cols() - 1;
+    g->setRowCol(g->MsFlexGrid->rows() - 1, ultima);
+    QApplication::processEvents();
+    ASSERT_GT(g->MsFlexGrid->horizontalScrollBar()->value(), 0);
+    g->setSQL(kSql);
+    g->LoadZbDBGrid();
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(g->MsFlexGrid->currentIndex().column(), 1);
+    EXPECT_EQ(g->MsFlexGrid->horizontalScrollBar()->value(), 0);
+    SinMensajes();
+}
+
+TEST_F(GridFixture, SortPicturesInTheRowNumberColumnSortTheFirstShownColumn)
+{
+    auto g = Grid(kSql, 10);
+    const QString mayor = ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo DESC")).front();
+    const QString menor = ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo")).front();
+    for (int sentido : {2, 1}) {
+        g->setRowCol(1, 0);
+        ASSERT_EQ(g->Col(), 0);
+        (sentido == 1 ? g->ImgOrdenAsc : g->ImgOrdenDesc)->click();
+        EXPECT_EQ(g->OrdenSent(), sentido);
+        EXPECT_EQ(g->panelOrden->text(),
+                  sentido == 1 ? QStringLiteral(" Orden:  Order by [Codigo] Asc ") : QStringLiteral(" Orden:  Order by [Codigo] Desc "));
+        EXPECT_EQ(Claves(*g).front(), sentido == 1 ? menor : mayor);
+    }
+    SinMensajes();
+}
+
+namespace {
+
+class ElegirColumnas : public GridFixture {
+protected:
+    std::unique_ptr<ZbDbGrid> GridColumnas()
+    {
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(10);
+        g->setColumnas(true);
+        g->setSQL(QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe FROM GRID_PRUEBA"));
+        g->show();
+        g->LoadZbDBGrid();
+        return g;
+    }
+    // The chooser's answer: these columns, in this order (the list in the dialog's order).
+    static void Elegidas(const QStringList& nombres)
+    {
+        ZbDbGrid::SetSelectorColumnas([nombres](ZbDbGrid::EleccionColumnas& e) {
+            QStringList sel, ord;
+            for (int i = 0; i < nombres.size(); ++i) {
+                sel << QLatin1Char('[') + nombres[i] + QLatin1Char(']');
+                ord << QString::number(i + 1);
+            }
+            e.Cancelar = false;
+            e.gCamposSel = sel.join(QStringLiteral(", ")) + QStringLiteral(", [ID]");
+            e.gOrdinalSel = ord.join(QLatin1Char('|')) + QLatin1Char('|');
+            e.gCamposOrden = e.gCamposSel;
+        });
+    }
+    QString Guardado() const { return Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")); }
+};
+
+} // namespace
+
+TEST_F(ElegirColumnas, EscOrClosingTheDialogStoresAndChangesNothing)
+{
+    {
+        auto primera = GridColumnas();
+        Elegidas({QStringLiteral("Nombre"), QStringLiteral("Codigo")});
+        primera->cmdColumnas->click();
+    }
+    ASSERT_EQ(Guardado(), QStringLiteral("[Nombre]|[Codigo]|ID"));
+    // A new grid shows the stored choice; its chooser opens with nothing checked.
+    auto g = GridColumnas();
+    ASSERT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Nombre"));
+    const QString camposSel = g->CamposSel();
+    const int cols = g->MsFlexGrid->cols();
+    ZbDbGrid::SetSelectorColumnas({});   // the real dialog, modal
+    struct Forma {
+        const char* nombre;
+        std::function<void(QDialog*)> cerrar;
+    };
+    const Forma formas[] = {
+        {"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"window closed", [](QDialog* d) { d->close(); }},
+    };
+    for (const Forma& f : formas) {
+        SCOPED_TRACE(f.nombre);
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            visto = true;
+            auto* lista = d->findChild<QListWidget*>();
+            ASSERT_NE(lista, nullptr);
+            EXPECT_EQ(lista->count(), 4);
+            f.cerrar(d);
+        });
+        g->cmdColumnas->click();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(Guardado(), QStringLiteral("[Nombre]|[Codigo]|ID"));
+        EXPECT_EQ(g->CamposSel(), camposSel);
+        EXPECT_EQ(g->MsFlexGrid->cols(), cols);
+    }
+    SinMensajes();
+}
+
+TEST_F(ElegirColumnas, DateSearchFindsTheDateColumnByNameAfterAReorder)
+{
+    auto g = GridColumnas();
+    Elegidas({QStringLiteral("Fecha"), QStringLiteral("Nombre")});
+    g->cmdColumnas->click();
+    ASSERT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Fecha"));
+    g->setFind(2);
+    for (const char* campo : {"Fecha", "Todos"}) {
+        SCOPED_TRACE(campo);
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        g->CboFiltroCampo->setCurrentText(QString::fromLatin1(campo));
+        ASSERT_EQ(g->CboFiltroCampo->currentText(), QString::fromLatin1(campo));
+        g->txtBuscar->setText(QStringLiteral("09/01/2024"));
+        g->Buscar();
+        EXPECT_EQ(g->TotalRegistros(), 3);
+        EXPECT_FALSE(g->FiltroBusqueda().isEmpty());
+        QStringList claves = Recorrer(*g);
+        claves.sort();
+        EXPECT_EQ(claves, (QStringList{"17", "26", "8"}));
+    }
+    SinMensajes();
+}
+
+TEST_F(ElegirColumnas, CurrentCellStaysInsideTheGridAfterFewerColumns)
+{
+    auto g = GridColumnas();
+    g->setRowCol(1, Columna(*g, QStringLiteral("Importe")));
+    g->ImgOrdenAsc_Click();
+    g->setRowCol(2, g->MsFlexGrid->cols() - 1);
+    Elegidas({QStringLiteral("Nombre")});
+    g->cmdColumnas->click();
+    const int cols = g->MsFlexGrid->cols();
+    ASSERT_EQ(cols, 3);
+    ASSERT_LT(g->Col(), cols);
+    ASSERT_GE(g->Row(), 1);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Right);
+    EXPECT_LT(g->Col(), cols);
+    QTest::keyClick(g->MsFlexGrid, Qt::Key_Left);
+    EXPECT_LT(g->Col(), cols);
+    // A host cannot move the cursor outside either.
+    g->setRowCol(1, cols + 4);
+    EXPECT_LT(g->Col(), cols);
+    SinMensajes();
+}
+
+TEST_F(ElegirColumnas, SavedLayoutItemThatNamesNoColumnGivesTheDefaultColumns)
+{
+    {
+        auto g = GridColumnas();
+        Elegidas({QStringLiteral("Nombre")});
+        g->cmdColumnas->click();
+    }
+    const char* const malos[] = {"[ID", "I D", "[Nombre]|[ID", "[No mbre]|ID", "[ Nombre ]|ID", "[Nombre]|ID]",
+                                 "[Nombre]|[Nombre|ID"};
+    for (const char* valor : malos) {
+        SCOPED_TRACE(valor);
+        Ejecutar(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '%1'").arg(QString::fromLatin1(valor)));
+        auto g = GridColumnas();
+        EXPECT_TRUE(g->CamposSel().isEmpty()) << g->CamposSel().toStdString();
+        EXPECT_EQ(g->MsFlexGrid->cols(), 6);
+        EXPECT_EQ(Recorrer(*g).size(), 31);
+        SinMensajes();
+    }
+    // The key may stand bracketed.
+    Ejecutar(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '[Nombre]|[ID]'"));
+    auto g = GridColumnas();
+    EXPECT_EQ(g->MsFlexGrid->cols(), 3);
+    SinMensajes();
+}
