@@ -120,15 +120,19 @@ void FrmBONOSGrid::PintarAnuladas()
 {
     plat::FlexGrid* g = ZbDbGrid1->MsFlexGrid;
     const int columnas = g->cols();
+    // The mark is found by its caption (else it is the column before the key).
+    int marcaCol = columnas - 2;
+    for (int c = 1; c < columnas; ++c)
+        if (g->text(0, c).compare(QLatin1String("ANULADO"), Qt::CaseInsensitive) == 0)
+            marcaCol = c;
+    // Cells are painted where they are: the cursor stays where the load left it.
     for (int r = 1; r < g->rows(); ++r) {
-        const QString marca = vb::Trim(g->text(r, columnas - 2));
+        const QString marca = vb::Trim(g->text(r, marcaCol));
         bool numero = false;
         const double v = marca.toDouble(&numero);
         const bool anulado = numero ? v != 0 : TextoABooleano(marca.toUpper());
-        for (int c = 1; c < columnas; ++c) {
-            ZbDbGrid1->setRowCol(r, c);
+        for (int c = 1; c < columnas; ++c)
             ZbDbGrid1->setCellBackColor(r, c, anulado ? QColor(0xE0, 0xE0, 0xE0) : QColor(Qt::white));
-        }
     }
 }
 
