@@ -5,6 +5,7 @@
 #include "data/DataGlobals.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
+#include "platform/ColoresCaja.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -560,9 +561,7 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
 
 void frmV_MV_BONOS::ColoresFoco(QLineEdit* caja, bool conFoco)
 {
-    QPalette p = caja->palette();
-    p.setColor(QPalette::Base, conFoco ? QColor(0, 255, 255) : QColor(Qt::white));
-    caja->setPalette(p);
+    plat::ColoresCaja(caja, conFoco ? QColor(0, 255, 255) : QColor(Qt::white), QColor(Qt::black));
 }
 
 bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)

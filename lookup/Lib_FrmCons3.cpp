@@ -6,6 +6,7 @@
 #include "lookup/Presentador.h"
 #include "platform/Ado.h"
 #include "platform/ColorBgr.h"
+#include "platform/ColoresCaja.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
@@ -642,20 +643,12 @@ void Lib_FrmCons3::ResponderSinMostrar(const QVariant& valor)
 void Lib_FrmCons3::CmbSearch_GotFocus(int Index)
 {
     indiceBusqueda_ = Index;
-    if (QLineEdit* c = CmbSearch.value(Index)) {
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, plat::ColorFromBgr(0xFFFF00));
-        c->setPalette(p);
-    }
+    plat::ColoresCaja(CmbSearch.value(Index), plat::ColorFromBgr(0xFFFF00), QColor(Qt::black));
 }
 
 void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
 {
-    if (QLineEdit* c = CmbSearch.value(Index)) {
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, plat::ColorFromBgr(0xFFFFFF));
-        c->setPalette(p);
-    }
+    plat::ColoresCaja(CmbSearch.value(Index), plat::ColorFromBgr(0xFFFFFF), QColor(Qt::black));
 }
 
 void Lib_FrmCons3::CmbSearch_Change(int Index)

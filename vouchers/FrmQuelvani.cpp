@@ -5,6 +5,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
 #include "platform/ColorBgr.h"
+#include "platform/ColoresCaja.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeyCodes.h"
 #include "platform/PaintPacer.h"
@@ -305,10 +306,8 @@ void FrmQuelvani::DetalleOn(int Off)
 
 void FrmQuelvani::ColoresFoco(QLineEdit* caja, bool conFoco)
 {
-    QPalette p = caja->palette();
-    p.setColor(QPalette::Base, conFoco ? plat::ColorFromBgr(gColorFondo) : QColor(Qt::white));
-    p.setColor(QPalette::Text, conFoco ? plat::ColorFromBgr(gColorLetra) : QColor(Qt::black));
-    caja->setPalette(p);
+    plat::ColoresCaja(caja, conFoco ? plat::ColorFromBgr(gColorFondo) : QColor(Qt::white),
+                      conFoco ? plat::ColorFromBgr(gColorLetra) : QColor(Qt::black));
 }
 
 bool FrmQuelvani::FormKeyDown(int key)

@@ -1,15 +1,20 @@
 // The cheque-book list reloaded as the operator reloads it (F1, closing the entry form,
 // "Ver Anuladas"): every reload shows what the first load showed, in the operator's sort,
-// with the cursor on the first row's first column and the grid scrolled to the left.
+// with the cursor on the first row's first column and the grid scrolled to the left. And
+// the entry form opened over the list, painted under the list's skin.
 #include "chequebooks/FrmBONOSGrid.h"
+#include "chequebooks/frmV_MV_BONOS.h"
 #include "controls/ZbDbGrid.h"
 #include "platform/AppFiles.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/Pintado.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -133,4 +138,36 @@ TEST_F(ListaTest, EveryReloadShowsTheFirstLoadInTheOperatorsSort)
     fila7.insert(fila7.size() - 1, QStringLiteral("0"));
     EXPECT_EQ(anuladas[1], fila7);   // amounts and dates as the first load wrote them
     comoLaPrimera("Ver Anuladas");
+}
+
+TEST_F(ListaTest, EntryFormOverTheListPaintsTheFocusedBoxCyanAndDisabledBoxesDisabled)
+{
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    lista.show();
+    lista.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lista, 2000));
+    ASSERT_FALSE(lista.styleSheet().isEmpty());   // the skin is on
+    bool visto = false;
+    FrmBONOSGrid::SetAbridor([&](QDialog& d) {
+        auto& f = dynamic_cast<frmV_MV_BONOS&>(d);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 2000));
+        QLineEdit* libro = f.Campo(QStringLiteral("IDBONO"));
+        QLineEdit* cuenta = f.Campo(QStringLiteral("CUENTA"));
+        libro->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), libro);
+        ASSERT_FALSE(cuenta->isEnabled());   // waiting for a book number
+        EXPECT_EQ(testing_support::ColorPintado(libro), QColor(0, 255, 255));
+        const QColor apagada = testing_support::ColorPintado(cuenta);
+        EXPECT_NE(apagada, QColor(Qt::white));
+        EXPECT_NE(apagada, QColor(0, 255, 255));
+        visto = true;
+        d.hide();
+    });
+    QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_F2);
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(prompts.shown.empty());
 }
