@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -120,10 +121,21 @@ std::optional<QDate> QtPrompter::PickDate(const QDate& initial)
 {
     QDialog dlg;
     dlg.setWindowTitle(QStringLiteral("Seleccionar Fecha"));
+    // The program speaks Spanish whatever the machine's language, month and day names too.
+    const QLocale espanol(QLocale::Spanish);
+    dlg.setLocale(espanol);
     auto* layout = new QVBoxLayout(&dlg);
     auto* cal = new QCalendarWidget(&dlg);
+    cal->setLocale(espanol);
+    cal->setFirstDayOfWeek(espanol.firstDayOfWeek());
     cal->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    for (const auto& [nombre, ayuda] : {std::pair{"qt_calendar_prevmonth", "Mes anterior"},
+                                        std::pair{"qt_calendar_nextmonth", "Mes siguiente"}})
+        if (QWidget* b = cal->findChild<QWidget*>(QString::fromLatin1(nombre)))
+            b->setToolTip(QString::fromLatin1(ayuda));
+    auto* buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     layout->addWidget(cal);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
