@@ -41,6 +41,17 @@ std::unique_ptr<controls::ZbDbGrid> GridFixture::Grid(const QString& sql, long p
     return g;
 }
 
+std::unique_ptr<controls::ZbDbGrid> GridFixture::GridColumnas()
+{
+    auto g = std::make_unique<controls::ZbDbGrid>();
+    g->setPageSize(10);
+    g->setColumnas(true);
+    g->setSQL(QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe FROM GRID_PRUEBA"));
+    g->show();
+    g->LoadZbDBGrid();
+    return g;
+}
+
 QStringList GridFixture::Claves(const controls::ZbDbGrid& g)
 {
     QStringList out;

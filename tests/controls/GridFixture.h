@@ -19,6 +19,8 @@ protected:
 
     // A grid showing `sql` with pages of `pageSize` rows, loaded.
     std::unique_ptr<controls::ZbDbGrid> Grid(const QString& sql, long pageSize);
+    // The column chooser's grid: Codigo, Nombre, Fecha, Importe in pages of 10, "Columnas" on.
+    std::unique_ptr<controls::ZbDbGrid> GridColumnas();
     // The keys (last column) of the page on show.
     static QStringList Claves(const controls::ZbDbGrid& g);
     // Every key, page after page, moving with the "next page" button from page 1.

@@ -100,16 +100,6 @@ TEST(FrmCampos, DialogDrivenByClicks)
 
 class ColumnasFixture : public GridFixture {
 protected:
-    std::unique_ptr<ZbDbGrid> GridColumnas()
-    {
-        auto g = std::make_unique<ZbDbGrid>();
-        g->setPageSize(10);
-        g->setColumnas(true);
-        g->setSQL(QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe FROM GRID_PRUEBA"));
-        g->show();
-        g->LoadZbDBGrid();
-        return g;
-    }
     // The chooser answered by clicking in a real dialog: check the named entries, apply.
     static void Elegir(const QStringList& marcar)
     {

@@ -137,16 +137,6 @@ namespace {
 
 class ElegirColumnas : public GridFixture {
 protected:
-    std::unique_ptr<ZbDbGrid> GridColumnas()
-    {
-        auto g = std::make_unique<ZbDbGrid>();
-        g->setPageSize(10);
-        g->setColumnas(true);
-        g->setSQL(QStringLiteral("SELECT Codigo, Nombre, Fecha, Importe FROM GRID_PRUEBA"));
-        g->show();
-        g->LoadZbDBGrid();
-        return g;
-    }
     // The chooser's answer: these columns, in this order (the list in the dialog's order).
     static void Elegidas(const QStringList& nombres)
     {
