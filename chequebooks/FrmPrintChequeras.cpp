@@ -1,7 +1,7 @@
 #include "chequebooks/FrmPrintChequeras.h"
 #include "app/ModGlobal.h"
 #include "chequebooks/Bonos.h"
-#include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "platform/Prompter.h"
 #include <QGridLayout>
 #include <QGroupBox>

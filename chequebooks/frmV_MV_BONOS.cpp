@@ -1,6 +1,7 @@
 #include "chequebooks/frmV_MV_BONOS.h"
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "controls/UtilMarq.h"
 #include "data/DataGlobals.h"
 #include "lookup/Lib_ClsCons3.h"

@@ -3,6 +3,7 @@
 // claim that marks books printed only when the report was produced.
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "data/DataGlobals.h"
 #include "platform/Ean13.h"
 #include "platform/ImpresorReportes.h"
