@@ -1,19 +1,39 @@
 #pragma once
-// Printing cheque books: the detail of a range of books, once per book, and any report
-// through the report printer on the main connection. Messages go through the prompter.
+// Printing cheque books: the detail of a range of books, once per book, and the
+// certificates of books already printed. The operator is asked for the printer first
+// (when the installation prints on paper), the PDF is written outside any transaction,
+// the books are claimed in one short transaction, and only then the file goes to the
+// printer. Messages go through the prompter.
+#include "chequebooks/Bonos.h"
 #include <QString>
-#include <QStringList>
 
 namespace bonos {
 
-// The detail print of books desde..hasta, once: the books in force that are not yet
-// printed are claimed, the report "V_MV_BONOS_DETALLES" is rendered with `seleccion`,
-// and the claim is committed only when the report was produced. A range holding a book
-// printed before is refused; voided books are left out (the operator is told).
+namespace msg {
+inline const QString SinVigentes = QStringLiteral("No hay chequeras vigentes para imprimir en el rango seleccionado.");
+inline const QString AnuladasFuera =
+    QStringLiteral("Las chequeras anuladas del rango no se imprimieron ni se marcaron como impresas.");
+inline const QString Cancelada = QStringLiteral("Se canceló la impresión.");
+inline const QString SinReporte = QStringLiteral("No se pudo generar el reporte.");
+inline const QString NadaMarcado = QStringLiteral("Ninguna chequera quedó marcada como impresa.");
+inline const QString OtraEstacion = QStringLiteral(
+    "Otra estación imprimió, anuló o grabó chequeras del rango mientras se preparaba este reporte.");
+inline const QString VolverAImprimir = QStringLiteral("Consulte el rango y vuelva a imprimir.");
+inline const QString SinCertificados =
+    QStringLiteral("No hay chequeras impresas en el rango seleccionado: no hay certificados para imprimir.");
+inline const QString Grabado = QStringLiteral("El reporte quedó grabado en ");
+}
+
+// The detail print of books desde..hasta (report "V_MV_BONOS_DETALLES" with `seleccion`),
+// once: a range holding a book printed before is refused whole, voided books are left
+// out (the operator is told). The books shown in the report are marked printed only
+// when the report was written and no other station printed, voided or stored a book of
+// the range meanwhile; otherwise nothing is marked and nothing goes to the printer.
+// True when the books were marked.
 bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion);
 
-// Produces a report through the report printer on the main connection; a failure goes
-// to the error report, whose Retry renders again. True when the report was produced.
-bool ImprimirReporte(const QString& nombre, const QString& seleccion, const QStringList& formulas = {});
+// The certificates ("V_MV_BONOS_CONSTANCIA") of the printed books of the range, any
+// number of times; nothing is written to the store. True when a report was written.
+bool ImprimirCertificados(const RangoImpresion& rango);
 
 } // namespace bonos

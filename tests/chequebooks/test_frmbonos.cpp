@@ -282,7 +282,10 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             Entrar(f, "IDBONO", QStringLiteral("8"));
             EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
             EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(f.txtFields[0], Qt::Key_F4);
+            EXPECT_EQ(titulos(), QStringList{QStringLiteral("AVISO AL OPERADOR")});
+            prompts.shown.clear();
             EXPECT_EQ(reportes, QStringList{QStringLiteral("V_MV_BONOS_DETALLES")});
             EXPECT_EQ(codigos.size(), 10);
             EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
@@ -302,6 +305,7 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             QTest::keyClick(p.txtFields[1], Qt::Key_F3);
             ASSERT_EQ(prompts.shown.size(), 1u);
             p.optCertificados->setChecked(true);
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(p.txtFields[1], Qt::Key_F3);
             EXPECT_EQ(reportes.last(), QStringLiteral("V_MV_BONOS_CONSTANCIA"));
             QTest::keyClick(p.txtFields[1], Qt::Key_Escape);
