@@ -551,9 +551,11 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
         CampoValida(Index);
         validando_ = false;
         marcas_[size_t(Index)] = false;
-        if (!bError && QApplication::focusWidget() == caja) {
+        // The form's own focus box: a message box shown by the check (the credit warning)
+        // leaves the form inactive for a moment, and the accepted box moves on all the same.
+        if (!bError && focusWidget() == caja) {
             int tecla = KeyCode;
-            gObjCampos().SiguienteCampo(tecla);
+            gObjCampos().SiguienteCampo(tecla, caja);
         }
     }
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -374,4 +375,37 @@ TEST_F(FormsTest, OperatorsWholeRoad)
     QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_Escape);
     EXPECT_EQ(finales, 1);
     EXPECT_FALSE(Valor(*store, QStringLiteral("SELECT EGRESO FROM CONTROL_ACCESO ORDER BY ID DESC")).toString().isEmpty());
+}
+
+TEST_F(FormsTest, CreditWarningLetsTheTotalBoxGoOn)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    Entrar(f, "CUENTA", QStringLiteral("1135001"));
+    Entrar(f, "UNITARIO", QStringLiteral("100"));
+    QLineEdit* total = f.Campo(QStringLiteral("TOTAL"));
+    total->setFocus();
+    total->setText(QStringLiteral("1000"));
+    // The warning is a real modal window: it takes the focus, and the form is active again
+    // only after the box's key handling is over, as the window system gives it back.
+    prompts.onShow = [&f](const plat::ScriptedPrompter::Shown&) {
+        QDialog aviso;
+        QTimer::singleShot(0, &aviso, &QDialog::accept);
+        aviso.exec();
+        QTimer::singleShot(0, &f, [&f] { f.activateWindow(); });
+    };
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+        SCOPED_TRACE(tecla);
+        total->setFocus();
+        QApplication::processEvents();
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(total, Qt::Key(tecla));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ATENCIóN!!!"));
+        EXPECT_EQ(QApplication::focusWidget(), f.Campo(QStringLiteral("DESDE")));
+    }
 }
