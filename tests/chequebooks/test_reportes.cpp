@@ -340,3 +340,25 @@ TEST_F(PapelTest, AnotherStationStoresWhileTheDialogIsOpenAndClaimsFirst)
     EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::OtraEstacion + QStringLiteral("\r\n") + bonos::msg::NadaMarcado
                                            + QStringLiteral("\r\n") + bonos::msg::VolverAImprimir);
 }
+
+TEST_F(PapelTest, CertificatesAskFirstToo)
+{
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 8"));
+    bonos::RangoImpresion r;
+    r.hasta = 9;
+    prompts.answerPrintDialog(std::nullopt);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirCertificados(r));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("V_MV_BONOS_CONSTANCIA"));
+    EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::Cancelada);
+    EXPECT_TRUE(paginas.empty());
+
+    prompts.shown.clear();
+    prompts.answerPrintDialog(papel(QStringLiteral("constancia.pdf")));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_TRUE(bonos::ImprimirCertificados(r));
+    EXPECT_EQ(paginas.size(), 1u);
+    EXPECT_EQ(Leer(papeles.filePath(QStringLiteral("constancia.pdf"))), Leer(gReporte().UltimoArchivo()));
+    EXPECT_EQ(impresos(), 1);
+}
