@@ -18,7 +18,6 @@ namespace {
 
 const QString kDetalles = QStringLiteral("V_MV_BONOS_DETALLES");
 const QString kConstancia = QStringLiteral("V_MV_BONOS_CONSTANCIA");
-const QString kTituloOperador = QStringLiteral("Aviso al Operador!");
 
 bool Avisar(const QString& texto, int icono = mb::Information)
 {
@@ -83,13 +82,12 @@ std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& sel
     }
 }
 
-// The error lines the connection holds (and clears).
-QString ErroresConexion()
+// The description of the first error the connection holds; the errors are cleared.
+QString PrimerError()
 {
-    QString texto;
-    for (const ado::ErrorInfo& e : gDB().gCnn().Errors())
-        texto += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + vb::CRLF;
-    gDB().gCnn().Errors().Clear();
+    ado::ErrorList& errores = gDB().gCnn().Errors();
+    const QString texto = errores.Count() > 0 ? errores.Item(0).Description : QString();
+    errores.Clear();
     return texto;
 }
 
@@ -103,7 +101,7 @@ Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>&
     auto hayError = [&] { return db.gCnn().Errors().Count() > 0; };
     auto deshacer = [&](Reclamo r) {
         if (r == Reclamo::Fallo)
-            error = ErroresConexion();
+            error = PrimerError();
         db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
         db.gCnn().Errors().Clear();
         return r;
@@ -111,7 +109,7 @@ Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>&
     db.gCnn().Errors().Clear();
     db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
     if (hayError()) {
-        error = ErroresConexion();
+        error = PrimerError();
         return Reclamo::Fallo;
     }
     long marcadas = 0;
@@ -186,7 +184,8 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
         QFile::remove(escrito->archivo);
         if (r == Reclamo::OtraEstacion)
             return Avisar(msg::OtraEstacion + vb::CRLF + msg::NadaMarcado + vb::CRLF + msg::VolverAImprimir);
-        plat::MsgBox(error + msg::NadaMarcado, mb::OKOnly + mb::Critical, kTituloOperador);
+        // As a failed marking was always told: the first error, plainly.
+        plat::MsgBox(error + vb::CRLF + msg::NadaMarcado, mb::OKOnly);
         return false;
     }
     Entregar(*escrito, destino, c->anuladas > 0 ? msg::AnuladasFuera + vb::CRLF : QString());

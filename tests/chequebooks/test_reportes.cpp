@@ -173,6 +173,21 @@ TEST_F(ImpresionTest, AFailedPrintNeverMarksTheBook)
     EXPECT_EQ(impresos(), 1);
 }
 
+TEST_F(ImpresionTest, AMarkingTheStoreRefusesPrintsNothing)
+{
+    store->exec(QStringLiteral("CREATE TRIGGER no_marcar BEFORE UPDATE OF IMPRESO ON V_MV_BONOS "
+                               "BEGIN SELECT RAISE(ABORT, 'marca rechazada'); END;"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, QStringLiteral(" {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=9")));
+    EXPECT_EQ(impresos(), 0);
+    EXPECT_TRUE(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("marca rechazada")));
+    EXPECT_TRUE(prompts.shown[0].prompt.endsWith(bonos::msg::NadaMarcado));
+    // The transaction was ended: the store takes writes again.
+    EXPECT_NO_THROW(store->exec(QStringLiteral("BEGIN IMMEDIATE; DROP TRIGGER no_marcar; COMMIT;")));
+}
+
 TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
 {
     store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 9"));
