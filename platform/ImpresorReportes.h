@@ -46,7 +46,7 @@ public:
     QString Ruta() const { return ruta_; }
     bool Inicializado() const { return inicializado_; }
 
-    // Kept for the callers' sake: the formulas are handed to ImprimirReporte.
+    // Kept for the callers' sake: the formulas are handed to EscribirReporte.
     void PrepararFormulas(QStringList& formulas, int cantidad) const;
 
     // Writes the named report for the books the selection picks into a PDF file, reading
