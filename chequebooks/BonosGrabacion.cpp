@@ -293,47 +293,4 @@ bool AnularLibro(long long idBono)
         script);
 }
 
-bool ImprimirReporte(const QString& nombre, const QString& seleccion, const QStringList& formulas)
-{
-    for (;;) {
-        QString error;
-        if (gReporte().ImprimirReporte(gDB().gCnn(), nombre, seleccion, formulas, &error))
-            return true;
-        if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error), -1, QStringLiteral("ImprimirReporte"))
-            != plat::ActionRetry)
-            return false;
-    }
-}
-
-bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
-{
-    const QString rango = QStringLiteral(" WHERE IDBONO >= %1 AND IDBONO <= %2").arg(desde).arg(hasta);
-    long long anuladas = 0;
-    const bool ok = Transaccion(
-        [&](QStringList&) -> std::optional<Rechazo> {
-            const long reclamadas =
-                Afectadas(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1") + rango + QStringLiteral(" AND IMPRESO = 0 AND ANULADO = 0"));
-            const long long enVigor =
-                vb::Str(Escalar(QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS") + rango + QStringLiteral(" AND ANULADO = 0"))).toLongLong();
-            anuladas = vb::Str(Escalar(QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS") + rango + QStringLiteral(" AND ANULADO = 1"))).toLongLong();
-            if (reclamadas != enVigor)
-                return Rechazo{msg::YaImpreso, msg::TituloImpreso};
-            if (enVigor == 0) {
-                if (desde == hasta)
-                    return Rechazo{anuladas > 0 ? msg::Anulada : msg::NoExiste, msg::TituloImpreso};
-                return Rechazo{QStringLiteral("No hay chequeras vigentes para imprimir en el rango seleccionado."),
-                               msg::TituloImpreso};
-            }
-            // A print that failed never counts as printed, whatever the answer.
-            if (!ImprimirReporte(QStringLiteral("V_MV_BONOS_DETALLES"), seleccion))
-                return Rechazo{QString()};
-            return std::nullopt;
-        },
-        {});
-    if (ok && anuladas > 0)
-        plat::MsgBox(QStringLiteral("Las chequeras anuladas del rango no se imprimieron ni se marcaron como impresas."),
-                     mb::OKOnly + mb::Information, msg::TituloImpreso);
-    return ok;
-}
-
 } // namespace bonos

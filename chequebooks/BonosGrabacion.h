@@ -1,9 +1,9 @@
 #pragma once
-// Storing, voiding and printing cheque books. Each runs as one transaction on the
-// main connection that first takes the write lock and checks again what the form
-// checked before: the book number and the range are free (storing), the book is still
-// in force (voiding), the books are neither printed nor voided (printing). A refusal
-// is a message and leaves nothing written. Messages go through the prompter.
+// Storing and voiding cheque books. Each runs as one transaction on the main
+// connection that first takes the write lock and checks again what the form checked
+// before: the book number and the range are free (storing), the book is still in force
+// (voiding). A refusal is a message and leaves nothing written. Messages go through
+// the prompter.
 #include <QString>
 #include <QStringList>
 
@@ -48,16 +48,6 @@ bool GrabarLibro(const LibroNuevo& libro);
 // accounting entry (found by the book row's own voucher type and key) gets zero
 // amounts. True when committed.
 bool AnularLibro(long long idBono);
-
-// The detail print of books desde..hasta, once: the books in force that are not yet
-// printed are claimed, the report "V_MV_BONOS_DETALLES" is rendered with `seleccion`,
-// and the claim is committed only when the report was produced. A range holding a book
-// printed before is refused; voided books are left out (the operator is told).
-bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion);
-
-// Produces a report through the report printer on the main connection; a failure goes
-// to the error report, whose Retry renders again. True when the report was produced.
-bool ImprimirReporte(const QString& nombre, const QString& seleccion, const QStringList& formulas = {});
 
 // Takes the store's write lock inside the open transaction (for the checks that follow).
 void TomarBloqueo();

@@ -1,7 +1,7 @@
 #include "chequebooks/FrmPrintChequeras.h"
 #include "app/ModGlobal.h"
 #include "chequebooks/Bonos.h"
-#include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "platform/Prompter.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,14 +66,7 @@ void FrmPrintChequeras::cmdReporte_Click()
     if (detalle)
         bonos::ImprimirDetalle(*r.desde, *r.hasta, bonos::SeleccionDetalle(*r.desde, *r.hasta));
     else
-        ImprimirCertificados(bonos::SeleccionCertificados(r));
-}
-
-void FrmPrintChequeras::ImprimirCertificados(const QString& seleccion)
-{
-    QStringList formulas = bonos::FormulasCertificado();
-    gReporte().PrepararFormulas(formulas, 5);
-    bonos::ImprimirReporte(QStringLiteral("V_MV_BONOS_CONSTANCIA"), seleccion, formulas);
+        bonos::ImprimirCertificados(r);
 }
 
 bool FrmPrintChequeras::FormKeyDown(int key)

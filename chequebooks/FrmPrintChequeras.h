@@ -31,5 +31,4 @@ protected:
 
 private:
     bool FormKeyDown(int key);
-    void ImprimirCertificados(const QString& seleccion);
 };

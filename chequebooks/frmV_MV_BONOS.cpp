@@ -1,6 +1,7 @@
 #include "chequebooks/frmV_MV_BONOS.h"
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "controls/UtilMarq.h"
 #include "data/DataGlobals.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -178,6 +179,7 @@ void frmV_MV_BONOS::Form_Load(const QString& lineaComando)
 void frmV_MV_BONOS::Inicializa()
 {
     bGrabando = false;
+    libroEnPantalla_ = 0;
     for (QLineEdit* caja : txtFields)
         caja->clear();
     InicializaDetalle();
@@ -240,7 +242,9 @@ void frmV_MV_BONOS::InicializaDetalle()
 void frmV_MV_BONOS::MostrarRegistro(ado::Recordset& rs)
 {
     lEsModificacion = true;
+    libroEnPantalla_ = 0;
     const std::vector<plat::Step> pasos = {
+        [&] { libroEnPantalla_ = vb::CLng(rs.Value(QStringLiteral("IDBONO"))); },
         [&] { gObjCampos().VolcarRegistro(brindel::CajasTexto(txtFields.begin(), txtFields.end()), rs); },
         [&] {
             const char* campos[] = {"Cuentadebito", "Cuentacredito", "Cuenta"};
@@ -426,6 +430,14 @@ void frmV_MV_BONOS::EnfocarLibro()
     txtFields[0]->setSelection(0, int(txtFields[0]->text().size()));
 }
 
+bool frmV_MV_BONOS::MostrarTecleado()
+{
+    if (bNuevo || (libroEnPantalla_ > 0 && bonos::NumeroLibro(vb::Trim(txtFields[0]->text())) == libroEnPantalla_))
+        return false;
+    txtFields_KeyDown(0, kEnter, 0);
+    return true;
+}
+
 void frmV_MV_BONOS::Cerrar()
 {
     done(QDialog::Accepted);
@@ -442,6 +454,8 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
             lEsModificacion = false;
             EnfocarLibro();
         } else if (comando == QLatin1String("BORRAR")) {
+            if (MostrarTecleado())
+                return;
             if (!bonos::PuedeAnular()) {
                 plat::MsgBox(QStringLiteral("No esta autorizado a Anular chequeras, consulte con el administrador del sistema"),
                              mb::OKOnly + mb::Information, QStringLiteral("Atencion"));
@@ -490,12 +504,14 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
         } else if (comando == QLatin1String("CERRAR")) {
             Cerrar();
         } else if (comando == QLatin1String("REPORTE")) {
-            const long long n = bonos::NumeroLibro(vb::Trim(txtFields[0]->text()));
+            if (MostrarTecleado())
+                return;
             // A book still being entered is not stored: nothing to print.
             if (bNuevo) {
                 plat::MsgBox(bonos::msg::NoExiste, mb::OKOnly + mb::Information, bonos::msg::TituloImpreso);
                 return;
             }
+            const long long n = libroEnPantalla_;
             bonos::ImprimirDetalle(n, n, QStringLiteral("{V_MV_BONOS.idbono} =") + QString::number(n));
         } else if (comando == QLatin1String("CANCELAR")) {
             if (plat::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
@@ -551,9 +567,11 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
         CampoValida(Index);
         validando_ = false;
         marcas_[size_t(Index)] = false;
-        if (!bError && QApplication::focusWidget() == caja) {
+        // The form's own focus box: a message box shown by the check (the credit warning)
+        // leaves the form inactive for a moment, and the accepted box moves on all the same.
+        if (!bError && focusWidget() == caja) {
             int tecla = KeyCode;
-            gObjCampos().SiguienteCampo(tecla);
+            gObjCampos().SiguienteCampo(tecla, caja);
         }
     }
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());

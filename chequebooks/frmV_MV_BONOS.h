@@ -67,6 +67,9 @@ private:
     void MostrarRegistro(ado::Recordset& rs);
     void CalcularRango(const QString& dataField);
     void EnfocarLibro();
+    // Printing and voiding act only on the book on show: a number typed over it is first
+    // shown as Enter would show it (true), and the next command acts on that book.
+    bool MostrarTecleado();
     void Cerrar();
     void Error(const QString& mensaje);
     bonos::LibroNuevo LibroDeCajas() const;
@@ -78,6 +81,7 @@ private:
     std::vector<bool> marcas_;
     QString mensaje_;
     bool abiertoPorLista_ = false;
+    long long libroEnPantalla_ = 0;   // the stored book on show; 0 when none
     bool validando_ = false;
     bool descargado_ = false;
 };

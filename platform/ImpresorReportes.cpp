@@ -7,14 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QVariant>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -46,9 +44,15 @@ struct Libro {
     qlonglong cantidad() const { return hasta - desde + 1; }
 };
 
+// An amount as a Spanish-speaking clerk reads it: thousands by ".", cents by "," ("1.000,00").
 QString Importe(double v)
 {
-    return QString::number(v, 'f', 2);
+    const qlonglong centavos = qRound64(std::abs(v) * 100);
+    QString entero = QString::number(centavos / 100);
+    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
+        entero.insert(i, QLatin1Char('.'));
+    return QLatin1String(v < 0 && centavos > 0 ? "-" : "") + entero + QLatin1Char(',')
+        + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString Fecha(const QDate& d)
@@ -344,16 +348,8 @@ bool Render(QPagedPaintDevice& dev, const QString& nombre, ado::Connection& cnn,
         error = QStringLiteral("No se pudo abrir la salida del reporte.");
         return false;
     }
-    bool ok = true;
-    if (libros.empty()) {
-        l.nuevaPagina();
-        l.fuente(40);
-        l.texto(QRectF(kMargen, kMargen, l.ancho() - 2 * kMargen, 60), QStringLiteral("No hay registros para el reporte."));
-    } else if (nombre.compare(kDetalles, Qt::CaseInsensitive) == 0) {
-        ok = RenderDetalles(l, cnn, libros, error);
-    } else {
-        ok = RenderConstancia(l, libros, formulas, error);
-    }
+    bool ok = nombre.compare(kDetalles, Qt::CaseInsensitive) == 0 ? RenderDetalles(l, cnn, libros, error)
+                                                                   : RenderConstancia(l, libros, formulas, error);
     if (!l.terminar() && ok) {
         error = QStringLiteral("No se pudo terminar el reporte.");
         ok = false;
@@ -441,9 +437,16 @@ void ImpresorReportes::SetObservador(std::function<void(const Pagina&)> observad
     Observador() = std::move(observador);
 }
 
-bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
-                                       const QStringList& formulas, QString* error)
+bool ImpresorReportes::AImpresora()
 {
+    return plat::Settings::Value(QStringLiteral("ReportesAImpresora"), QStringLiteral("NO")).trimmed().toUpper()
+        == QLatin1String("SI");
+}
+
+bool ImpresorReportes::EscribirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
+                                       const QStringList& formulas, ReporteEscrito& escrito, QString* error)
+{
+    escrito = {};
     QString motivo;
     auto fallar = [&](const QString& m) {
         if (error)
@@ -461,13 +464,14 @@ bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString&
     std::vector<Libro> libros;
     if (!LeerLibros(conexion, *sel, detalles, libros, motivo))
         return fallar(motivo);
+    if (libros.empty())
+        return true;
     const QHash<QString, QString> valores = LeerFormulas(formulas);
 
-    const QString primero = libros.empty() ? QStringLiteral("0") : QString::number(libros.front().idBono);
-    const QString ultimo = libros.empty() ? QStringLiteral("0") : QString::number(libros.back().idBono);
     const QString archivo = QDir(CarpetaSalida()).filePath(
         QStringLiteral("%1_%2-%3_%4.pdf")
-            .arg(nombre.toUpper(), primero, ultimo, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
+            .arg(nombre.toUpper(), QString::number(libros.front().idBono), QString::number(libros.back().idBono),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
     QFile salida(archivo);
     if (!salida.open(QIODevice::WriteOnly))
         return fallar(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, salida.errorString()));
@@ -485,17 +489,9 @@ bool ImpresorReportes::ImprimirReporte(ado::Connection& conexion, const QString&
         salida.remove();
         return fallar(ok ? salida.errorString() : motivo);
     }
-    // The installation may also want paper: the system's print dialog, where there is one.
-    if (plat::Settings::Value(QStringLiteral("ReportesAImpresora"), QStringLiteral("NO")).trimmed().toUpper() == QLatin1String("SI")
-        && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QPrinter impresora(QPrinter::HighResolution);
-        QPrintDialog dialogo(&impresora);
-        if (dialogo.exec() == QDialog::Accepted) {
-            Preparar(impresora);
-            if (!Render(impresora, nombre.toUpper(), conexion, libros, valores, motivo))
-                return fallar(motivo);
-        }
-    }
     ultimoArchivo_ = archivo;
+    escrito.archivo = archivo;
+    for (const Libro& b : libros)
+        escrito.libros.push_back(b.idBono);
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The report printer of the cheque-book module: the reports "V_MV_BONOS_DETALLES"
 // (each book's vouchers with their EAN-13 bar codes) and "V_MV_BONOS_CONSTANCIA"
-// (the certificate of a book handed over), laid out by our own code and written
-// page by page to a PDF file, and to a printer through the system's print dialog
-// when the installation asks for it.
+// (the certificate of a book handed over), laid out by our own code and written page
+// by page to a PDF file. Handing that file to a printer is the caller's step
+// (platform/Impresora.h), so that it comes after whatever the print must count.
 //
 // Records are read through the program's open connection object. A record-selection
 // formula is read into terms first: only known columns, known operators and whole
@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ado { class Connection; }
 
@@ -33,23 +34,33 @@ std::optional<SeleccionReporte> LeerSeleccion(const QString& formula, QString* m
 // apostrophe, so an apostrophe inside it is kept. Texts that are no assignment are skipped.
 QHash<QString, QString> LeerFormulas(const QStringList& formulas);
 
+// What a report wrote: its PDF file and the books it shows, in book order.
+struct ReporteEscrito {
+    QString archivo;   // empty: the selection picked no book and nothing was written
+    std::vector<qlonglong> libros;
+};
+
 class ImpresorReportes {
 public:
     void Inicializar(const QString& ruta) { ruta_ = ruta; inicializado_ = true; }
     QString Ruta() const { return ruta_; }
     bool Inicializado() const { return inicializado_; }
 
-    // Kept for the callers' sake: the formulas are handed to ImprimirReporte.
+    // Kept for the callers' sake: the formulas are handed to EscribirReporte.
     void PrepararFormulas(QStringList& formulas, int cantidad) const;
 
-    // Produces the named report for the records the selection picks, reading through
-    // `conexion`, with the formula assignments available to it. True when the PDF was
-    // written (and, when asked, printed); otherwise false with the reason in `error`.
-    // A book marked voided is never printed in the detail report.
-    bool ImprimirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
-                         const QStringList& formulas, QString* error = nullptr);
+    // Writes the named report for the books the selection picks into a PDF file, reading
+    // through `conexion`, with the formula assignments available to it. True when written,
+    // and also when the selection picked no book (then nothing is written); otherwise
+    // false with the reason in `error`, and no file is left. A book marked voided is never
+    // in the detail report.
+    bool EscribirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
+                         const QStringList& formulas, ReporteEscrito& escrito, QString* error = nullptr);
 
-    // The file the last successful report was written to.
+    // The installation wants reports on paper too (setting ReportesAImpresora = SI).
+    static bool AImpresora();
+
+    // The file the last report was written to.
     QString UltimoArchivo() const { return ultimoArchivo_; }
 
     // Where reports are written: setting CarpetaReportes, else the temporary folder.

@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -146,6 +148,22 @@ std::optional<QDate> QtPrompter::PickDate(const QDate& initial)
     return cal->selectedDate();
 }
 
+std::optional<DestinoImpresion> QtPrompter::PrintDialog(const QString& documento)
+{
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setDocName(documento);
+    QPrintDialog dlg(&impresora);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    DestinoImpresion d;
+    d.impresora = impresora.printerName();
+    d.copias = impresora.copyCount();
+    // "Print to file" in the dialog asks for a PDF there.
+    if (impresora.outputFormat() == QPrinter::PdfFormat)
+        d.archivo = impresora.outputFileName();
+    return d;
+}
+
 int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     Shown s{QStringLiteral("msgbox"), prompt, title, buttons, 0};
@@ -199,6 +217,14 @@ std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
     if (onShow)
         onShow(shown.back());
     return takeFront(dateAnswers, shown.back());
+}
+
+std::optional<DestinoImpresion> ScriptedPrompter::PrintDialog(const QString& documento)
+{
+    shown.push_back({QStringLiteral("print"), documento, QString(), 0, 0});
+    if (onShow)
+        onShow(shown.back());
+    return takeFront(printAnswers, shown.back());
 }
 
 void EndProgram(int code)

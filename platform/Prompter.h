@@ -1,7 +1,7 @@
 #pragma once
 // One seam for everything modal the program asks the operator: message boxes (the
 // platform's button and icon flags in, its answer codes out), the input box, the
-// file chooser and the date picker. The program uses the Qt prompter; tests install
+// file chooser, the date picker and the print dialog. The program uses the Qt prompter; tests install
 // a scripted one so nothing ever blocks on a modal window.
 #include <QDate>
 #include <QString>
@@ -21,6 +21,13 @@ constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
 constexpr int IdOK = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7;
 }
 
+// Where a print goes, as the print dialog left it.
+struct DestinoImpresion {
+    QString impresora;   // the printer's name
+    QString archivo;     // not empty: printed into this file instead
+    int copias = 1;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -36,6 +43,8 @@ public:
                                             const QString& initialDir = {}) = 0;
     // Returns the picked date; nullopt when cancelled.
     virtual std::optional<QDate> PickDate(const QDate& initial) = 0;
+    // The system's print dialog for the named document; nullopt when cancelled.
+    virtual std::optional<DestinoImpresion> PrintDialog(const QString& documento) = 0;
 };
 
 // The prompter in use (the Qt one unless a test installed another).
@@ -51,17 +60,18 @@ public:
                                     bool masked) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
     std::optional<QDate> PickDate(const QDate& initial) override;
+    std::optional<DestinoImpresion> PrintDialog(const QString& documento) override;
 };
 
 // Answers from a script, records every question. A question the script has no
 // answer for is reported to the unscripted handler (the test programs fail the test
 // there) and answered the way that leaves: a message box with its cancel-like button
-// (OK, Cancel, Abort, No), an input, file or date request as cancelled. So no retry
+// (OK, Cancel, Abort, No), an input, file, date or print request as cancelled. So no retry
 // loop can run on answers nobody gave.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        QString kind;      // "msgbox", "input", "file", "date"
+        QString kind;      // "msgbox", "input", "file", "date", "print"
         QString prompt;
         QString title;
         int buttons = 0;
@@ -74,7 +84,8 @@ public:
     void answerInput(std::optional<QString> text) { inputAnswers.push_back(std::move(text)); }
     void answerFile(std::optional<QString> path) { fileAnswers.push_back(std::move(path)); }
     void answerDate(std::optional<QDate> date) { dateAnswers.push_back(std::move(date)); }
-    // Called before answering a message box (lets a test act while the box is "up").
+    void answerPrintDialog(std::optional<DestinoImpresion> d) { printAnswers.push_back(std::move(d)); }
+    // Called before answering a question (lets a test act while the box is "up").
     std::function<void(const Shown&)> onShow;
 
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
@@ -82,12 +93,14 @@ public:
                                     bool masked) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
     std::optional<QDate> PickDate(const QDate& initial) override;
+    std::optional<DestinoImpresion> PrintDialog(const QString& documento) override;
 
     std::vector<Shown> shown;
     std::deque<int> msgAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QDate>> dateAnswers;
+    std::deque<std::optional<DestinoImpresion>> printAnswers;
 };
 
 // Installs a prompter for the life of a scope (tests).

@@ -214,8 +214,9 @@ Medida Reporte(int n)
     QElapsedTimer t;
     t.start();
     QString error;
-    if (!gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_DETALLES"),
-                                    QStringLiteral("{V_MV_BONOS.idbono} =8"), {}, &error)) {
+    ReporteEscrito escrito;
+    if (!gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_DETALLES"),
+                                    QStringLiteral("{V_MV_BONOS.idbono} =8"), {}, escrito, &error)) {
         std::fprintf(stderr, "report failed: %s\n", qPrintable(error));
         std::exit(2);
     }

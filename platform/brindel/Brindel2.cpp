@@ -334,9 +334,9 @@ bool ManejoCampos::TeclaValida(int keyCode) const
         || keyCode == Qt::Key_Enter || keyCode == Qt::Key_Tab;
 }
 
-void ManejoCampos::SiguienteCampo(int& keyCode) const
+void ManejoCampos::SiguienteCampo(int& keyCode, QWidget* desde) const
 {
-    QWidget* actual = QApplication::focusWidget();
+    QWidget* actual = desde ? desde : QApplication::focusWidget();
     keyCode = 0;
     if (!actual)
         return;

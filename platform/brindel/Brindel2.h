@@ -124,8 +124,9 @@ public:
     // True for keys that end the entry of a box: Enter (13, Qt's Return and Enter) and Tab.
     bool TeclaValida(int keyCode) const;
     // Moves the focus to the next box of the focused widget's window and swallows the key
-    // (keyCode becomes 0).
-    void SiguienteCampo(int& keyCode) const;
+    // (keyCode becomes 0). `desde` names the box to move on from, for a window that is
+    // not active yet (a message box just closed): its next box gets the focus once it is.
+    void SiguienteCampo(int& keyCode, QWidget* desde = nullptr) const;
     // Filters a typed character for the box: control characters other than Backspace
     // are dropped (keyAscii 0); a box whose property "Mayusculas" is true gets upper case;
     // a box whose property "Numerico" is true accepts digits, "-", "." and "," only.

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -282,7 +283,10 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             Entrar(f, "IDBONO", QStringLiteral("8"));
             EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
             EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(f.txtFields[0], Qt::Key_F4);
+            EXPECT_EQ(titulos(), QStringList{QStringLiteral("AVISO AL OPERADOR")});
+            prompts.shown.clear();
             EXPECT_EQ(reportes, QStringList{QStringLiteral("V_MV_BONOS_DETALLES")});
             EXPECT_EQ(codigos.size(), 10);
             EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8"), 1);
@@ -302,6 +306,7 @@ TEST_F(FormsTest, OperatorsWholeRoad)
             QTest::keyClick(p.txtFields[1], Qt::Key_F3);
             ASSERT_EQ(prompts.shown.size(), 1u);
             p.optCertificados->setChecked(true);
+            prompts.answerMsgBox(plat::mb::IdOK);
             QTest::keyClick(p.txtFields[1], Qt::Key_F3);
             EXPECT_EQ(reportes.last(), QStringLiteral("V_MV_BONOS_CONSTANCIA"));
             QTest::keyClick(p.txtFields[1], Qt::Key_Escape);
@@ -370,4 +375,106 @@ TEST_F(FormsTest, OperatorsWholeRoad)
     QTest::keyClick(lista.ZbDbGrid1->MsFlexGrid, Qt::Key_Escape);
     EXPECT_EQ(finales, 1);
     EXPECT_FALSE(Valor(*store, QStringLiteral("SELECT EGRESO FROM CONTROL_ACCESO ORDER BY ID DESC")).toString().isEmpty());
+}
+
+TEST_F(FormsTest, CreditWarningLetsTheTotalBoxGoOn)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    Entrar(f, "CUENTA", QStringLiteral("1135001"));
+    Entrar(f, "UNITARIO", QStringLiteral("100"));
+    QLineEdit* total = f.Campo(QStringLiteral("TOTAL"));
+    total->setFocus();
+    total->setText(QStringLiteral("1000"));
+    // The warning is a real modal window: it takes the focus, and the form is active again
+    // only after the box's key handling is over, as the window system gives it back.
+    prompts.onShow = [&f](const plat::ScriptedPrompter::Shown&) {
+        QDialog aviso;
+        QTimer::singleShot(0, &aviso, &QDialog::accept);
+        aviso.exec();
+        QTimer::singleShot(0, &f, [&f] { f.activateWindow(); });
+    };
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+        SCOPED_TRACE(tecla);
+        total->setFocus();
+        QApplication::processEvents();
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(total, Qt::Key(tecla));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ATENCIóN!!!"));
+        EXPECT_EQ(QApplication::focusWidget(), f.Campo(QStringLiteral("DESDE")));
+    }
+}
+
+TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
+{
+    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, CUENTA, DESDE, HASTA, UNITARIO, TOTAL, ANULADO, IMPRESO) "
+                               "VALUES (8, '   1', '1135001', 501, 510, 100, 1000, 0, 0)"));
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    QLineEdit* libro = f.txtFields[0];
+    auto teclear = [&](const char* texto) {
+        libro->setFocus();
+        libro->selectAll();
+        QTest::keyClicks(libro, QString::fromLatin1(texto));
+    };
+    auto estado = [&](const char* columna) {
+        return Filas(*store, QStringLiteral("SELECT %1 FROM V_MV_BONOS WHERE IDBONO IN (7, 8) ORDER BY IDBONO").arg(QString::fromLatin1(columna)));
+    };
+    const QList<QVariantList> ninguno{{0}, {0}};
+    Entrar(f, "IDBONO", QStringLiteral("7"));
+    ASSERT_EQ(f.lblHasta->text(), QStringLiteral("500"));
+
+    // Book 7 on show, 8 typed over it: F4 shows book 8 and prints nothing; F10 the same.
+    for (auto [tecla, columna] : {std::pair{Qt::Key_F4, "IMPRESO"}, std::pair{Qt::Key_F10, "ANULADO"}}) {
+        SCOPED_TRACE(columna);
+        Entrar(f, "IDBONO", QStringLiteral("7"));
+        teclear("8");
+        prompts.shown.clear();
+        QTest::keyClick(libro, tecla);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(libro->text(), QStringLiteral("00000008"));
+        EXPECT_EQ(f.lblHasta->text(), QStringLiteral("510"));
+        EXPECT_TRUE(reportes.isEmpty());
+        EXPECT_EQ(estado(columna), ninguno);
+    }
+    // The next press acts on the book on show, however its number is written.
+    teclear("0008");
+    prompts.answerMsgBox(plat::mb::IdOK);
+    QTest::keyClick(libro, Qt::Key_F4);
+    EXPECT_EQ(reportes, QStringList{QStringLiteral("V_MV_BONOS_DETALLES")});
+    EXPECT_EQ(estado("IMPRESO"), (QList<QVariantList>{{0}, {1}}));
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdYes);
+    QTest::keyClick(libro, Qt::Key_F10);
+    EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atención!")});
+    EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
+
+    // A typed number of no stored book starts a new book, as Enter would; in a new book
+    // F4 and F10 are refused and the entry stays.
+    Entrar(f, "IDBONO", QStringLiteral("7"));
+    teclear("99");
+    prompts.shown.clear();
+    QTest::keyClick(libro, Qt::Key_F4);
+    EXPECT_TRUE(prompts.shown.empty());
+    ASSERT_TRUE(f.bNuevo);
+    ASSERT_EQ(QApplication::focusWidget(), f.Campo(QStringLiteral("CUENTA")));
+    Entrar(f, "CUENTA", QStringLiteral("1135001"));
+    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(QApplication::focusWidget(), tecla);
+    }
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera ingresada no está grabada."));
+    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("La chequera ingresada no está grabada."));
+    EXPECT_TRUE(f.bNuevo);
+    EXPECT_EQ(libro->text(), QStringLiteral("00000099"));
+    EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
+    EXPECT_EQ(reportes.size(), 1);
+    EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
 }

@@ -1,10 +1,13 @@
 // The print form driven through its keys: range boxes refused before any SQL or
 // print, the detail print once, certificates any number of times, Esc back.
 #include "app/ModGlobal.h"
+#include "chequebooks/BonosImpresion.h"
 #include "chequebooks/FrmPrintChequeras.h"
 #include "platform/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -59,9 +62,24 @@ TEST_F(FrmPrintTest, RangeBoxesThatAreNoBookNumbersPrintAndMarkNothing)
 
 TEST_F(FrmPrintTest, DetailOnceThenCertificatesThenEscBack)
 {
+    // Certificates need printed books: none yet, so none and no file.
+    form.optCertificados->setChecked(true);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    imprimir(QStringLiteral("8"), QStringLiteral("9"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, bonos::msg::SinCertificados);
+    EXPECT_TRUE(reportes.isEmpty());
+    EXPECT_TRUE(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+
+    form.optChequeras->setChecked(true);
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
     imprimir(QStringLiteral("8"), QStringLiteral("9"));
     EXPECT_EQ(impresos(), 2);
     EXPECT_EQ(reportes.size(), 1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El reporte quedó grabado en ") + gReporte().UltimoArchivo());
+    prompts.shown.clear();
     prompts.answerMsgBox(plat::mb::IdOK);
     imprimir(QStringLiteral("9"), QStringLiteral("12"));
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -69,8 +87,14 @@ TEST_F(FrmPrintTest, DetailOnceThenCertificatesThenEscBack)
     EXPECT_EQ(reportes.size(), 1);
 
     form.optCertificados->setChecked(true);
-    imprimir(QString(), QStringLiteral("8"));
-    imprimir(QString(), QStringLiteral("8"));
+    for (int vez = 0; vez < 2; ++vez) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        imprimir(QString(), QStringLiteral("8"));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El reporte quedó grabado en ") + gReporte().UltimoArchivo());
+        EXPECT_TRUE(QFileInfo(gReporte().UltimoArchivo()).fileName().startsWith(QStringLiteral("V_MV_BONOS_CONSTANCIA_8-8_")));
+    }
     EXPECT_EQ(reportes, (QStringList{QStringLiteral("V_MV_BONOS_DETALLES"), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
                                      QStringLiteral("V_MV_BONOS_CONSTANCIA")}));
     EXPECT_EQ(impresos(), 2);

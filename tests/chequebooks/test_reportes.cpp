@@ -3,6 +3,7 @@
 // claim that marks books printed only when the report was produced.
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosImpresion.h"
 #include "data/DataGlobals.h"
 #include "platform/Ean13.h"
 #include "platform/ImpresorReportes.h"
@@ -118,8 +119,8 @@ protected:
 
 TEST_F(ImpresionTest, ABookIsPrintedOnceAndTheReportShowsEveryVoucher)
 {
+    prompts.answerMsgBox(plat::mb::IdOK);
     ASSERT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
-    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8")).toInt(), 1);
     EXPECT_EQ(impresos(), 1);
     const QStringList c = codigos();
@@ -127,13 +128,21 @@ TEST_F(ImpresionTest, ABookIsPrintedOnceAndTheReportShowsEveryVoucher)
     EXPECT_EQ(c.front(), QStringLiteral("0000000005012"));
     EXPECT_EQ(c.back(), QStringLiteral("0000000005104"));
     EXPECT_TRUE(paginas.front().textos.contains(QStringLiteral("Chequera Nro 00000008")));
+    EXPECT_TRUE(paginas.front().textos.contains(
+        QStringLiteral("Números: 501 a 510   Cantidad: 10   Unitario: $ 100,00   Total: $ 1.000,00")));
+    EXPECT_TRUE(paginas.front().textos.contains(QStringLiteral("Valor: $ 100,00")));
     EXPECT_EQ(paginas.front().reporte, QStringLiteral("V_MV_BONOS_DETALLES"));
     QFile pdf(gReporte().UltimoArchivo());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(4) == "%PDF");
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("V_MV_BONOS_DETALLES_8-8_")));
+    // The operator is told where the file is.
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El reporte quedó grabado en ") + gReporte().UltimoArchivo());
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
 
     paginas.clear();
+    prompts.shown.clear();
     prompts.answerMsgBoxes(plat::mb::IdOK, 2);
     EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -148,15 +157,35 @@ TEST_F(ImpresionTest, AFailedPrintNeverMarksTheBook)
 {
     qputenv("DORVAMEX_CARPETAREPORTES", (salida.path() + QStringLiteral("/no/existe")).toUtf8());
     for (int respuesta : {plat::mb::IdIgnore, plat::mb::IdAbort}) {
-        prompts.answerMsgBox(respuesta);
+        prompts.shown.clear();
+        prompts.answerMsgBoxes(respuesta, 1);
+        prompts.answerMsgBox(plat::mb::IdOK);
         EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
         EXPECT_EQ(impresos(), 0);
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::SinReporte + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
     }
     // Retry after the folder exists prints and marks.
     prompts.answerMsgBox(plat::mb::IdRetry);
+    prompts.answerMsgBox(plat::mb::IdOK);
     prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { QDir().mkpath(salida.path() + QStringLiteral("/no/existe")); };
     EXPECT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
     EXPECT_EQ(impresos(), 1);
+}
+
+TEST_F(ImpresionTest, AMarkingTheStoreRefusesPrintsNothing)
+{
+    store->exec(QStringLiteral("CREATE TRIGGER no_marcar BEFORE UPDATE OF IMPRESO ON V_MV_BONOS "
+                               "BEGIN SELECT RAISE(ABORT, 'marca rechazada'); END;"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, QStringLiteral(" {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=9")));
+    EXPECT_EQ(impresos(), 0);
+    EXPECT_TRUE(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("marca rechazada")));
+    EXPECT_TRUE(prompts.shown[0].prompt.endsWith(bonos::msg::NadaMarcado));
+    // The transaction was ended: the store takes writes again.
+    EXPECT_NO_THROW(store->exec(QStringLiteral("BEGIN IMMEDIATE; DROP TRIGGER no_marcar; COMMIT;")));
 }
 
 TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
@@ -168,7 +197,8 @@ TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
     EXPECT_EQ(impresos(), 2);
     EXPECT_EQ(codigos().size(), 10);   // book 7 has no voucher rows; book 9 is voided
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Las chequeras anuladas")));
+    EXPECT_EQ(prompts.shown[0].prompt, bonos::msg::AnuladasFuera + QStringLiteral("\r\nEl reporte quedó grabado en ")
+                                           + gReporte().UltimoArchivo());
 
     prompts.shown.clear();
     EXPECT_FALSE(bonos::ImprimirDetalle(9, 9, QStringLiteral("{V_MV_BONOS.idbono} =9")));
@@ -177,20 +207,173 @@ TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
     EXPECT_EQ(prompts.shown.at(1).prompt, QStringLiteral("La chequera ingresada no está grabada."));
 }
 
-TEST_F(ImpresionTest, CertificatesShowTheCompanyAndWriteNothing)
+TEST_F(ImpresionTest, CertificatesShowTheCompanyAndAmountsAndWriteNothing)
 {
-    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 8"));
-    ASSERT_TRUE(gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1, UNITARIO = 1234.5, TOTAL = 1234567.5 WHERE IDBONO = 8"));
+    ReporteEscrito escrito;
+    ASSERT_TRUE(gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
                                            QStringLiteral("{V_MV_BONOS.impreso} = true "),
                                            {QStringLiteral("NombreEmpresa = 'EMPRESA DEMO SA'"),
                                             QStringLiteral("Direccion = 'SAN MARTIN 100 '"),
-                                            QStringLiteral("Localidad = 'ROSARIO'"), QString()}));
+                                            QStringLiteral("Localidad = 'ROSARIO'"), QString()},
+                                           escrito));
+    EXPECT_EQ(escrito.libros, std::vector<qlonglong>{8});
+    EXPECT_TRUE(QFile::exists(escrito.archivo));
     ASSERT_EQ(paginas.size(), 1u);
     for (const char* t : {"EMPRESA DEMO SA", "SAN MARTIN 100", "ROSARIO"})
         EXPECT_TRUE(paginas[0].textos.contains(QString::fromLatin1(t))) << t;
+    EXPECT_TRUE(paginas[0].textos.join(QLatin1Char('|')).contains(
+        QStringLiteral("de $ 1.234,50 cada uno, por un total de $ 1.234.567,50")));
     EXPECT_EQ(impresos(), 1);
+
+    // No book picked: nothing is written.
+    paginas.clear();
+    ASSERT_TRUE(gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                           QStringLiteral("{V_MV_BONOS.impreso} = true  AND {V_MV_BONOS.IDBONO} >=9"), {},
+                                           escrito));
+    EXPECT_TRUE(escrito.archivo.isEmpty());
+    EXPECT_TRUE(paginas.empty());
     QString error;
-    EXPECT_FALSE(gReporte().ImprimirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
-                                            QStringLiteral("{V_MV_BONOS.IDBONO} <=9 OR 1=1"), {}, &error));
+    EXPECT_FALSE(gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                            QStringLiteral("{V_MV_BONOS.IDBONO} <=9 OR 1=1"), {}, escrito, &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+namespace {
+
+// The installation prints on paper: the print dialog is asked through the prompter, and
+// "printing to a file" stands for the printer.
+class PapelTest : public ImpresionTest {
+protected:
+    void SetUp() override
+    {
+        ImpresionTest::SetUp();
+        qputenv("DORVAMEX_REPORTESAIMPRESORA", "SI");
+    }
+    void TearDown() override
+    {
+        qunsetenv("DORVAMEX_REPORTESAIMPRESORA");
+        ImpresionTest::TearDown();
+    }
+    plat::DestinoImpresion papel(const QString& archivo)
+    {
+        return {QStringLiteral("PDF"), papeles.filePath(archivo), 1};
+    }
+    int pdfs() const { return int(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).size()); }
+    static QByteArray Leer(const QString& archivo)
+    {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir papeles;
+};
+
+const QString kRango89 = QStringLiteral(" {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=9");
+
+} // namespace
+
+TEST_F(PapelTest, TheDialogComesFirstACancelMarksNothingAndTheFileGoesOutAfterTheClaim)
+{
+    prompts.answerPrintDialog(std::nullopt);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, kRango89));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("print"));
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("V_MV_BONOS_DETALLES"));
+    EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::Cancelada + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
+    EXPECT_TRUE(paginas.empty());
+    EXPECT_EQ(impresos(), 0);
+    EXPECT_EQ(pdfs(), 0);
+
+    prompts.shown.clear();
+    prompts.answerPrintDialog(papel(QStringLiteral("papel.pdf")));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    ASSERT_TRUE(bonos::ImprimirDetalle(8, 9, kRango89));
+    EXPECT_EQ(impresos(), 2);
+    const QString archivo = gReporte().UltimoArchivo();
+    EXPECT_EQ(Leer(papeles.filePath(QStringLiteral("papel.pdf"))), Leer(archivo));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("El reporte se imprimió en %1.\r\nEl reporte quedó grabado en %2")
+                                           .arg(papeles.filePath(QStringLiteral("papel.pdf")), archivo));
+    EXPECT_EQ(prompts.shown[1].buttons, plat::mb::Information);
+}
+
+TEST_F(PapelTest, AFailedRenderOrHandOver)
+{
+    // The report cannot be written: nothing is marked and nothing reaches the printer.
+    qputenv("DORVAMEX_CARPETAREPORTES", (salida.path() + QStringLiteral("/no/existe")).toUtf8());
+    prompts.answerPrintDialog(papel(QStringLiteral("papel.pdf")));
+    prompts.answerMsgBox(plat::mb::IdAbort);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, kRango89));
+    EXPECT_EQ(impresos(), 0);
+    EXPECT_FALSE(QFile::exists(papeles.filePath(QStringLiteral("papel.pdf"))));
+    EXPECT_EQ(prompts.shown.back().prompt, bonos::msg::SinReporte + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
+
+    // Written but not handed over: the books were printed into the PDF, which the operator
+    // is sent to; they stay marked.
+    qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+    prompts.shown.clear();
+    prompts.answerPrintDialog(papel(QStringLiteral("no/existe/papel.pdf")));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    ASSERT_TRUE(bonos::ImprimirDetalle(8, 9, kRango89));
+    EXPECT_EQ(impresos(), 2);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[1].prompt.startsWith(QStringLiteral("No se pudo enviar el reporte a la impresora: ")));
+    EXPECT_TRUE(prompts.shown[1].prompt.endsWith(QStringLiteral("El reporte quedó grabado en ") + gReporte().UltimoArchivo()));
+    EXPECT_EQ(prompts.shown[1].buttons, plat::mb::Exclamation);
+}
+
+TEST_F(PapelTest, AnotherStationStoresWhileTheDialogIsOpenAndClaimsFirst)
+{
+    prompts.onShow = [&](const plat::ScriptedPrompter::Shown& s) {
+        if (s.kind != QLatin1String("print"))
+            return;
+        // No transaction of ours is open: the other station writes at once (no busy wait).
+        EXPECT_NO_THROW(store->exec(QStringLiteral(
+            "BEGIN IMMEDIATE; INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) "
+            "VALUES (20, '   1', 900, 909, 0, 0); COMMIT;")));
+    };
+    // While this station writes the report, the other one prints book 9 first.
+    ImpresorReportes::SetObservador([&](const ImpresorReportes::Pagina& p) {
+        paginas.push_back(p);
+        if (paginas.size() == 1)
+            store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 9"));
+    });
+    prompts.answerPrintDialog(papel(QStringLiteral("papel.pdf")));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, kRango89));
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 20")).toInt(), 1);
+    EXPECT_FALSE(paginas.empty());
+    // This one prints nothing: book 8 unmarked, no PDF left, nothing handed to the printer.
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8")).toInt(), 0);
+    EXPECT_EQ(pdfs(), 0);
+    EXPECT_FALSE(QFile::exists(papeles.filePath(QStringLiteral("papel.pdf"))));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::OtraEstacion + QStringLiteral("\r\n") + bonos::msg::NadaMarcado
+                                           + QStringLiteral("\r\n") + bonos::msg::VolverAImprimir);
+}
+
+TEST_F(PapelTest, CertificatesAskFirstToo)
+{
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 8"));
+    bonos::RangoImpresion r;
+    r.hasta = 9;
+    prompts.answerPrintDialog(std::nullopt);
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirCertificados(r));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("V_MV_BONOS_CONSTANCIA"));
+    EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::Cancelada);
+    EXPECT_TRUE(paginas.empty());
+
+    prompts.shown.clear();
+    prompts.answerPrintDialog(papel(QStringLiteral("constancia.pdf")));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_TRUE(bonos::ImprimirCertificados(r));
+    EXPECT_EQ(paginas.size(), 1u);
+    EXPECT_EQ(Leer(papeles.filePath(QStringLiteral("constancia.pdf"))), Leer(gReporte().UltimoArchivo()));
+    EXPECT_EQ(impresos(), 1);
 }

@@ -1,0 +1,218 @@
+#include "chequebooks/BonosImpresion.h"
+#include "app/ModGlobal.h"
+#include "data/DataGlobals.h"
+#include "platform/ImpresorReportes.h"
+#include "platform/Impresora.h"
+#include "platform/Prompter.h"
+#include "platform/StepRunner.h"
+#include "platform/Vb.h"
+#include <QFile>
+#include <limits>
+#include <optional>
+
+namespace mb = plat::mb;
+
+namespace bonos {
+
+namespace {
+
+const QString kDetalles = QStringLiteral("V_MV_BONOS_DETALLES");
+const QString kConstancia = QStringLiteral("V_MV_BONOS_CONSTANCIA");
+
+bool Avisar(const QString& texto, int icono = mb::Information)
+{
+    plat::MsgBox(texto, mb::OKOnly + icono, msg::TituloImpreso);
+    return false;
+}
+
+QString Rango(long long desde, long long hasta)
+{
+    return QStringLiteral(" WHERE IDBONO >= %1 AND IDBONO <= %2").arg(desde).arg(hasta);
+}
+
+// The books of a range: in force, in force and printed, voided, printed (voided or not).
+struct Conteo {
+    long long enVigor = 0, impresas = 0, anuladas = 0, conCertificado = 0;
+};
+
+// Read outside any transaction; nullopt when the read failed (the data layer told).
+std::optional<Conteo> ContarRango(long long desde, long long hasta)
+{
+    ado::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT SUM(CASE WHEN ANULADO = 0 THEN 1 ELSE 0 END), "
+                                        "SUM(CASE WHEN ANULADO = 0 AND IMPRESO = 1 THEN 1 ELSE 0 END), "
+                                        "SUM(CASE WHEN ANULADO = 0 THEN 0 ELSE 1 END), "
+                                        "SUM(CASE WHEN IMPRESO = 1 THEN 1 ELSE 0 END) FROM V_MV_BONOS")
+                             + Rango(desde, hasta),
+                         rs);
+    if (rs.State() != ado::adStateOpen)
+        return std::nullopt;
+    Conteo c;
+    if (!rs.EOF_()) {
+        c.enVigor = rs.Fields(0).Value.toLongLong();
+        c.impresas = rs.Fields(1).Value.toLongLong();
+        c.anuladas = rs.Fields(2).Value.toLongLong();
+        c.conCertificado = rs.Fields(3).Value.toLongLong();
+    }
+    gDB().CierraRecordset(rs);
+    return c;
+}
+
+// Asks where the print goes when the installation prints on paper. False: cancelled.
+bool PedirDestino(const QString& nombre, std::optional<plat::DestinoImpresion>& destino)
+{
+    if (!ImpresorReportes::AImpresora())
+        return true;
+    destino = plat::Prompts().PrintDialog(nombre);
+    return destino.has_value();
+}
+
+// Writes the report's PDF, outside any transaction; a failure goes to the error report,
+// whose Retry writes again. nullopt when it was not written.
+std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& seleccion, const QStringList& formulas)
+{
+    for (;;) {
+        ReporteEscrito escrito;
+        QString error;
+        if (gReporte().EscribirReporte(gDB().gCnn(), nombre, seleccion, formulas, escrito, &error))
+            return escrito;
+        if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error), -1, QStringLiteral("ImprimirReporte"))
+            != plat::ActionRetry)
+            return std::nullopt;
+    }
+}
+
+// The description of the first error the connection holds; the errors are cleared.
+QString PrimerError()
+{
+    ado::ErrorList& errores = gDB().gCnn().Errors();
+    const QString texto = errores.Count() > 0 ? errores.Item(0).Description : QString();
+    errores.Clear();
+    return texto;
+}
+
+enum class Reclamo { Hecho, OtraEstacion, Fallo };
+
+// Marks the books of the report printed in one short transaction: exactly those books,
+// or none when the range no longer holds exactly them in force and unprinted.
+Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>& libros, QString& error)
+{
+    DB_Dll& db = gDB();
+    auto hayError = [&] { return db.gCnn().Errors().Count() > 0; };
+    auto deshacer = [&](Reclamo r) {
+        if (r == Reclamo::Fallo)
+            error = PrimerError();
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        db.gCnn().Errors().Clear();
+        return r;
+    };
+    db.gCnn().Errors().Clear();
+    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    if (hayError()) {
+        error = PrimerError();
+        return Reclamo::Fallo;
+    }
+    long marcadas = 0;
+    QString marcar = QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1") + Rango(desde, hasta)
+        + QStringLiteral(" AND IMPRESO = 0 AND ANULADO = 0");
+    db.EjecutaConsultaSQL(marcar, marcadas);
+    if (hayError())
+        return deshacer(Reclamo::Fallo);
+    long leidas = 0;
+    ado::RecordsetPtr rs;
+    QString enVigor = QStringLiteral("SELECT IDBONO FROM V_MV_BONOS") + Rango(desde, hasta)
+        + QStringLiteral(" AND ANULADO = 0 ORDER BY IDBONO");
+    db.EjecutaConsultaSQL(enVigor, leidas, rs);
+    if (hayError() || !rs || rs->State() != ado::adStateOpen)
+        return deshacer(Reclamo::Fallo);
+    std::vector<qlonglong> ahora;
+    for (; !rs->EOF_(); rs->MoveNext())
+        ahora.push_back(rs->Fields(0).Value.toLongLong());
+    rs.reset();
+    if (size_t(marcadas) != libros.size() || ahora != libros)
+        return deshacer(Reclamo::OtraEstacion);
+    db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (hayError())
+        return deshacer(Reclamo::Fallo);
+    return Reclamo::Hecho;
+}
+
+// Hands the written file to the printer chosen, if any, and tells the operator where
+// the PDF is (after `previo`, a notice of its own).
+void Entregar(const ReporteEscrito& escrito, const std::optional<plat::DestinoImpresion>& destino, const QString& previo)
+{
+    QString texto = previo;
+    int icono = mb::Information;
+    if (destino) {
+        QString error;
+        if (plat::EnviarAImpresora(escrito.archivo, *destino, &error)) {
+            texto += destino->archivo.isEmpty() ? QStringLiteral("El reporte se envió a la impresora %1.").arg(destino->impresora)
+                                                : QStringLiteral("El reporte se imprimió en %1.").arg(destino->archivo);
+        } else {
+            texto += QStringLiteral("No se pudo enviar el reporte a la impresora: ") + error;
+            icono = mb::Exclamation;
+        }
+        texto += vb::CRLF;
+    }
+    Avisar(texto + msg::Grabado + escrito.archivo, icono);
+}
+
+} // namespace
+
+bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
+{
+    const std::optional<Conteo> c = ContarRango(desde, hasta);
+    if (!c)
+        return false;
+    if (c->impresas > 0)
+        return Avisar(msg::YaImpreso);
+    if (c->enVigor == 0)
+        return Avisar(desde == hasta ? (c->anuladas > 0 ? msg::Anulada : msg::NoExiste) : msg::SinVigentes);
+    std::optional<plat::DestinoImpresion> destino;
+    if (!PedirDestino(kDetalles, destino))
+        return Avisar(msg::Cancelada + vb::CRLF + msg::NadaMarcado);
+    const std::optional<ReporteEscrito> escrito = Escribir(kDetalles, seleccion, {});
+    if (!escrito)
+        return Avisar(msg::SinReporte + vb::CRLF + msg::NadaMarcado);
+    // Every book of the range was voided meanwhile.
+    if (escrito->archivo.isEmpty())
+        return Avisar(msg::OtraEstacion + vb::CRLF + msg::NadaMarcado + vb::CRLF + msg::VolverAImprimir);
+    QString error;
+    const Reclamo r = Reclamar(desde, hasta, escrito->libros, error);
+    if (r != Reclamo::Hecho) {
+        // This station prints nothing: the file it wrote is not left behind.
+        QFile::remove(escrito->archivo);
+        if (r == Reclamo::OtraEstacion)
+            return Avisar(msg::OtraEstacion + vb::CRLF + msg::NadaMarcado + vb::CRLF + msg::VolverAImprimir);
+        // As a failed marking was always told: the first error, plainly.
+        plat::MsgBox(error + vb::CRLF + msg::NadaMarcado, mb::OKOnly);
+        return false;
+    }
+    Entregar(*escrito, destino, c->anuladas > 0 ? msg::AnuladasFuera + vb::CRLF : QString());
+    return true;
+}
+
+bool ImprimirCertificados(const RangoImpresion& rango)
+{
+    // Book numbers start at 1: an open end of the range is 0 or the largest number.
+    const std::optional<Conteo> c =
+        ContarRango(rango.desde.value_or(0), rango.hasta.value_or(std::numeric_limits<long long>::max()));
+    if (!c)
+        return false;
+    if (c->conCertificado == 0)
+        return Avisar(msg::SinCertificados);
+    std::optional<plat::DestinoImpresion> destino;
+    if (!PedirDestino(kConstancia, destino))
+        return Avisar(msg::Cancelada);
+    QStringList formulas = FormulasCertificado();
+    gReporte().PrepararFormulas(formulas, 5);
+    const std::optional<ReporteEscrito> escrito = Escribir(kConstancia, SeleccionCertificados(rango), formulas);
+    if (!escrito)
+        return Avisar(msg::SinReporte);
+    if (escrito->archivo.isEmpty())
+        return Avisar(msg::SinCertificados);
+    Entregar(*escrito, destino, QString());
+    return true;
+}
+
+} // namespace bonos
