@@ -1,5 +1,6 @@
 #include "chequebooks/BonosImpresion.h"
 #include "app/ModGlobal.h"
+#include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
 #include "platform/ImpresorReportes.h"
 #include "platform/Impresora.h"
@@ -15,9 +16,6 @@ namespace mb = plat::mb;
 namespace bonos {
 
 namespace {
-
-const QString kDetalles = QStringLiteral("V_MV_BONOS_DETALLES");
-const QString kConstancia = QStringLiteral("V_MV_BONOS_CONSTANCIA");
 
 bool Avisar(const QString& texto, int icono = mb::Information)
 {
@@ -58,19 +56,12 @@ std::optional<Conteo> ContarRango(long long desde, long long hasta)
     return c;
 }
 
-// Asks where the print goes when the installation prints on paper. False: cancelled.
-bool PedirDestino(const QString& nombre, std::optional<plat::DestinoImpresion>& destino)
-{
-    if (!ImpresorReportes::AImpresora())
-        return true;
-    destino = plat::Prompts().PrintDialog(nombre);
-    return destino.has_value();
-}
-
 // Writes the report's PDF, outside any transaction; a failure goes to the error report,
-// whose Retry writes again. nullopt when it was not written.
+// whose Retry writes again. nullopt when it was not written. Every print of the module
+// comes here, so its layouts are registered here.
 std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& seleccion, const QStringList& formulas)
 {
+    RegistrarReportes();
     for (;;) {
         ReporteEscrito escrito;
         QString error;
@@ -169,9 +160,9 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
     if (c->enVigor == 0)
         return Avisar(desde == hasta ? (c->anuladas > 0 ? msg::Anulada : msg::NoExiste) : msg::SinVigentes);
     std::optional<plat::DestinoImpresion> destino;
-    if (!PedirDestino(kDetalles, destino))
+    if (!ImpresorReportes::PedirDestino(kReporteDetalles, destino))
         return Avisar(msg::Cancelada + vb::CRLF + msg::NadaMarcado);
-    const std::optional<ReporteEscrito> escrito = Escribir(kDetalles, seleccion, {});
+    const std::optional<ReporteEscrito> escrito = Escribir(kReporteDetalles, seleccion, {});
     if (!escrito)
         return Avisar(msg::SinReporte + vb::CRLF + msg::NadaMarcado);
     // Every book of the range was voided meanwhile.
@@ -202,11 +193,11 @@ bool ImprimirCertificados(const RangoImpresion& rango)
     if (c->conCertificado == 0)
         return Avisar(msg::SinCertificados);
     std::optional<plat::DestinoImpresion> destino;
-    if (!PedirDestino(kConstancia, destino))
+    if (!ImpresorReportes::PedirDestino(kReporteConstancia, destino))
         return Avisar(msg::Cancelada);
     QStringList formulas = FormulasCertificado();
     gReporte().PrepararFormulas(formulas, 5);
-    const std::optional<ReporteEscrito> escrito = Escribir(kConstancia, SeleccionCertificados(rango), formulas);
+    const std::optional<ReporteEscrito> escrito = Escribir(kReporteConstancia, SeleccionCertificados(rango), formulas);
     if (!escrito)
         return Avisar(msg::SinReporte);
     if (escrito->archivo.isEmpty())

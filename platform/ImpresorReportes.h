@@ -1,43 +1,37 @@
 #pragma once
-// The report printer of the cheque-book module: the reports "V_MV_BONOS_DETALLES"
-// (each book's vouchers with their EAN-13 bar codes) and "V_MV_BONOS_CONSTANCIA"
-// (the certificate of a book handed over), laid out by our own code and written page
-// by page to a PDF file. Handing that file to a printer is the caller's step
-// (platform/Impresora.h), so that it comes after whatever the print must count.
-//
-// Records are read through the program's open connection object. A record-selection
-// formula is read into terms first: only known columns, known operators and whole
-// numbers are accepted, and the query is written from those, so no text of the
-// formula (and no connection text) reaches SQL.
-#include <QHash>
+// The report object: writes a named report page by page to a PDF file, through the
+// layout registered under that name (a module registers its own layouts). Handing
+// that file to a printer is the caller's step (platform/Impresora.h), so that it comes
+// after whatever the print must count; the print dialog is asked before (PedirDestino).
+#include "platform/LienzoReporte.h"
+#include "platform/Prompter.h"
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace ado { class Connection; }
 
-// A selection formula read into SQL: `where` is written from the parsed terms (each
-// value a whole number, also in `valores`).
-struct SeleccionReporte {
-    QString where;   // empty: every record
-    QVariantList valores;
-};
-
-// Reads "{TABLE.COLUMN} <op> <value>" terms joined by AND (case and blanks free):
-// op one of =, >=, <=, >, <; value a whole number, true or false. Only the columns of
-// V_MV_BONOS named in kColumnasSeleccion are known. nullopt (and the reason) otherwise.
-std::optional<SeleccionReporte> LeerSeleccion(const QString& formula, QString* motivo = nullptr);
-// "Name = 'text'" assignments into a map (name upper-cased); the value runs to the last
-// apostrophe, so an apostrophe inside it is kept. Texts that are no assignment are skipped.
-QHash<QString, QString> LeerFormulas(const QStringList& formulas);
-
-// What a report wrote: its PDF file and the books it shows, in book order.
+// What a report wrote: its PDF file and the books (records) it shows, in order.
 struct ReporteEscrito {
     QString archivo;   // empty: the selection picked no book and nothing was written
     std::vector<qlonglong> libros;
+};
+
+// The layout of a named report. A new one is made for each report written: it reads
+// what the report shows, then draws it.
+class DisenoReporte {
+public:
+    virtual ~DisenoReporte() = default;
+    // Reads the records the selection formula picks through `conexion`, with the formula
+    // assignments available; `claves` gets their keys in order (none: nothing is
+    // written). False with the reason in `error`.
+    virtual bool Leer(ado::Connection& conexion, const QString& seleccion, const QStringList& formulas,
+                      std::vector<qlonglong>& claves, QString& error) = 0;
+    // Draws the records read onto the canvas, reading more through `conexion` if it must.
+    virtual bool Dibujar(plat::LienzoReporte& lienzo, ado::Connection& conexion, QString& error) = 0;
 };
 
 class ImpresorReportes {
@@ -49,16 +43,22 @@ public:
     // Kept for the callers' sake: the formulas are handed to EscribirReporte.
     void PrepararFormulas(QStringList& formulas, int cantidad) const;
 
-    // Writes the named report for the books the selection picks into a PDF file, reading
+    // The layout a report name (any case) stands for, made anew for each report; a
+    // second registration under a name replaces the first.
+    static void Registrar(const QString& nombre, std::function<std::unique_ptr<DisenoReporte>()> crear);
+
+    // Writes the named report for the records the selection picks into a PDF file, reading
     // through `conexion`, with the formula assignments available to it. True when written,
-    // and also when the selection picked no book (then nothing is written); otherwise
-    // false with the reason in `error`, and no file is left. A book marked voided is never
-    // in the detail report.
+    // and also when the selection picked nothing (then nothing is written); otherwise
+    // false with the reason in `error`, and no file is left.
     bool EscribirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
                          const QStringList& formulas, ReporteEscrito& escrito, QString* error = nullptr);
 
     // The installation wants reports on paper too (setting ReportesAImpresora = SI).
     static bool AImpresora();
+    // When it does, asks through the print dialog where the named report goes (`destino`
+    // stays empty otherwise). False: the operator cancelled.
+    static bool PedirDestino(const QString& nombre, std::optional<plat::DestinoImpresion>& destino);
 
     // The file the last report was written to.
     QString UltimoArchivo() const { return ultimoArchivo_; }
@@ -66,13 +66,8 @@ public:
     // Where reports are written: setting CarpetaReportes, else the temporary folder.
     static QString CarpetaSalida();
 
-    // What a report drew on one page, for checks: each text line and each bar code.
-    struct Pagina {
-        QString reporte;
-        int numero = 0;
-        QStringList textos;
-        QStringList codigos;
-    };
+    // What a report drew on one page, for checks.
+    using Pagina = plat::PaginaReporte;
     // Installs a watcher that sees every page as it is finished (tests); empty removes it.
     // Without one nothing of the pages is kept, so memory does not grow with the report.
     static void SetObservador(std::function<void(const Pagina&)> observador);

@@ -11,6 +11,7 @@
 #include "bench/BenchSqlite.h"
 #include "chequebooks/Bonos.h"
 #include "chequebooks/BonosGrabacion.h"
+#include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
 #include "platform/Ean13.h"
@@ -205,6 +206,7 @@ Medida Reporte(int n)
     plat::ScriptedPrompter prompter;
     plat::ScopedPrompter scoped(&prompter);
     Iniciar(dir, QStringLiteral("REPORTE"));
+    bonos::RegistrarReportes();
     bonos::LibroNuevo l = Libro(n);
     l.cuenta = QStringLiteral("2150001");
     if (!bonos::GrabarLibro(l))

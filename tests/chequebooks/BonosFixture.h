@@ -6,6 +6,7 @@
 #include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include "tests/vouchers/Fixture.h"
+#include "chequebooks/BonosReportes.h"
 #include "platform/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include <QString>
@@ -59,8 +60,9 @@ inline QString LineaComando(const testing_support::TestStore& s, const QString& 
 // Starts the run's services on the store as the user; fixture::Detener stops them.
 void Iniciar(const testing_support::TestStore& s, const QString& usuario = QStringLiteral("ANA"));
 
-// What the tests that print share: clean globals, a scripted prompter, reports written
-// into a folder of their own, and the module's store. Subclasses extend SetUp after it.
+// What the tests that print share: clean globals, a scripted prompter, the module's
+// report layouts registered, reports written into a folder of their own, and the
+// module's store. Subclasses extend SetUp after it.
 class ConReportes : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,6 +70,7 @@ protected:
         testing_support::ReiniciarGlobales();
         plat::SetPrompter(&prompts);
         qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
+        bonos::RegistrarReportes();
         store = CrearStore();
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosGrabacion.h"
 #include "chequebooks/BonosImpresion.h"
+#include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
 #include "platform/Ean13.h"
 #include "platform/ImpresorReportes.h"
@@ -67,15 +68,15 @@ TEST(SeleccionReporte, FormulasBecomeQueriesOfParsedTermsOrAreRefused)
         {"{V_MV_BONOS.CUENTA} = 1", nullptr, 0},
     };
     for (const Caso& c : casos) {
-        const auto s = LeerSeleccion(QString::fromLatin1(c.formula));
+        const auto s = bonos::LeerSeleccion(QString::fromLatin1(c.formula));
         ASSERT_EQ(s.has_value(), c.where != nullptr) << c.formula;
         if (s) {
             EXPECT_EQ(s->where, QString::fromLatin1(c.where));
             EXPECT_EQ(s->valores.size(), c.valores);
         }
     }
-    const auto f = LeerFormulas({QStringLiteral("NombreEmpresa = 'D'ANGELO SA'"), QStringLiteral("Direccion = 'SAN MARTIN 100 '"),
-                                 QStringLiteral("sin formula")});
+    const auto f = bonos::LeerFormulas({QStringLiteral("NombreEmpresa = 'D'ANGELO SA'"),
+                                        QStringLiteral("Direccion = 'SAN MARTIN 100 '"), QStringLiteral("sin formula")});
     EXPECT_EQ(f.value(QStringLiteral("NOMBREEMPRESA")), QStringLiteral("D'ANGELO SA"));
     EXPECT_EQ(f.value(QStringLiteral("DIRECCION")), QStringLiteral("SAN MARTIN 100 "));
     EXPECT_EQ(f.size(), 2);
