@@ -172,12 +172,12 @@ TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
     }
     // Read back by the program as dates: a query by day finds every book and line.
     ado::Recordset rs;
-    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N, MIN(FECHACARGA) AS F FROM V_MV_BONOS WHERE FECHACARGA = '15/03/2024'"),
-                         rs);
+    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_BONOS WHERE FECHACARGA = '15/03/2024'"), rs);
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.Value(QStringLiteral("N")).toInt(), 6);
     gDB().CierraRecordset(rs);
-    gDB().AbrirRecordset(QStringLiteral("SELECT VENCIMIENTO FROM MV_ASIENTOS WHERE Fecha BETWEEN '01/03/2024' AND '31/03/2024'"), rs);
+    gDB().AbrirRecordset(
+        QStringLiteral("SELECT VENCIMIENTO FROM MV_ASIENTOS WHERE Fecha BETWEEN '01/03/2024' AND '31/03/2024'"), rs);
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.RecordCount(), 12);
     EXPECT_EQ(rs.Value(QStringLiteral("VENCIMIENTO")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
@@ -293,11 +293,9 @@ TEST_F(GrabacionTest, TwoStationsStoringAtOnceShareNoNumberAndVoidOnlyTheirOwnLi
         const auto antes = Filas(*store, otras);
         ASSERT_TRUE(AnularLibro(libro));
         EXPECT_EQ(Filas(*store, otras), antes);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Importe = 0 AND Detalle LIKE 'Anulado ***Por "
-                                       "emisión de Chequera Nro %1 %'")
-                            .arg(libro)
-                            .toUtf8()
-                            .constData())
+        EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Importe = 0 AND Detalle LIKE "
+                                               "'Anulado ***Por emisión de Chequera Nro %1 %'")
+                                    .arg(libro))
                       .toInt(),
                   2);
     }
