@@ -249,6 +249,11 @@ void GActualizarDatoScript(const QStringList& script, bool& hayError, long& nroE
                            bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje);
 // The same with no tolerance; true when the script was committed.
 bool GActualizarDatoScript(const QStringList& script, bool mostrarMensaje = true);
+// The same for statements already joined, each preceded by a carriage return (as the
+// list form joins its non-blank elements); nothing is run when the text is empty. A
+// caller that sends a large script in parts inside a transaction of its own uses it.
+void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroError, bool toleraDuplicado,
+                          bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje);
 
 // =====================================================================================
 // Access log (table CONTROL_ACCESO)

@@ -138,14 +138,21 @@ void ArmarSQL(std::vector<CampoValor>& campos, QStringList& script, const QStrin
 void GActualizarDatoScript(const QStringList& script, bool& hayError, long& nroError, bool toleraDuplicado,
                            bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje)
 {
-    hayError = false;
     QString texto;
     for (const QString& s : script)
         if (!vb::Trim(s).isEmpty())
             texto += vb::CR + s;
-    if (texto.isEmpty())
+    GActualizarDatoTexto(texto, hayError, nroError, toleraDuplicado, toleraRestriccion, textoScript, textoError,
+                         mostrarMensaje);
+}
+
+void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroError, bool toleraDuplicado,
+                          bool toleraRestriccion, QString& textoScript, QString& textoError, bool mostrarMensaje)
+{
+    hayError = false;
+    if (sentencias.isEmpty())
         return;
-    texto = QStringLiteral("BEGIN TRANSACTION ") + vb::CR + vb::CR + texto + vb::CR;
+    const QString texto = QStringLiteral("BEGIN TRANSACTION ") + vb::CR + vb::CR + sentencias + vb::CR;
 
     long numero = 0;
     QString mensaje;

@@ -87,8 +87,9 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
 {
     Rango r;
     const double desde = vb::RoundBank(gUtil().ValorDoble(desdeTexto));
-    const double unitario = gUtil().ValorDoble(unitarioTexto);
-    const double total = gUtil().ValorDoble(totalTexto);
+    // Stored as currency: an amount that reads as 0 there is 0 here too.
+    const double unitario = gUtil().ValorMoneda(unitarioTexto);
+    const double total = gUtil().ValorMoneda(totalTexto);
     if (unitario <= 0) {
         r.mensaje = QStringLiteral("El Precio Unitario debe ser mayor que cero");
         return r;
@@ -97,10 +98,19 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
         r.mensaje = QStringLiteral("El Total debe ser mayor que cero");
         return r;
     }
+    // A first number of 0 (blank, letters) would give the range 0..n and overlap book 1.
+    if (desde < 1) {
+        r.mensaje = QStringLiteral("Debe informar el Número Desde");
+        return r;
+    }
     const double q = total / unitario;
     if (!QString::number(q, 'f', 2).endsWith(QLatin1String("00"))) {
         r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + Texto(total)
             + QStringLiteral(" / ") + Texto(unitario) + QStringLiteral(" = ") + Texto(q);
+        return r;
+    }
+    if (vb::RoundBank(q) > double(kMaxBonosPorLibro)) {
+        r.mensaje = QStringLiteral("La cantidad de bonos de una chequera no puede superar los 100.000");
         return r;
     }
     const double hasta = vb::RoundBank(q + desde - 1);

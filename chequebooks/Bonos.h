@@ -54,6 +54,10 @@ bool EmpiezaCon(const QString& codigo, const QString& prefijo);
 // The account gets an accounting entry: the prefix is set and begins the account.
 bool GeneraAsiento(const QString& cuenta, const QString& prefijo);
 
+// The most vouchers one book may hold: a book is stored row by row in one transaction,
+// and a wider range is refused when it is computed.
+constexpr long long kMaxBonosPorLibro = 100000;
+
 // The range of a book from its box texts: HASTA = DESDE + TOTAL / UNITARIO - 1.
 struct Rango {
     QString mensaje;          // empty when the range is good
@@ -63,8 +67,9 @@ struct Rango {
     QString textoCantidad;    // the count as the label shows it
     bool valido() const { return mensaje.isEmpty(); }
 };
-// Refuses a unit value or total of 0 or less, a quotient that is not whole to two
-// decimals, and a count below 1.
+// The amounts are read as currency (four decimals). Refuses a unit value or total of
+// 0 or less, a first number below 1, a quotient that is not whole to two decimals, a
+// count over kMaxBonosPorLibro and a count below 1.
 Rango CalcularRango(const QString& desde, const QString& unitario, const QString& total);
 // The number of the first stored book of the type (voided ones too) whose range
 // shares a number with desde..hasta; empty when none.

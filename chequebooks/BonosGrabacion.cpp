@@ -102,12 +102,20 @@ QString Numero(long long n)
     return QString::number(n);
 }
 
+// The load date as the store reads it: the one day-first form the formatter writes,
+// whatever form the date check accepted ("15-03-2024", "15.03.24", ISO ...).
+QString FechaCarga(const QString& texto)
+{
+    const QDate dia = vb::ParseDay(vb::Trim(texto));
+    return dia.isValid() ? vb::FormatDate(dia) : vb::Trim(texto);
+}
+
 // One line of the book's accounting entry, appended to the script.
 void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& a, int secuencia,
                    const QString& cuenta, const QString& lado)
 {
     const QString importe = QString::number(gUtil().ValorMoneda(libro.total), 'f', 4);
-    const QString fecha = libro.fechaCarga;
+    const QString fecha = FechaCarga(libro.fechaCarga);
     AgregarCampo(QStringLiteral("Fecha"), fecha, QStringLiteral("'"), true);
     AgregarCampo(QStringLiteral("FechaSubDiario"), fecha, QStringLiteral("'"), false);
     AgregarCampo(QStringLiteral("VENCIMIENTO"), fecha, QStringLiteral("'"), false);
@@ -134,17 +142,18 @@ void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& 
     ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"));
 }
 
-// The numbering of the entry, read before the transaction. A refusal when any part of
-// it is missing: an entry is never stored without its voucher or with number 0.
+// The numbering of the entry, read inside the book's transaction after the write lock:
+// a number another station took meanwhile gives the next free one. A refusal when any
+// part of it is missing: an entry is never stored without its voucher or with number 0.
 std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
 {
     a.tc = Cfg(QStringLiteral("BONOS_TC"));
     if (vb::Trim(a.tc).isEmpty())
         return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
-    const QDateTime fecha = vb::ParseDate(vb::Trim(libro.fechaCarga));
+    const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
     a.tipoReg = ast::ObtieneTipoRegCont(a.tc);
-    a.periodo = ObtenerPeriodo(fecha.date());
-    a.mes = fecha.date().month();
+    a.periodo = ObtenerPeriodo(dia);
+    a.mes = dia.month();
     ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
     a.numero = ast::ValidaTCRegistraciones(a.mes, a.periodo, a.tipoReg, &estado);
     if (a.numero < 1 || estado == ast::EstadoNumeracion::Fallo)
@@ -170,7 +179,7 @@ QString CodigoEan13(long long numero)
     return doce + QString::number(plat::ean13::DigitoControl(doce));
 }
 
-QStringList ScriptLibroNuevo(const LibroNuevo& libro, long long desde, long long hasta, const Asiento* asiento)
+QStringList ScriptCabecera(const LibroNuevo& libro, long long desde, long long hasta, const Asiento* asiento)
 {
     QStringList script{QString()};
     const long long id = NumeroLibro(libro.idBono);
@@ -189,19 +198,51 @@ QStringList ScriptLibroNuevo(const LibroNuevo& libro, long long desde, long long
             + db.SQLValue(libro.cuenta, q) + QStringLiteral(" ,") + db.SQLValue(vb::Trim(libro.descripcionCuenta), q)
             + QStringLiteral(" ,") + Numero(desde) + QStringLiteral(" ,") + Numero(hasta) + QStringLiteral(" ,")
             + db.SQLValue(vb::Trim(libro.unitario), a) + QStringLiteral(" ,") + db.SQLValue(vb::Trim(libro.total), a)
-            + QStringLiteral(" ,") + db.SQLValue(vb::Trim(libro.fechaCarga), q) + QStringLiteral(" ,")
-            + db.SQLValue(vb::Trim(libro.dias), a) + QStringLiteral(" ,") + db.SQLValue(vb::Trim(libro.cuentaDebito), q)
-            + QStringLiteral(" ,") + db.SQLValue(vb::Trim(libro.cuentaCredito), q) + QStringLiteral(" ,")
-            + db.SQLValue(gUsuarioLogeado, q) + QStringLiteral(" ,0") + QStringLiteral(" ,0") + QStringLiteral(" , ")
+            + QStringLiteral(" ,") + db.SQLValue(FechaCarga(libro.fechaCarga), q) + QStringLiteral(" ,")
+            + Numero(gUtil().ValorEntero(libro.dias)) + QStringLiteral(" ,")
+            + db.SQLValue(vb::Trim(libro.cuentaDebito), q) + QStringLiteral(" ,")
+            + db.SQLValue(vb::Trim(libro.cuentaCredito), q) + QStringLiteral(" ,") + db.SQLValue(gUsuarioLogeado, q)
+            + QStringLiteral(" ,0") + QStringLiteral(" ,0") + QStringLiteral(" , ")
             + (asiento ? vb::SqlQuoted(asiento->tc) : QStringLiteral("Null")) + QStringLiteral(" , ")
             + (asiento ? vb::SqlQuoted(asiento->idComprobante()) : QStringLiteral("NULL")) + QStringLiteral(")");
-    const QString cabeza = QStringLiteral(" INSERT INTO V_MV_BONOS_DETALLE  (IDBONO,IDTIPOBONO,NUMERO,IMPRESO,FECHARECEPCION,"
-                                          "EAN13)  VALUES( ")
-        + Numero(id) + QStringLiteral(" ,'   1' ,");
-    script.reserve(script.size() + int(qMax(0LL, hasta - desde + 1)));
-    for (long long n = desde; n <= hasta; ++n)
-        script << cabeza + Numero(n) + QStringLiteral(" ,0 ,null ,'") + CodigoEan13(n) + QStringLiteral("')");
     return script;
+}
+
+QString LoteDetalle(long long idBono, long long desde, long long hasta)
+{
+    QString texto;
+    if (hasta < desde)
+        return texto;
+    const QString cabeza = QStringLiteral("\r INSERT INTO V_MV_BONOS_DETALLE  (IDBONO,IDTIPOBONO,NUMERO,IMPRESO,"
+                                          "FECHARECEPCION,EAN13)  VALUES( ")
+        + Numero(idBono) + QStringLiteral(" ,'   1' ,");
+    static constexpr QLatin1String medio(" ,0 ,null ,'"), cola("')");
+    // Written in place, row after row: a lot is built for every few hundred vouchers.
+    texto.resize(qsizetype(hasta - desde + 1) * (cabeza.size() + 12 + medio.size() + 13 + cola.size()));
+    QChar* p = texto.data();
+    auto latin1 = [&p](const char* s, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            *p++ = QLatin1Char(s[i]);
+    };
+    for (long long n = desde; n <= hasta; ++n) {
+        // The number in twelve digits (a book's numbers fit an INT column).
+        char doce[12];
+        unsigned long long v = static_cast<unsigned long long>(n);
+        for (int i = 11; i >= 0; --i, v /= 10)
+            doce[i] = char('0' + v % 10);
+        int inicio = 0;
+        while (inicio < 11 && doce[inicio] == '0')
+            ++inicio;
+        p = std::copy(cabeza.cbegin(), cabeza.cend(), p);
+        latin1(doce + inicio, 12 - inicio);
+        latin1(medio.data(), medio.size());
+        QChar* ean = p;
+        latin1(doce, 12);
+        *p++ = QLatin1Char(char('0' + plat::ean13::DigitoControl(QStringView(ean, 12))));
+        latin1(cola.data(), cola.size());
+    }
+    texto.truncate(p - texto.constData());
+    return texto;
 }
 
 void TomarBloqueo()
@@ -210,6 +251,54 @@ void TomarBloqueo()
     // so no other station can store a book between the checks and the commit.
     Afectadas(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = ANULADO WHERE 1 = 0"));
 }
+
+namespace {
+
+// Vouchers sent to the store in one lot: the book's memory stays the same whatever its size.
+constexpr long long kBonosPorLote = 500;
+
+// How the statements of one try ended.
+enum class Envio { Hecho, Duplicado, Fallido };
+
+// One lot through the script runner, inside the book's transaction. On a failure the
+// runner has rolled the transaction back and kept the error row; a duplicate key is left
+// to the caller when `numeros` (the lot holds the numbers taken for the book), any other
+// failure is shown with the store's own lines.
+Envio EnviarLote(const QString& sentencias, bool numeros)
+{
+    bool hayError = false;
+    long nroError = 0;
+    QString textoScript, textoError;
+    GActualizarDatoTexto(sentencias, hayError, nroError, false, false, textoScript, textoError, false);
+    if (!hayError)
+        return Envio::Hecho;
+    if (numeros && (nroError == 2627 || nroError == 2601))
+        return Envio::Duplicado;
+    if (!vb::Trim(textoError).isEmpty())
+        plat::MsgBox(textoError, mb::OKOnly + mb::Critical, kTituloOperador);
+    return Envio::Fallido;
+}
+
+// The book's statements: the entry, the voucher-book advance and the book row first (a
+// duplicate key there is a number taken by another station), then the vouchers in lots
+// (a duplicate there is a failure like any other).
+Envio EnviarLibro(const LibroNuevo& libro, const Rango& r, const Asiento* asiento)
+{
+    QString cabecera;
+    for (const QString& s : ScriptCabecera(libro, r.desde, r.hasta, asiento))
+        if (!vb::Trim(s).isEmpty())
+            cabecera += vb::CR + s;
+    const Envio e = EnviarLote(cabecera, true);
+    if (e != Envio::Hecho)
+        return e;
+    const long long id = NumeroLibro(libro.idBono);
+    for (long long n = r.desde; n <= r.hasta; n += kBonosPorLote)
+        if (EnviarLote(LoteDetalle(id, n, qMin(r.hasta, n + kBonosPorLote - 1)), false) != Envio::Hecho)
+            return Envio::Fallido;
+    return Envio::Hecho;
+}
+
+} // namespace
 
 bool GrabarLibro(const LibroNuevo& libro)
 {
@@ -229,30 +318,50 @@ bool GrabarLibro(const LibroNuevo& libro)
     if (!fecha.isEmpty())
         return rechazar(fecha);
 
-    Asiento asiento;
     const bool conAsiento = GeneraAsiento(libro.cuenta, Cfg(QStringLiteral("BONOSCuentaAsientoDirecto")));
-    if (conAsiento) {
-        if (const auto motivo = Numerar(libro, asiento))
-            return rechazar(*motivo);
+    for (int intento = 1;; ++intento) {
+        Envio envio = Envio::Fallido;
+        const bool grabado = Transaccion(
+            [&](QStringList&) -> std::optional<Rechazo> {
+                TomarBloqueo();
+                if (!Escalar(QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDBONO = ")
+                             + Numero(id))
+                         .isNull())
+                    return Rechazo{QStringLiteral("El número de chequera ya está grabado: ") + FormatoLibro(id)};
+                const QVariant otro = Escalar(
+                    QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDTIPOBONO = '   1' "
+                                   "AND DESDE <= %1 AND HASTA >= %2 ORDER BY IDBONO")
+                        .arg(r.hasta)
+                        .arg(r.desde));
+                if (!otro.isNull())
+                    return Rechazo{QStringLiteral("El rango de numeración se superpone con la chequera: ") + vb::Str(otro)};
+                Asiento asiento;
+                if (conAsiento) {
+                    if (const auto motivo = Numerar(libro, asiento))
+                        return Rechazo{*motivo};
+                }
+                envio = EnviarLibro(libro, r, conAsiento ? &asiento : nullptr);
+                // A failed lot has already ended the transaction: nothing more to tell.
+                if (envio != Envio::Hecho)
+                    return Rechazo{QString()};
+                return std::nullopt;
+            },
+            {});
+        if (grabado)
+            return true;
+        if (envio != Envio::Duplicado)
+            return false;
+        if (intento == kIntentosLibro) {
+            plat::MsgBox(QStringLiteral("La chequera no se grabó: el número de asiento o de comprobante que le correspondía "
+                                        "ya estaba en uso, aun después de %1 intentos.")
+                                 .arg(kIntentosLibro)
+                             + vb::CRLF
+                             + QStringLiteral("Vuelva a grabarla; si el problema persiste, consulte con el administrador "
+                                              "del sistema."),
+                         mb::OKOnly + mb::Critical, kTituloOperador);
+            return false;
+        }
     }
-    const QStringList script = ScriptLibroNuevo(libro, r.desde, r.hasta, conAsiento ? &asiento : nullptr);
-    return Transaccion(
-        [&](QStringList&) -> std::optional<Rechazo> {
-            TomarBloqueo();
-            if (!Escalar(QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDBONO = ")
-                         + Numero(id))
-                     .isNull())
-                return Rechazo{QStringLiteral("El número de chequera ya está grabado: ") + FormatoLibro(id)};
-            const QVariant otro = Escalar(
-                QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDTIPOBONO = '   1' "
-                               "AND DESDE <= %1 AND HASTA >= %2 ORDER BY IDBONO")
-                    .arg(r.hasta)
-                    .arg(r.desde));
-            if (!otro.isNull())
-                return Rechazo{QStringLiteral("El rango de numeración se superpone con la chequera: ") + vb::Str(otro)};
-            return std::nullopt;
-        },
-        script);
 }
 
 bool AnularLibro(long long idBono)

@@ -385,8 +385,13 @@ void frmV_MV_BONOS::CampoValida(int Index)
 bool frmV_MV_BONOS::Datosvalidos()
 {
     bError = false;
+    // The focus a failing box takes back must not check the box it leaves: that check
+    // would clear the failure and let the walk go on.
+    const bool validando = validando_;
+    validando_ = true;
     for (size_t i = 0; i < txtFields.size() && !bError; ++i)
         CampoValida(int(i));
+    validando_ = validando;
     return !bError;
 }
 

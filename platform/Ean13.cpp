@@ -14,7 +14,7 @@ const char* const kL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011
 const char* const kParidad[10] = {"000000", "001011", "001101", "001110", "010011",
                                   "011001", "011100", "010101", "010110", "011010"};
 
-bool SoloDigitos(const QString& s, int largo)
+bool SoloDigitos(QStringView s, int largo)
 {
     if (s.size() != largo)
         return false;
@@ -35,7 +35,7 @@ void Agregar(std::vector<bool>& m, const char* patron, bool invertir = false, bo
 
 } // namespace
 
-int DigitoControl(const QString& doceDigitos)
+int DigitoControl(QStringView doceDigitos)
 {
     if (!SoloDigitos(doceDigitos, 12))
         return -1;
@@ -47,7 +47,7 @@ int DigitoControl(const QString& doceDigitos)
 
 bool Valido(const QString& codigo)
 {
-    return SoloDigitos(codigo, 13) && DigitoControl(codigo.left(12)) == codigo[12].unicode() - '0';
+    return SoloDigitos(codigo, 13) && DigitoControl(QStringView(codigo).left(12)) == codigo[12].unicode() - '0';
 }
 
 std::vector<bool> Modulos(const QString& codigo)

@@ -12,7 +12,7 @@ class QPainter;
 namespace plat::ean13 {
 
 // The check digit (0-9) of 12 digits; -1 when the text is not 12 digits.
-int DigitoControl(const QString& doceDigitos);
+int DigitoControl(QStringView doceDigitos);
 // True for 13 digits whose last one is the check digit of the other twelve.
 bool Valido(const QString& codigo);
 // The 95 modules of a valid code, true for a bar; empty when the code is not valid.

@@ -584,6 +584,9 @@ CREATE TABLE V_MV_BONOS (
     IDCOMPROBANTE CHAR(13) COLLATE NOCASE NULL
 );
 CREATE UNIQUE INDEX UX_V_MV_BONOS_LIBRO ON V_MV_BONOS (IDTIPOBONO, IDBONO);
+-- The voucher of a book's accounting entry belongs to that book alone. Books without
+-- an entry (TC and IDCOMPROBANTE NULL) never meet in the key.
+CREATE UNIQUE INDEX UX_V_MV_BONOS_COMPROBANTE ON V_MV_BONOS (TC, IDCOMPROBANTE);
 
 -- One row per voucher number of a book, with its EAN-13 code. A number belongs to
 -- one book of its type only, so the ranges of stored books never overlap.

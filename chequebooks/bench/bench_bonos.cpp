@@ -1,12 +1,16 @@
 // Two figures of the cheque books:
 //  1. Storing one book of N vouchers through the form's own path (checks, numbering,
-//     the guarded transaction through the connection object) against the SQLite C API
-//     running the same statements, rewritten for SQLite, in one transaction.
+//     the guarded transaction through the connection object, the vouchers in lots)
+//     against the SQLite C API running the same statements, rewritten for SQLite, in
+//     one transaction: wall and CPU time in pairs whose first side alternates, the
+//     ratios taken pair by pair; then the peak memory each side adds at 10,000 and
+//     100,000 vouchers (the program's should not grow with the book).
 //  2. Rendering the detail report of a book of N vouchers: the peak memory the report
 //     adds, for growing N (it should stay flat: pages are written as they are done),
 //     beside Qt's PDF writer drawing the same pages with the same texts by hand.
 //
-//   bench_bonos [N ...]      (default 10000; BENCH_REPETICIONES runs each, default 7)
+//   bench_bonos [N ...]      (default 10000; BENCH_CONJUNTOS sets, default 3, of
+//                             BENCH_REPETICIONES pairs, default 7)
 #include "app/ModGlobal.h"
 #include "bench/BenchSqlite.h"
 #include "chequebooks/Bonos.h"
@@ -27,12 +31,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <vector>
 #include <sqlite3.h>
 
 namespace {
 
-double gCpu = 0;
+// Peak-memory readings of this process (defined with the report's figures).
+long Kb(const char* campo);
+void ReiniciarPico();
+
+// One side of a storing pair.
+struct Corrida {
+    double ms = 0;
+    double cpu = 0;
+    long picoKb = 0;   // peak resident memory over the resident memory before, KiB
+};
 
 const char* kFilas = R"SQL(
 INSERT INTO TA_USUARIOS (Nombre, Administrador, UNegocio, AnulaBonos) VALUES ('ANA', 1, '   1', 'SI');
@@ -119,8 +133,9 @@ std::vector<QByteArray> Sentencias(int n)
                           QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDBONO = 8"),
                           QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDTIPOBONO = '   1' "
                                          "AND DESDE <= %1 AND HASTA >= 1 ORDER BY IDBONO").arg(n)};
-    for (const QString& s : bonos::ScriptLibroNuevo(Libro(n), 1, n, &a))
+    for (const QString& s : bonos::ScriptCabecera(Libro(n), 1, n, &a))
         textos << plat::bridge::SplitBatch(s);
+    textos << plat::bridge::SplitBatch(bonos::LoteDetalle(8, 1, n));
     Detener();
     plat::bridge::SchemaHints hints;
     for (const char* c : {"fecha", "fechasubdiario", "vencimiento", "fechahora_grabacion", "fechacarga"})
@@ -131,28 +146,40 @@ std::vector<QByteArray> Sentencias(int n)
     return out;
 }
 
-double Programa(int n)
+// Before a reading of the peak: freed memory the allocator still holds would hide what
+// the next work adds. (Never before a timed run: fresh pages would slow it down.)
+void PicoDesdeAhora()
+{
+    malloc_trim(0);
+    ReiniciarPico();
+}
+
+// memoria: the peak memory added is read; otherwise only the times.
+Corrida Programa(int n, bool memoria = false)
 {
     QTemporaryDir dir;
     CrearStore(dir.filePath(QStringLiteral("PROGRAMA.sqlite")));
     plat::ScriptedPrompter prompter;
     plat::ScopedPrompter scoped(&prompter);
     Iniciar(dir, QStringLiteral("PROGRAMA"));
+    const bonos::LibroNuevo libro = Libro(n);
+    if (memoria)
+        PicoDesdeAhora();
+    const long antes = memoria ? Kb("VmRSS:") : 0;
     QElapsedTimer t;
     t.start();
     const double cpu0 = bench::CpuMs();
-    const bool ok = bonos::GrabarLibro(Libro(n));
-    gCpu = bench::CpuMs() - cpu0;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const bool ok = bonos::GrabarLibro(libro);
+    Corrida c{double(t.nsecsElapsed()) / 1e6, bench::CpuMs() - cpu0, memoria ? Kb("VmHWM:") - antes : 0};
     if (!ok) {
         std::fprintf(stderr, "store failed: %s\n", prompter.shown.empty() ? "?" : qPrintable(prompter.shown.back().prompt));
         std::exit(2);
     }
     Detener();
-    return ms;
+    return c;
 }
 
-double Crudo(const std::vector<QByteArray>& sentencias)
+Corrida Crudo(const std::vector<QByteArray>& sentencias, bool memoria = false)
 {
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("CRUDO.sqlite"));
@@ -160,6 +187,9 @@ double Crudo(const std::vector<QByteArray>& sentencias)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     plat::bridge::RegisterFunctions(db);
+    if (memoria)
+        PicoDesdeAhora();
+    const long antes = memoria ? Kb("VmRSS:") : 0;
     QElapsedTimer t;
     t.start();
     const double cpu0 = bench::CpuMs();
@@ -167,10 +197,9 @@ double Crudo(const std::vector<QByteArray>& sentencias)
     for (const QByteArray& s : sentencias)
         bench::exec(db, s.constData());
     bench::exec(db, "COMMIT");
-    gCpu = bench::CpuMs() - cpu0;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    Corrida c{double(t.nsecsElapsed()) / 1e6, bench::CpuMs() - cpu0, memoria ? Kb("VmHWM:") - antes : 0};
     sqlite3_close(db);
-    return ms;
+    return c;
 }
 
 // ---- report memory ----
@@ -274,36 +303,63 @@ int main(int argc, char** argv)
         tamanos.push_back(std::atoi(argv[i]));
     if (tamanos.empty())
         tamanos = {10000};
-    const int repeticiones = qEnvironmentVariableIntValue("BENCH_REPETICIONES") > 0
-        ? qEnvironmentVariableIntValue("BENCH_REPETICIONES") : 7;
+    auto entero = [](const char* nombre, int porDefecto) {
+        return qEnvironmentVariableIntValue(nombre) > 0 ? qEnvironmentVariableIntValue(nombre) : porDefecto;
+    };
+    const int repeticiones = entero("BENCH_REPETICIONES", 7);
+    const int conjuntos = entero("BENCH_CONJUNTOS", 3);
     auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
 
     // BENCH_PARTE=grabar or reporte runs one part only, BENCH_SOLO=programa the program's
     // side of the store only (for profiling).
     const QString parte = qEnvironmentVariable("BENCH_PARTE");
+    const bool soloPrograma = qEnvironmentVariable("BENCH_SOLO") == QLatin1String("programa");
     if (parte != QLatin1String("reporte")) {
-    std::printf("Storing one book (medians of %d runs, ms)\n%8s %12s %12s %8s %12s %12s %8s\n", repeticiones, "vouchers",
-                "program", "raw", "ratio", "program cpu", "raw cpu", "ratio");
-    for (int n : tamanos) {
-        const std::vector<QByteArray> sentencias = Sentencias(n);
-        std::vector<double> programa, crudo, cpuPrograma, cpuCrudo;
-        for (int r = 0; r < repeticiones; ++r) {
-            programa.push_back(Programa(n));
-            cpuPrograma.push_back(gCpu);
-            if (qEnvironmentVariable("BENCH_SOLO") == QLatin1String("programa"))
-                continue;
-            crudo.push_back(Crudo(sentencias));
-            cpuCrudo.push_back(gCpu);
+        std::printf("Storing one book: %d sets of %d pairs, each pair's first side alternating; ms are medians,\n"
+                    "ratios the median of the pairs' own ratios\n%4s %8s %12s %12s %8s %12s %12s %8s\n",
+                    conjuntos, repeticiones, "set", "vouchers", "program", "raw", "ratio", "program cpu", "raw cpu", "ratio");
+        for (int n : tamanos) {
+            const std::vector<QByteArray> sentencias = Sentencias(n);
+            for (int conjunto = 1; conjunto <= conjuntos; ++conjunto) {
+                std::vector<double> programa, crudo, cpuPrograma, cpuCrudo, razon, razonCpu;
+                for (int r = 0; r < repeticiones; ++r) {
+                    Corrida p, c;
+                    if (soloPrograma) {
+                        p = Programa(n);
+                        programa.push_back(p.ms);
+                        continue;
+                    }
+                    if (r % 2 == 0) {
+                        p = Programa(n);
+                        c = Crudo(sentencias);
+                    } else {
+                        c = Crudo(sentencias);
+                        p = Programa(n);
+                    }
+                    programa.push_back(p.ms);
+                    crudo.push_back(c.ms);
+                    cpuPrograma.push_back(p.cpu);
+                    cpuCrudo.push_back(c.cpu);
+                    razon.push_back(p.ms / c.ms);
+                    razonCpu.push_back(p.cpu / c.cpu);
+                }
+                if (crudo.empty())
+                    continue;
+                std::printf("%4d %8d %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", conjunto, n, mediana(programa),
+                            mediana(crudo), mediana(razon), mediana(cpuPrograma), mediana(cpuCrudo), mediana(razonCpu));
+            }
         }
-        if (crudo.empty())
-            continue;
-        const double p = mediana(programa), c = mediana(crudo);
-        const double pc = mediana(cpuPrograma), cc = mediana(cpuCrudo);
-        std::printf("%8d %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", n, p, c, p / c, pc, cc, pc / cc);
-    }
+        if (!soloPrograma) {
+            std::printf("\nStoring one book: peak memory added, KiB\n%8s %12s %12s\n", "vouchers", "program", "raw");
+            for (int n : {10000, 100000}) {
+                const Corrida c = Crudo(Sentencias(n), true);
+                const Corrida p = Programa(n, true);
+                std::printf("%8d %12ld %12ld\n", n, p.picoKb, c.picoKb);
+            }
+        }
     }
     if (parte == QLatin1String("grabar"))
         return 0;

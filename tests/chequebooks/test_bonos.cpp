@@ -52,6 +52,18 @@ TEST_F(BonosTest, RangeOfABook)
         {"501", "100", "-100", 0, "El Total debe ser mayor que cero"},
         {"1", "100", "10", 0, "La División entre total y unitario no es entera "},
         {"7", "1", "1", 7, ""},
+        // Amounts read as currency: one that reads as 0 there is refused like 0.
+        {"501", "1e-9", "1000", 0, "El Precio Unitario debe ser mayor que cero"},
+        {"501", "100", "0.00001", 0, "El Total debe ser mayor que cero"},
+        // A first number of 0 would overlap book 1: it is asked for instead.
+        {"0", "100", "1000", 0, "Debe informar el Número Desde"},
+        {"abc", "100", "1000", 0, "Debe informar el Número Desde"},
+        {"", "100", "1000", 0, "Debe informar el Número Desde"},
+        // The size of a book, also where the count would pass 2^31.
+        {"1", "1", "100000", 100000, ""},
+        {"1", "1", "100001", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
+        {"1", "10", "100000000", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
+        {"1", "0.01", "30000000", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
     };
     for (const Caso& c : casos) {
         const Rango r = CalcularRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.unitario),

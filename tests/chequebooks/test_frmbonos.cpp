@@ -189,6 +189,44 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
 }
 
+TEST_F(FormsTest, StoringRefusesAFirstNumberOfZeroAndABookOverTheLimit)
+{
+    // A first number that reads as 0 would overlap book 7 (1-500): the save asks for it.
+    // A book over the limit is refused when its range is computed. Each refusal is one
+    // message, whichever box had the focus.
+    struct Caso {
+        const char *desde, *unitario, *total, *mensaje;
+    };
+    const Caso casos[] = {
+        {"491", "100", "1000", "El rango de numeración se superpone con la chequera: 7"},
+        {"0", "100", "1000", "Debe informar el Número Desde"},
+        {"abc", "100", "1000", "Debe informar el Número Desde"},
+        {"501", "10", "100000000", "La cantidad de bonos de una chequera no puede superar los 100.000"},
+        {"501", "1e-9", "1000", "El Precio Unitario debe ser mayor que cero"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.desde) + " " + c.unitario + " " + c.total);
+        frmV_MV_BONOS f;
+        f.Form_Load(bonosfx::LineaComando(*store));
+        Activar(f);
+        Entrar(f, "IDBONO", QStringLiteral("8"));
+        f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));
+        f.Campo(QStringLiteral("DESDE"))->setText(QString::fromLatin1(c.desde));
+        f.Campo(QStringLiteral("UNITARIO"))->setText(QString::fromLatin1(c.unitario));
+        f.Campo(QStringLiteral("TOTAL"))->setText(QString::fromLatin1(c.total));
+        f.Campo(QStringLiteral("diasvencimiento"))->setFocus();
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(f.Campo(QStringLiteral("diasvencimiento")), Qt::Key_F2);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+        EXPECT_TRUE(f.bNuevo);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+        f.hide();
+    }
+}
+
 TEST_F(FormsTest, ListShowsEveryGridButtonAtItsOwnSize)
 {
     // No button of the grid's bars is pushed into an overflow menu at the list's size.

@@ -7,6 +7,9 @@
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/chequebooks/Estaciones.h"
+#include "tests/support/DiscoQueFalla.h"
+#include <QProcess>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -102,6 +105,9 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
         {"fecha", "", "Debe informar la Fecha Carga"},
         {"desde", "", "Debe informar el Número Desde"},
         {"id", "abc", "Debe ingresar un Numero de Chequera"},
+        {"desde", "abc", "Debe informar el Número Desde"},
+        {"unitario", "1e-9", "El Precio Unitario debe ser mayor que cero"},
+        {"total", "100000000", "La cantidad de bonos de una chequera no puede superar los 100.000"},
     };
     for (const Caso& c : casos) {
         LibroNuevo l = Libro8();
@@ -130,6 +136,169 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("No se pudo obtener la numeración del comprobante CH del asiento."));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+}
+
+TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
+{
+    // Every form the date check accepts is one day in the store, in the book and in the
+    // entry lines; the days to expiry are the whole number the box reads as.
+    struct Caso {
+        const char* fecha;
+        const char* dias;
+        int guardados;
+    };
+    const Caso casos[] = {
+        {"15/03/2024", "30", 30},       {"15-03-2024", "1.5", 2}, {"15.03.2024", "abc", 0},
+        {"15/3/24", " 45 ", 45},        {"2024-03-15", "", 0},    {"15/03/2024 10:30", "2.4", 2},
+    };
+    int id = 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.fecha);
+        LibroNuevo l = Libro8();
+        l.idBono = QString::number(++id);
+        l.desde = QString::number(id * 100);
+        l.fechaCarga = QString::fromLatin1(c.fecha);
+        l.dias = QString::fromLatin1(c.dias);
+        ASSERT_TRUE(GrabarLibro(l));
+        EXPECT_EQ(Filas(*store, QStringLiteral("SELECT FECHACARGA, DIASVENCIMIENTO, typeof(DIASVENCIMIENTO) FROM V_MV_BONOS "
+                                               "WHERE IDBONO = %1").arg(id)),
+                  (QList<QVariantList>{{QStringLiteral("2024-03-15 00:00:00"), c.guardados, QStringLiteral("integer")}}));
+        const auto lineas = Filas(*store, QStringLiteral("SELECT Fecha, FechaSubDiario, VENCIMIENTO, Mes_Operativo, Periodo FROM "
+                                                         "MV_ASIENTOS WHERE Detalle LIKE '%Nro %1'").arg(id));
+        ASSERT_EQ(lineas.size(), 2);
+        for (const auto& linea : lineas)
+            EXPECT_EQ(linea, (QVariantList{QStringLiteral("2024-03-15 00:00:00"), QStringLiteral("2024-03-15 00:00:00"),
+                                           QStringLiteral("2024-03-15 00:00:00"), 3, 2024}));
+    }
+    // Read back by the program as dates: a query by day finds every book and line.
+    ado::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_BONOS WHERE FECHACARGA = '15/03/2024'"), rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.Value(QStringLiteral("N")).toInt(), 6);
+    gDB().CierraRecordset(rs);
+    gDB().AbrirRecordset(
+        QStringLiteral("SELECT VENCIMIENTO FROM MV_ASIENTOS WHERE Fecha BETWEEN '01/03/2024' AND '31/03/2024'"), rs);
+    ASSERT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 12);
+    EXPECT_EQ(rs.Value(QStringLiteral("VENCIMIENTO")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    gDB().CierraRecordset(rs);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(GrabacionTest, ABooksVouchersReachTheStoreInLotsWithoutGapsOrRepeats)
+{
+    // 1,234 vouchers: three lots, the numbers crossing from five digits to six.
+    LibroNuevo l = Libro8(QStringLiteral("2110001"));
+    l.desde = QStringLiteral("99001");
+    l.unitario = QStringLiteral("1");
+    l.total = QStringLiteral("1234");
+    ASSERT_TRUE(GrabarLibro(l));
+    const auto filas = Filas(*store, QStringLiteral("SELECT NUMERO, EAN13 FROM V_MV_BONOS_DETALLE WHERE IDBONO = 8 ORDER BY NUMERO"));
+    ASSERT_EQ(filas.size(), 1234);
+    for (int k = 0; k < filas.size(); ++k) {
+        ASSERT_EQ(filas[k][0].toLongLong(), 99001 + k);
+        ASSERT_EQ(filas[k][1].toString(), CodigoEan13(99001 + k)) << k;
+    }
+    EXPECT_EQ(cuenta("SELECT HASTA FROM V_MV_BONOS WHERE IDBONO = 8"), 100234);
+}
+
+TEST_F(GrabacionTest, AFailingCommitLeavesNothingOfTheBook)
+{
+    // The disk refuses every write while the book is stored: nothing reaches it before
+    // the commit, and the commit fails.
+    {
+        testing_support::DiscoQueFalla disco;
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+    }
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE"), 0);
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+
+    // The disk back, the same book is stored with the numbers it would have had.
+    prompts.shown.clear();
+    ASSERT_TRUE(GrabarLibro(Libro8()));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(valor("SELECT IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO = 8").toString(), QStringLiteral("000100000001X"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 10);
+}
+
+TEST_F(GrabacionTest, AVoucherKeyStillTakenAfterTheTriesIsToldInTheProgramsOwnWords)
+{
+    // A book that holds the voucher the numbering gives, without entry lines to tell it:
+    // every try meets the key, and the operator is told without the store's text.
+    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, TC, IDCOMPROBANTE) VALUES (99, '   1', '  CH', "
+                               "'000100000001X')"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(
+        QStringLiteral("La chequera no se grabó: el número de asiento o de comprobante que le correspondía ya estaba en uso, "
+                       "aun después de 5 intentos.")))
+        << prompts.shown[0].prompt.toStdString();
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), kIntentosLibro);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+    EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+}
+
+TEST_F(GrabacionTest, TwoStationsStoringAtOnceShareNoNumberAndVoidOnlyTheirOwnLines)
+{
+    // The other station runs as a process of its own on the same store file; both store
+    // their books at the same moment, in the same month and in different months, with
+    // and without an accounting entry.
+    QProcess otra;
+    otra.start(QStringLiteral(ESTACION_BONOS), {store->folder(), bonosfx::LineaComando(*store)});
+    ASSERT_TRUE(otra.waitForStarted(10000));
+    ASSERT_TRUE(otra.waitForReadyRead(60000)) << otra.readAllStandardError().toStdString();
+    ASSERT_EQ(otra.readLine().trimmed(), QByteArray("listo")) << otra.readAllStandardError().toStdString();
+    otra.write("ya\n");
+    ASSERT_TRUE(otra.waitForBytesWritten(10000));
+    for (int i = 0; i < bonosfx::kLibrosPorEstacion; ++i)
+        EXPECT_TRUE(GrabarLibro(bonosfx::LibroDeEstacion(1, i))) << i;
+    ASSERT_TRUE(otra.waitForFinished(120000));
+    EXPECT_EQ(otra.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(otra.exitCode(), 0) << otra.readAllStandardError().toStdString();
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Every book stored; each book with an entry has a voucher and an entry number of its
+    // own, and its two lines carry both.
+    const int conAsiento = 2 * (bonosfx::kLibrosPorEstacion - bonosfx::kLibrosPorEstacion / 3);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1 + 2 * bonosfx::kLibrosPorEstacion);
+    EXPECT_EQ(cuenta("SELECT COUNT(DISTINCT TC || IDCOMPROBANTE) FROM V_MV_BONOS"), conAsiento);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 2 * conAsiento);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM (SELECT 1 FROM MV_ASIENTOS GROUP BY TC, Sucursal, Numero, LETRA "
+                     "HAVING COUNT(*) <> 2 OR COUNT(DISTINCT Detalle) <> 1)"),
+              0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM (SELECT 1 FROM MV_ASIENTOS GROUP BY Periodo, Mes_Operativo, TIPO_REG, "
+                     "[NUMERO ASIENTO] HAVING COUNT(*) <> 2 OR COUNT(DISTINCT Detalle) <> 1)"),
+              0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS b WHERE IDCOMPROBANTE IS NOT NULL AND (SELECT COUNT(*) FROM "
+                     "MV_ASIENTOS a WHERE a.TC = b.TC AND a.Sucursal || a.Numero || a.LETRA = b.IDCOMPROBANTE AND "
+                     "a.Detalle = 'Por emisión de Chequera Nro ' || b.IDBONO) <> 2"),
+              0);
+    EXPECT_EQ(cuenta("SELECT COUNT(DISTINCT Mes_Operativo) FROM MV_ASIENTOS"), 2);
+
+    // Voiding a book of each station (April, March) zeroes its own lines only.
+    for (int libro : {200, 101}) {
+        SCOPED_TRACE(libro);
+        const QString otras = QStringLiteral("SELECT ID, Importe, CabImporte, Detalle FROM MV_ASIENTOS WHERE Detalle NOT "
+                                             "LIKE '%Nro %1%' ORDER BY ID")
+                                  .arg(libro);
+        const auto antes = Filas(*store, otras);
+        ASSERT_TRUE(AnularLibro(libro));
+        EXPECT_EQ(Filas(*store, otras), antes);
+        EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Importe = 0 AND Detalle LIKE "
+                                               "'Anulado ***Por emisión de Chequera Nro %1 %'")
+                                    .arg(libro))
+                      .toInt(),
+                  2);
+    }
 }
 
 TEST_F(GrabacionTest, AnotherStationsBookIsCheckedAgainInsideTheTransaction)

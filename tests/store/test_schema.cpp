@@ -263,6 +263,17 @@ TEST(StoreSchema, ChequeBookNumbersAndRangesAreStoredOnce)
     ASSERT_NO_THROW(store.exec(numero(8, 501)));
     // A number already in one book cannot join another book of the same type.
     EXPECT_NE(failureOf(store, numero(9, 501)).find("UNIQUE"), std::string::npos);
+    // A voucher key belongs to one book; books without a voucher share none.
+    auto conComprobante = [](int id, const char* tc, const char* clave) {
+        return QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, TC, IDCOMPROBANTE) VALUES (%1, '   1', %2, %3)")
+            .arg(id)
+            .arg(QLatin1String(tc), QLatin1String(clave));
+    };
+    ASSERT_NO_THROW(store.exec(conComprobante(20, "'  CH'", "'000100000001X'")));
+    EXPECT_NE(failureOf(store, conComprobante(21, "'  CH'", "'000100000001X'")).find("UNIQUE"), std::string::npos);
+    EXPECT_NO_THROW(store.exec(conComprobante(22, "'  CH'", "'000100000002X'")));
+    EXPECT_NO_THROW(store.exec(conComprobante(23, "NULL", "NULL")));
+    EXPECT_NO_THROW(store.exec(conComprobante(24, "NULL", "NULL")));
 
     Db db(store.file());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT ANULADO || IMPRESO || typeof(IDBONO) FROM V_MV_BONOS LIMIT 1")),
