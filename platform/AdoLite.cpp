@@ -417,7 +417,7 @@ QVariant LiteStore::value(sqlite3_stmt* st, int c, const TypeInfo& t)
             if (s.size() >= 10 && s[4] == QLatin1Char('-')) {
                 const plat::sql::DateParts p = plat::sql::readIsoDate(s);
                 if (p.valid)
-                    dt = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+                    dt = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
             }
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
