@@ -75,6 +75,29 @@ protected:
 
 } // namespace
 
+TEST_F(FormsTest, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+{
+    store->makeForeign();
+    const auto antes = testing_support::FileState::of(store->file());
+    for (const bool lista : {true, false}) {
+        SCOPED_TRACE(lista ? "list" : "entry");
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdNo);
+        if (lista) {
+            FrmBONOSGrid f;
+            f.Form_Load(bonosfx::LineaComando(*store));
+        } else {
+            frmV_MV_BONOS f;
+            f.Form_Load(bonosfx::LineaComando(*store));
+        }
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+        EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("el archivo no es una base de datos de este sistema")));
+    }
+    EXPECT_EQ(finales, 2);
+    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+}
+
 TEST_F(FormsTest, EntryFormProposesAndSwitchesModesByTheBookNumber)
 {
     store->exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'si' WHERE CLAVE = 'PermiteCambiarCuentas'"));

@@ -38,6 +38,7 @@ struct AdoTest : ::testing::Test {
     void SetUp() override
     {
         store.exec(QString::fromUtf8(kFixture));
+        cn.setStoreTables({});   // a store of the fixture's own tables
         cn.Open(store.connectionString());
     }
     long nativeAfter(const QString& sql)
@@ -245,6 +246,7 @@ TEST_F(AdoTest, ABatchStopsWhenTheStoreEndsItsTransaction)
     store.exec(QStringLiteral("CREATE TABLE VETO (X INT); CREATE TRIGGER VETO_I BEFORE INSERT ON VETO "
                               "BEGIN SELECT RAISE(ROLLBACK, 'vetado'); END;"));
     Connection other;
+    other.setStoreTables({});
     other.Open(store.connectionString());
     const QString batch = QStringLiteral("BEGIN TRANSACTION \r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   8', 'ocho')\r"
                                          "INSERT INTO VETO VALUES (1)\r"
@@ -354,6 +356,7 @@ TEST(AdoOpen, ConnectionTextSelectsTheStoreAndRejectsWhatCannotBeReached)
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QFile::copy(store.file(), folder + QStringLiteral("/OTRA.sqlite")));
         Connection cn;
+        cn.setStoreTables({});
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =OTRA;UId=sa;Pwd=;").arg(folder));
         EXPECT_EQ(cn.backend(), Backend::Sqlite);
         cn.Execute(QStringLiteral("SELECT 1"));

@@ -12,6 +12,7 @@
 
 using namespace ado;
 using testing_support::DiscoQueFalla;
+using testing_support::FileState;
 using testing_support::TestStore;
 
 namespace {
@@ -58,11 +59,26 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
              QFile::setPermissions(s.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
          },
          "solo lectura"},
+        {"another program's database", [](const TestStore& s) { s.makeForeign(); },
+         "no es una base de datos de este sistema"},
+        {"another program's database with a log",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE other(x);"));
+         },
+         "no es una base de datos de este sistema"},
+        {"a database without tables",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("CREATE TABLE x(y); DROP TABLE x;"));
+         },
+         "vacía"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestStore store{QStringLiteral("DAÑADA"), TestStore::Schema};
         c.spoil(store);
+        const FileState before = FileState::of(store.file());
         Connection cn;
         try {
             cn.Open(store.connectionString());
@@ -75,6 +91,8 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         EXPECT_EQ(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.State(), adStateClosed);
         EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+        // left as it was: not a byte written, no log or journal beside it
+        EXPECT_TRUE(FileState::of(store.file()) == before) << qPrintable(FileState::of(store.file()).folder.join(' '));
         QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(store.file(), QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -90,6 +108,37 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         EXPECT_TRUE(e.Description().contains(otra + QStringLiteral("/BIEN.sqlite"))) << qPrintable(e.Description());
     }
     EXPECT_FALSE(QFileInfo::exists(otra));
+}
+
+// Any one of the program's tables makes a store ours, as the stations using it see it:
+// tables still only in the log of a station that has the store open count too.
+TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
+{
+    TestStore store{QStringLiteral("PARCIAL"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE ta_configuracion (CLAVE VARCHAR(50)); CREATE TABLE other(x);"));
+    {
+        Connection cn;
+        EXPECT_NO_THROW(cn.Open(store.connectionString()));
+    }
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "ours" : "foreign");
+        TestStore held{QStringLiteral("ABIERTA"), TestStore::Empty};
+        sqlite3* station = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(held.file()).constData(), &station), SQLITE_OK);
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE ")
+            + (ours ? "V_MV_BONOS" : "other") + " (x);";
+        ASSERT_EQ(sqlite3_exec(station, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const FileState before = FileState::of(held.file());
+        ASSERT_TRUE(before.folder.contains(QStringLiteral("ABIERTA.sqlite-wal")));
+        Connection cn;
+        if (ours) {
+            EXPECT_NO_THROW(cn.Open(held.connectionString()));
+        } else {
+            EXPECT_THROW(cn.Open(held.connectionString()), AppError);
+            EXPECT_TRUE(FileState::of(held.file()) == before);
+        }
+        sqlite3_close(station);
+    }
 }
 
 TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
@@ -110,6 +159,7 @@ TEST(AdoLink, AStoreThatFailsUnderTheConnectionIsALostConnection)
     TestStore store{QStringLiteral("PERDIDA"), TestStore::Empty};
     store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40));"));
     Connection cn;
+    cn.setStoreTables({});   // a store of the test's own table
     EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
     cn.Open(store.connectionString());
     ASSERT_EQ(cn.link(), Connection::Link::Open);
@@ -205,6 +255,7 @@ TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
     for (const auto& via : vias) {
         SCOPED_TRACE(via.name);
         Connection cn;
+        cn.setStoreTables({});   // a store of the test's own table
         if (*via.driver) {
             qputenv("DORVAMEX_SQLSERVERODBCDRIVER", via.driver);
             cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =TRANS;UId=sa;Pwd=x;").arg(store.folder()));
@@ -248,7 +299,7 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
     EXPECT_EQ(w.server, QStringLiteral("srv"));
 
     // the embedded store opens with such a password on the first connect and again
-    TestStore store{QStringLiteral("CLAVE"), TestStore::Empty};
+    TestStore store{QStringLiteral("CLAVE"), TestStore::Schema};
     Connection cn;
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVE;UId=sa;Pwd=%2;")
                 .arg(store.server(), ConnectionTextValue(QStringLiteral("ab;Database=OTRA"))));

@@ -486,6 +486,23 @@ TEST_F(FormularioAnulados, AMissingFinalConsumerSettingLeavesABlank)
     EXPECT_EQ(frm->lblCuenta->text(), QString());
 }
 
+TEST_F(FormularioAnulados, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+{
+    store->makeForeign();
+    const auto antes = testing_support::FileState::of(store->file());
+    prompter.answerMsgBox(mb::IdNo);
+    frm = std::make_unique<FrmQuelvani>();
+    frm->Form_Load(fixture::LineaComando(*store));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(prompter.shown[0].prompt.contains(QStringLiteral("Descripcion: No se puede abrir la base de datos \"")
+                                                  + store->file()
+                                                  + QStringLiteral("\": el archivo no es una base de datos de este sistema")))
+        << qPrintable(prompter.shown[0].prompt);
+    EXPECT_EQ(fines, 1);
+    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+}
+
 TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
 {
     store = std::make_unique<TestStore>(QStringLiteral("DEMO"), TestStore::SchemaAndDemo);
