@@ -6,6 +6,7 @@
 #include "lookup/Presentador.h"
 #include "platform/Ado.h"
 #include "platform/ColorBgr.h"
+#include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
@@ -308,6 +309,7 @@ QLineEdit* Lib_FrmCons3::caja(int i)
         c->setObjectName(QStringLiteral("CmbSearch_%1").arg(idx));
         c->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
         c->installEventFilter(this);
+        plat::DropNuls({c});
         connect(c, &QLineEdit::textChanged, this, [this, idx] { CmbSearch_Change(idx); });
         if (idx > 0)
             setTabOrder(CmbSearch.last(), c);

@@ -7,6 +7,7 @@
 #include "platform/AppFiles.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "tests/support/Teclado.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
@@ -599,6 +600,16 @@ TEST_F(FormularioAnulados, PastedControlCharactersNeverReachTheBoxes)
     EXPECT_EQ(cuenta->text(), QStringLiteral("C002"));
     QTest::keyClick(cuenta, Qt::Key_Return);
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
+    // pasted with the keys, and a NUL typed: the number range still lists its rows
+    QLineEdit* desde = caja("NRO_DESDE");
+    Cabecera(QStringLiteral("05/03/2024"), QString(), QStringLiteral("11"));
+    desde->setFocus();
+    testing_support::Pegar(desde, testing_support::ConNul(QStringLiteral("10"), 1));
+    testing_support::TeclaConTexto(desde, QString(QChar(0)));
+    EXPECT_EQ(desde->text(), QStringLiteral("10"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);   // two numbers, the titles and the blank row
+    EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[0][3], QStringLiteral("00000010"));
     EXPECT_TRUE(prompter.shown.empty());
 }
 
