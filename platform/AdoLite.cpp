@@ -115,22 +115,14 @@ QString foreignCause(const QStringList& tables, const QStringList& ours)
 
 const QStringList& ProgramTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("TA_USUARIOS"), QStringLiteral("TA_CONFIGURACION"), QStringLiteral("CONTROL_ACCESO"),
-        QStringLiteral("TA_TAREAS"), QStringLiteral("TA_MENU"), QStringLiteral("AUX_ERR"), QStringLiteral("V_TA_CPTE"),
-        QStringLiteral("TA_Comprobantes"), QStringLiteral("V_MV_CTROL_CPTE"), QStringLiteral("V_MV_CPTE"),
-        QStringLiteral("MV_ASIENTOS"), QStringLiteral("MV_ASIENTOSCCOSTO"), QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"),
-        QStringLiteral("MA_SUBDIARIOS"), QStringLiteral("MV_EJERCICIOS"), QStringLiteral("MV_VIAJES"),
-        QStringLiteral("V_MV_STOCK"), QStringLiteral("C_MV_CPTE"), QStringLiteral("MA_CUENTAS"),
-        QStringLiteral("MA_CUENTASSUC"), QStringLiteral("VT_CLIENTES"), QStringLiteral("VT_PROVEEDORES"),
-        QStringLiteral("Ve_SaldosCta"), QStringLiteral("VE_CPTES_IMPAGOS"), QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES"),
-        QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("V_TA_UnidadNegocio"),
-        QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("MA_CONTACTOS"), QStringLiteral("V_TA_VENDEDORES"),
-        QStringLiteral("V_TA_TECNICOS"), QStringLiteral("V_MA_MANTENIMIENTOS"), QStringLiteral("V_TA_Tareas"),
-        QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("V_TA_CAJAS"),
-        QStringLiteral("MA_POSICIONES"), QStringLiteral("TA_CCOSTO"), QStringLiteral("V_MV_FALTANTES"),
-        QStringLiteral("TA_CONFIG_FORM"), QStringLiteral("V_MV_BONOS"), QStringLiteral("V_MV_BONOS_DETALLE"),
-    };
+    static const QStringList tables = QStringLiteral(
+        "TA_USUARIOS TA_CONFIGURACION CONTROL_ACCESO TA_TAREAS TA_MENU AUX_ERR V_TA_CPTE TA_Comprobantes "
+        "V_MV_CTROL_CPTE V_MV_CPTE MV_ASIENTOS MV_ASIENTOSCCOSTO MA_SUBDIARIOSCOMPROBANTES MA_SUBDIARIOS "
+        "MV_EJERCICIOS MV_VIAJES V_MV_STOCK C_MV_CPTE MA_CUENTAS MA_CUENTASSUC VT_CLIENTES VT_PROVEEDORES "
+        "Ve_SaldosCta VE_CPTES_IMPAGOS VE_CPTES_CREDITOS_PENDIENTES AC_CUENTASDIARIO AC_CUENTASDIARIO_CCOSTO "
+        "V_TA_UnidadNegocio V_MA_ARTICULOS MA_CONTACTOS V_TA_VENDEDORES V_TA_TECNICOS V_MA_MANTENIMIENTOS "
+        "V_TA_Tareas V_TA_DEPOSITO V_TA_FAMILIAS V_TA_CAJAS MA_POSICIONES TA_CCOSTO V_MV_FALTANTES "
+        "TA_CONFIG_FORM V_MV_BONOS V_MV_BONOS_DETALLE").split(QLatin1Char(' '));
     return tables;
 }
 
