@@ -70,33 +70,46 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
     return {};
 }
 
-// The names of the file's tables, read without writing to the file or beside it:
-// a store that keeps a log is read as it stands on disk unless its log files are
-// already there (then they belong to the stations using it). "" or the cause.
+// The names of the file's tables, read through `uri`; SQLite's extended result code.
+int tablesAt(const QByteArray& uri, QStringList& tables, QString& message)
+{
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const plat::sqlite::Handle db(raw);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    const plat::sqlite::Statement statement(st);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_DONE)
+            return SQLITE_OK;
+    }
+    message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return raw ? sqlite3_extended_errcode(raw) : rc;
+}
+
+// The names of the file's tables, read without writing to the file or beside it: a
+// store that keeps a log is read as it stands on disk unless its log files are already
+// there (then they belong to the stations using it); one left with a half-written
+// change (a journal to roll back) is read as it stands too. "" or the cause.
 QString readTables(const QString& file, bool wal, QStringList& tables)
 {
     const bool logThere = QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm"));
-    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded()
-        + (wal && !logThere ? QByteArrayLiteral("?mode=ro&immutable=1") : QByteArrayLiteral("?mode=ro"));
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const plat::sqlite::Handle db(raw);
-    sqlite3_stmt* st = nullptr;
-    int step = rc;
-    if (rc == SQLITE_OK)
-        step = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
-    const plat::sqlite::Statement statement(st);
-    if (step == SQLITE_OK) {
-        while ((step = sqlite3_step(st)) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (step == SQLITE_DONE)
-            return {};
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
+    const QByteArray asOnDisk = uri + QByteArrayLiteral("?mode=ro&immutable=1");
+    QString message;
+    int rc = tablesAt(wal && !logThere ? asOnDisk : uri + QByteArrayLiteral("?mode=ro"), tables, message);
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        tables.clear();
+        rc = tablesAt(asOnDisk, tables, message);
     }
-    const int primary = step & 0xff;
-    return primary == SQLITE_NOTADB    ? QStringLiteral("el archivo no es una base de datos")
+    const int primary = rc & 0xff;
+    return primary == SQLITE_OK        ? QString()
+           : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
            : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
-           : raw                       ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                       : QString::fromUtf8(sqlite3_errstr(rc));
+                                       : message;
 }
 
 // "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else the cause.

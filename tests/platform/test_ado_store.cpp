@@ -139,6 +139,35 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         }
         sqlite3_close(station);
     }
+    // A file left by a program that stopped in the middle of a change (its journal still
+    // beside it): ours is opened and the change undone, another program's left as it is.
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "ours, cut short" : "foreign, cut short");
+        TestStore origin{QStringLiteral("ORIGEN"), TestStore::Empty};
+        origin.exec(QStringLiteral("CREATE TABLE %1 (x); INSERT INTO %1 VALUES (1);")
+                        .arg(ours ? QStringLiteral("V_MV_CPTE") : QStringLiteral("other")));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(origin.file()).constData(), &writer), SQLITE_OK);
+        const QByteArray change = QByteArray("PRAGMA cache_size=1; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                             "SELECT i + 1 FROM n WHERE i < 5000) INSERT INTO ")
+            + (ours ? "V_MV_CPTE" : "other") + " SELECT randomblob(400) FROM n;";
+        ASSERT_EQ(sqlite3_exec(writer, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        // the files as a stop at this moment leaves them
+        const QString cut = origin.folder() + QStringLiteral("/CORTADA.sqlite");
+        ASSERT_TRUE(QFile::copy(origin.file(), cut));
+        ASSERT_TRUE(QFile::copy(origin.file() + QStringLiteral("-journal"), cut + QStringLiteral("-journal")));
+        sqlite3_close(writer);
+        const FileState before = FileState::of(cut);
+        Connection cn;
+        const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CORTADA;UId=sa;Pwd=;").arg(origin.server());
+        if (ours) {
+            ASSERT_NO_THROW(cn.Open(text));
+            EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"))->Fields(0).Value.toInt(), 1);
+        } else {
+            EXPECT_THROW(cn.Open(text), AppError);
+            EXPECT_TRUE(FileState::of(cut) == before);
+        }
+    }
 }
 
 TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
