@@ -69,7 +69,7 @@ extern QString gMenu;                // "@Menu"
 extern QString gUsuarioLogeado;      // "@UsuarioLogeado"; the database login after start-up
 extern QString gCaja;                // "@Caja", "1" when missing
 extern short gTimeOut;               // command time-out of the main connection, seconds
-extern QString gCadenaODBC;          // "DSN=" db "; UID=" user "; PWD=" password
+extern QString gCadenaODBC;          // "DSN=" db "; UID=" user (no password)
 extern QString gAppPath;             // the program folder with a trailing "/"
 extern QString gArchivoAyuda;        // the help file's path (only kept)
 

@@ -256,9 +256,10 @@ void InicializarSistema(bool modo, const QString& lineaComando, QString& cadenaC
     const std::vector<plat::Step> final = {
         [&] { conBase = !gDB().gDBName.isEmpty(); },
         [&] {
+            // The reports read through the open connection; the text names the data source
+            // and the user only, so the password is kept nowhere else.
             if (conBase)
-                gCadenaODBC = QStringLiteral("DSN=") + gDB().gDBName + QStringLiteral("; UID=") + gDB().gUsuario
-                    + QStringLiteral("; PWD=") + gDB().gUserPassWord;
+                gCadenaODBC = QStringLiteral("DSN=") + gDB().gDBName + QStringLiteral("; UID=") + gDB().gUsuario;
         },
         [&] {
             if (conBase)

@@ -47,6 +47,7 @@ FrmPrintChequeras::FrmPrintChequeras(QWidget* parent) : QDialog(parent)
     raiz->addWidget(Frame1);
     raiz->addWidget(cmdReporte);
     setFixedSize(sizeHint().expandedTo(QSize(340, 200)));
+    gObjCampos().FiltrarControles(brindel::CajasTexto(txtFields.begin(), txtFields.end()));
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     connect(cmdReporte, &QPushButton::clicked, this, &FrmPrintChequeras::cmdReporte_Click);

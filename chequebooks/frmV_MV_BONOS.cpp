@@ -128,6 +128,7 @@ frmV_MV_BONOS::frmV_MV_BONOS(QWidget* parent) : QDialog(parent)
     // Key preview: the form sees every key of its boxes first.
     for (QLineEdit* caja : txtFields)
         caja->installEventFilter(this);
+    gObjCampos().FiltrarControles(brindel::CajasTexto(txtFields.begin(), txtFields.end()));
     connect(UtilMarq1, &UtilMarq::Click, this, &frmV_MV_BONOS::UtilMarq1_Click);
 }
 

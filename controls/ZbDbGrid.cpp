@@ -3,6 +3,7 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
+#include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
 #include "platform/Twips.h"
 
@@ -293,6 +294,7 @@ void ZbDbGrid::construir()
     txtEdit1->installEventFilter(this);
     txtBuscar->installEventFilter(this);
     CboRegistros->lineEdit()->installEventFilter(this);
+    plat::DropNuls({txtBuscar, txtEdit1, CboRegistros->lineEdit()});
     resize(640, 360);
 }
 

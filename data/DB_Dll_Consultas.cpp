@@ -290,7 +290,8 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
 {
     const bool esTexto = Tipo.size() == 1 && Tipo[0] == u'\'';
     // Scripts quote text for every value of every row: a text reaches the literal directly.
-    if (esTexto && Valor.typeId() == QMetaType::QString)
+    // A database NULL read through ODBC is a text variant without a value: it stays NULL.
+    if (esTexto && Valor.typeId() == QMetaType::QString && !Valor.isNull())
         return dbdll::Literal(*static_cast<const QString*>(Valor.constData()));
     if (Tipo.size() == 1 && Tipo[0] == u'@') {
         if (Valor.isNull())

@@ -1,6 +1,7 @@
 #include "data/frmAcceso.h"
 #include "data/LBM_Common.h"
 #include "platform/AppFiles.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 #include "platform/StepRunner.h"
@@ -71,6 +72,7 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(nombre);
         e->setToolTip(ayuda);
+        plat::DropControlCharacters({e});
         return e;
     };
     TxtServidor = caja(QStringLiteral("TxtServidor"), QStringLiteral("ingrese el nombre del servidor e instancia"));

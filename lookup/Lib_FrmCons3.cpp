@@ -7,6 +7,7 @@
 #include "platform/Ado.h"
 #include "platform/ColorBgr.h"
 #include "platform/ColoresCaja.h"
+#include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
@@ -309,6 +310,7 @@ QLineEdit* Lib_FrmCons3::caja(int i)
         c->setObjectName(QStringLiteral("CmbSearch_%1").arg(idx));
         c->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
         c->installEventFilter(this);
+        plat::DropNuls({c});
         connect(c, &QLineEdit::textChanged, this, [this, idx] { CmbSearch_Change(idx); });
         if (idx > 0)
             setTabOrder(CmbSearch.last(), c);

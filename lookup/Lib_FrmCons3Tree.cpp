@@ -3,6 +3,7 @@
 #include "data/DataGlobals.h"
 #include "lookup/ArmadoConsulta.h"
 #include "platform/Ado.h"
+#include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
@@ -51,6 +52,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     caja->setObjectName(QStringLiteral("CmbSearch_0"));
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     caja->installEventFilter(this);
+    plat::DropNuls({caja});
     CmbSearch.push_back(caja);
     connect(caja, &QLineEdit::textChanged, this, [this] { CmbSearch_Change(0); });
 

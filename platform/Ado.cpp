@@ -68,7 +68,7 @@ QString lostText()
 }
 } // namespace
 
-Connection::Connection() : d(std::make_unique<Impl>())
+Connection::Connection() : d(std::make_unique<Impl>()), storeTables_(detail::ProgramTables())
 {
     d->owner = this;
     qtName_ = QStringLiteral("dorv_conn_%1").arg(++gConnectionSerial);
@@ -141,7 +141,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
         backend_ = Backend::Sqlite;
         databaseFile_ = v.server.mid(5) + QLatin1Char('/') + v.database.trimmed() + QStringLiteral(".sqlite");
         ErrorInfo e;
-        if (!d->lite.open(databaseFile_, commandTimeout_, e))
+        if (!d->lite.open(databaseFile_, commandTimeout_, storeTables_, e))
             fail(e);
         d->translate = true;
     } else {

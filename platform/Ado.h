@@ -212,6 +212,11 @@ public:
     // transaction words the tokenizer reads, never from text inside literals).
     bool InTransaction() const;
 
+    // Ours: a store file opens only when it holds at least one of these tables, read
+    // before anything is written to it; none given takes any database file. The
+    // program's own tables unless set.
+    void setStoreTables(const QStringList& tables) { storeTables_ = tables; }
+
     // Ours: what the connection reaches, and a way in for the layer's own parts.
     Backend backend() const { return backend_; }
     QString databaseFile() const { return databaseFile_; }
@@ -231,6 +236,7 @@ private:
     ErrorList errors_;
     Backend backend_ = Backend::None;
     QString qtName_;
+    QStringList storeTables_;
     QString databaseFile_;
     QString connectionString_;
     QString provider_;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <sqlite3.h>
@@ -43,8 +44,9 @@ quint32 bigEndian(const QByteArray& b, int at)
         | quint32(quint8(b[at + 3]));
 }
 
-// The file's own header: "" when it reads as a store, else the cause.
-QString headerCause(const QString& file, qint64 size)
+// The file's own header: "" when it reads as a store, else the cause. `wal` tells
+// whether the file keeps a write-ahead log.
+QString headerCause(const QString& file, qint64 size, bool& wal)
 {
     if (size == 0)
         return QStringLiteral("el archivo está vacío, no es una base de datos");
@@ -54,6 +56,7 @@ QString headerCause(const QString& file, qint64 size)
     const QByteArray h = f.read(100);
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return QStringLiteral("el archivo no es una base de datos");
+    wal = h[18] == 2 || h[19] == 2;
     quint32 pageSize = quint32(quint8(h[16])) << 8 | quint8(h[17]);
     if (pageSize == 1)
         pageSize = 65536;
@@ -67,7 +70,74 @@ QString headerCause(const QString& file, qint64 size)
     return {};
 }
 
+// The names of the file's tables, read through `uri`; SQLite's extended result code.
+int tablesAt(const QByteArray& uri, QStringList& tables, QString& message)
+{
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const plat::sqlite::Handle db(raw);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    const plat::sqlite::Statement statement(st);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_DONE)
+            return SQLITE_OK;
+    }
+    message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return raw ? sqlite3_extended_errcode(raw) : rc;
+}
+
+// The names of the file's tables, read without writing to the file or beside it: a
+// store that keeps a log is read as it stands on disk unless its log files are already
+// there (then they belong to the stations using it); one left with a half-written
+// change (a journal to roll back) is read as it stands too. "" or the cause.
+QString readTables(const QString& file, bool wal, QStringList& tables)
+{
+    const bool logThere = QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm"));
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
+    const QByteArray asOnDisk = uri + QByteArrayLiteral("?mode=ro&immutable=1");
+    QString message;
+    int rc = tablesAt(wal && !logThere ? asOnDisk : uri + QByteArrayLiteral("?mode=ro"), tables, message);
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        tables.clear();
+        rc = tablesAt(asOnDisk, tables, message);
+    }
+    const int primary = rc & 0xff;
+    return primary == SQLITE_OK        ? QString()
+           : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
+           : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
+                                       : message;
+}
+
+// "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else the cause.
+QString foreignCause(const QStringList& tables, const QStringList& ours)
+{
+    if (ours.isEmpty())
+        return {};
+    for (const QString& t : tables)
+        if (ours.contains(t, Qt::CaseInsensitive))
+            return {};
+    return tables.isEmpty() ? QStringLiteral("la base de datos está vacía (no tiene tablas)")
+                            : QStringLiteral("el archivo no es una base de datos de este sistema (no tiene ninguna de sus tablas)");
+}
+
 } // namespace
+
+const QStringList& ProgramTables()
+{
+    static const QStringList tables = QStringLiteral(
+        "TA_USUARIOS TA_CONFIGURACION CONTROL_ACCESO TA_TAREAS TA_MENU AUX_ERR V_TA_CPTE TA_Comprobantes "
+        "V_MV_CTROL_CPTE V_MV_CPTE MV_ASIENTOS MV_ASIENTOSCCOSTO MA_SUBDIARIOSCOMPROBANTES MA_SUBDIARIOS "
+        "MV_EJERCICIOS MV_VIAJES V_MV_STOCK C_MV_CPTE MA_CUENTAS MA_CUENTASSUC VT_CLIENTES VT_PROVEEDORES "
+        "Ve_SaldosCta VE_CPTES_IMPAGOS VE_CPTES_CREDITOS_PENDIENTES AC_CUENTASDIARIO AC_CUENTASDIARIO_CCOSTO "
+        "V_TA_UnidadNegocio V_MA_ARTICULOS MA_CONTACTOS V_TA_VENDEDORES V_TA_TECNICOS V_MA_MANTENIMIENTOS "
+        "V_TA_Tareas V_TA_DEPOSITO V_TA_FAMILIAS V_TA_CAJAS MA_POSICIONES TA_CCOSTO V_MV_FALTANTES "
+        "TA_CONFIG_FORM V_MV_BONOS V_MV_BONOS_DETALLE").split(QLatin1Char(' '));
+    return tables;
+}
 
 ErrorInfo LiteError(int rc, int extended, const QString& message)
 {
@@ -178,7 +248,7 @@ ErrorInfo LiteStore::lastError(int rc) const
                      db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-bool LiteStore::open(const QString& file, int timeoutSeconds, ErrorInfo& error)
+bool LiteStore::open(const QString& file, int timeoutSeconds, const QStringList& ours, ErrorInfo& error)
 {
     close();
     const QFileInfo info(file);
@@ -195,7 +265,18 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, ErrorInfo& error)
         error = openError(file, QStringLiteral("el archivo no existe"));
         return false;
     }
-    if (const QString cause = headerCause(file, info.size()); !cause.isEmpty()) {
+    bool wal = false;
+    if (const QString cause = headerCause(file, info.size(), wal); !cause.isEmpty()) {
+        error = openError(file, cause);
+        return false;
+    }
+    // Reading the schema finds what the header alone cannot (a damaged file), and whose
+    // the file is: nothing is written to a file, its journal mode included, before that.
+    QStringList tables;
+    QString cause = readTables(file, wal, tables);
+    if (cause.isEmpty())
+        cause = foreignCause(tables, ours);
+    if (!cause.isEmpty()) {
         error = openError(file, cause);
         return false;
     }
@@ -217,16 +298,6 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, ErrorInfo& error)
     setBusyTimeout(timeoutSeconds);
     if (!plat::bridge::RegisterFunctions(db_.get())) {
         error = openError(file, QStringLiteral("no se pudo preparar el almacén"));
-        close();
-        return false;
-    }
-    // Reading the schema finds what the header alone cannot: a damaged file.
-    const int check = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (check != SQLITE_OK) {
-        const int primary = check & 0xff;
-        error = openError(file, primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
-                               : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
-                                                           : QString::fromUtf8(sqlite3_errmsg(db_.get())));
         close();
         return false;
     }
@@ -417,7 +488,7 @@ QVariant LiteStore::value(sqlite3_stmt* st, int c, const TypeInfo& t)
             if (s.size() >= 10 && s[4] == QLatin1Char('-')) {
                 const plat::sql::DateParts p = plat::sql::readIsoDate(s);
                 if (p.valid)
-                    dt = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+                    dt = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
             }
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));

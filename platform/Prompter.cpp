@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QCalendarWidget>
@@ -103,7 +104,7 @@ std::optional<QString> QtPrompter::InputBox(const QString& prompt, const QString
                                                masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
-    return text;
+    return WithoutNuls(text);
 }
 
 std::optional<QString> QtPrompter::OpenFile(const QString& title, const QString& filter, const QString& initialDir)
@@ -200,7 +201,11 @@ std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const Q
     shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
     if (onShow)
         onShow(shown.back());
-    return takeFront(inputAnswers, shown.back());
+    // what the operator types into the box: a NUL never reaches the program
+    std::optional<QString> answer = takeFront(inputAnswers, shown.back());
+    if (answer)
+        answer = WithoutNuls(*answer);
+    return answer;
 }
 
 std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QString& filter, const QString&)

@@ -33,7 +33,8 @@ public:
     virtual ~Prompter() = default;
     // Shows a message; returns the answer code 1-7.
     virtual int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {}) = 0;
-    // Returns the typed text; nullopt when cancelled (the program reads that as "").
+    // Returns the typed text without NULs; nullopt when cancelled (the program reads
+    // that as "").
     // masked hides what is typed (passwords).
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title = {},
                                             const QString& defaultText = {}, bool masked = false) = 0;

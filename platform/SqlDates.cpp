@@ -42,7 +42,7 @@ bool isAmPm(QStringView rest, bool& pm)
 // " HH:MM[:SS[.fff]][ AM|PM]" from position i to the end; false when it is not such a time.
 bool readTime(QStringView v, qsizetype i, DateParts& d)
 {
-    d.hour = d.minute = d.second = 0;
+    d.hour = d.minute = d.second = d.msec = 0;
     if (i >= v.size())
         return true;
     if (!v[i].isSpace() && v[i] != u'T')
@@ -60,9 +60,17 @@ bool readTime(QStringView v, qsizetype i, DateParts& d)
             return false;
         if (i < v.size() && v[i] == u'.') {
             ++i;
+            const qsizetype start = i;
             int fraction;
             if (!readInt(v, i, 1, 7, fraction))
                 return false;
+            // the first three digits are the milliseconds; further ones are dropped
+            int digits = int(i - start);
+            for (; digits > 3; --digits)
+                fraction /= 10;
+            for (; digits < 3; ++digits)
+                fraction *= 10;
+            d.msec = fraction;
         }
     }
     d.hasTime = true;

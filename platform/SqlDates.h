@@ -11,6 +11,7 @@ namespace plat::sql {
 struct DateParts {
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0;
+    int msec = 0;           // milliseconds of a time written with a fraction of a second
     bool valid = false;     // the whole text is one date (with its time), and it exists
     bool hasTime = false;   // a time followed the date
 };
@@ -24,13 +25,14 @@ enum class YearDigits { TwoOrFour, FourOnly };
 DateParts readSlashDate(QStringView text, DateOrder order = DateOrder::DayFirst,
                         YearDigits years = YearDigits::TwoOrFour);
 
-// 'YYYY-MM-DD[ HH:MM[:SS]]', 'YYYY-MM-DDTHH:MM:SS' and 'YYYYMMDD'.
+// 'YYYY-MM-DD[ HH:MM[:SS[.fff]]]', 'YYYY-MM-DDTHH:MM:SS[.fff]' and 'YYYYMMDD'.
 DateParts readIsoDate(QStringView text);
 
 // A literal written to or compared with a date column: day-first, else ISO-like.
 DateParts readDateLiteral(QStringView text);
 
-// 'YYYY-MM-DD HH:MM:SS', as the store keeps dates; empty when not valid.
+// 'YYYY-MM-DD HH:MM:SS', as the store keeps dates (milliseconds not written); empty
+// when not valid.
 QString isoText(const DateParts& d);
 
 } // namespace plat::sql

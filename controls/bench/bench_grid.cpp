@@ -102,6 +102,11 @@ int main(int argc, char** argv)
     const QString archivo = dir.filePath(QStringLiteral("PRUEBA.sqlite"));
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    // a store of the program (the program opens no other), with the bench's table
+    QFile esquema(QStringLiteral(DORVAMEX_SOURCE_DIR "/store/schema.sql"));
+    if (!esquema.open(QIODevice::ReadOnly))
+        return 2;
+    Exec(db, esquema.readAll().constData());
     Exec(db, "CREATE TABLE GRID_BENCH (ID INTEGER PRIMARY KEY, Codigo VARCHAR(12) COLLATE NOCASE, "
              "Nombre NVARCHAR(60) COLLATE NOCASE, Fecha DATETIME, Importe DECIMAL(18,2))");
     // Built by concatenation: the printf formats hold "%0..." that QString::arg would take.

@@ -1,6 +1,7 @@
 #include "platform/brindel/Brindel2.h"
 #include "platform/Ado.h"
 #include "platform/AppFiles.h"
+#include "platform/ControlCharacters.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QValidator>
 #include <QWidget>
 #include <QRegularExpression>
 #include <cmath>
@@ -372,31 +372,9 @@ void ManejoCampos::FiltrarTecla(QLineEdit* caja, int& keyAscii) const
         keyAscii = c.toUpper().unicode();
 }
 
-namespace {
-
-class SinControles : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int& pos) const override
-    {
-        for (qsizetype i = texto.size() - 1; i >= 0; --i) {
-            if (texto[i].category() != QChar::Other_Control)
-                continue;
-            texto.remove(i, 1);
-            if (pos > i)
-                --pos;
-        }
-        return Acceptable;
-    }
-};
-
-} // namespace
-
 void ManejoCampos::FiltrarControles(const CajasTexto& campos) const
 {
-    for (QLineEdit* caja : campos)
-        if (caja)
-            caja->setValidator(new SinControles(caja));
+    plat::DropControlCharacters(campos);
 }
 
 void ManejoCampos::VolcarRegistro(const CajasTexto& campos, ado::Recordset& registro) const

@@ -50,7 +50,7 @@ TEST_F(InicioTest, ArranqueCompletoYCierre)
     EXPECT_EQ(gDB().gCnn().CommandTimeout(), 360);
     EXPECT_EQ(gDB().gCnn().IsolationLevel(), 256);
     EXPECT_EQ(ValorZB(QStringLiteral("SELECT Clave || '=' || Valor FROM TA_CONFIGURACION")), QStringLiteral("TIMEOUT=0"));
-    EXPECT_EQ(gCadenaODBC, QStringLiteral("DSN=PRUEBA; UID=sa; PWD="));
+    EXPECT_EQ(gCadenaODBC, QStringLiteral("DSN=PRUEBA; UID=sa"));
     EXPECT_TRUE(gReporte().Inicializado());
     EXPECT_EQ(gAppPath, store->folder() + QLatin1Char('/'));
     EXPECT_EQ(gColorFondo, 255);
@@ -191,6 +191,7 @@ TEST_F(InicioTest, ConexionDesdeElIni)
     ASSERT_TRUE(gDB().gOpenFlag);
     EXPECT_EQ(gDB().gUsuario, QStringLiteral("Vostran"));   // the default user
     EXPECT_EQ(gDB().gUserPassWord, QStringLiteral("quelmor"));
+    EXPECT_EQ(gCadenaODBC, QStringLiteral("DSN=PRUEBA; UID=Vostran"));   // the password stays out
     EXPECT_EQ(gCaja, QStringLiteral("1"));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -75,6 +76,56 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FormsTest, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+{
+    store->makeForeign();
+    const auto antes = testing_support::FileState::of(store->file());
+    for (const bool lista : {true, false}) {
+        SCOPED_TRACE(lista ? "list" : "entry");
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdNo);
+        if (lista) {
+            FrmBONOSGrid f;
+            f.Form_Load(bonosfx::LineaComando(*store));
+        } else {
+            frmV_MV_BONOS f;
+            f.Form_Load(bonosfx::LineaComando(*store));
+        }
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+        EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("el archivo no es una base de datos de este sistema")));
+    }
+    EXPECT_EQ(finales, 2);
+    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+}
+
+// A NUL pasted or typed into a box is dropped like the other control characters: the
+// account is found, and no statement is cut short.
+TEST_F(FormsTest, NulsNeverReachTheBoxes)
+{
+    using testing_support::ConNul;
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    QLineEdit* cuenta = f.Campo(QStringLiteral("CUENTA"));
+    cuenta->setFocus();
+    cuenta->clear();
+    testing_support::Pegar(cuenta, ConNul(QStringLiteral("1135001"), 4));
+    testing_support::TeclaConTexto(cuenta, QString(QChar(0)));
+    EXPECT_EQ(cuenta->text(), QStringLiteral("1135001"));
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_EQ(f.lbldesc[2]->text(), QStringLiteral("CLIENTE BONOS SA"));
+    EXPECT_TRUE(prompts.shown.empty()) << qPrintable(titulos().join(QLatin1Char('|')));
+
+    FrmPrintChequeras impresion;
+    for (QLineEdit* caja : impresion.txtFields) {
+        testing_support::Pegar(caja, ConNul(QStringLiteral("78"), 1));
+        testing_support::TeclaConTexto(caja, QString(QChar(0)));
+        EXPECT_EQ(caja->text(), QStringLiteral("78"));
+    }
+}
 
 TEST_F(FormsTest, EntryFormProposesAndSwitchesModesByTheBookNumber)
 {

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include <QFileInfo>
 #include "tests/controls/GridFixture.h"
+#include "tests/support/Teclado.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -178,6 +179,27 @@ TEST_F(GridFixture, SearchAllPagesFiltersTheCountAndEveryPage)
     g->Buscar();
     EXPECT_EQ(g->FiltroBusqueda(), filtro);
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Campo seleccionado: Todos\r\nIngrese el texto")));
+}
+
+// A NUL pasted or typed into the search box, or given to the input box, is dropped:
+// the condition is whole and finds its rows.
+TEST_F(GridFixture, SearchDropsANulFromEitherBox)
+{
+    using testing_support::ConNul;
+    auto g = Grid(kSql, 3);
+    g->setFind(2);
+    g->CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+    testing_support::Pegar(g->txtBuscar, ConNul(QStringLiteral("nombre 1"), 3));
+    testing_support::TeclaConTexto(g->txtBuscar, QString(QChar(0)));
+    EXPECT_EQ(g->txtBuscar->text(), QStringLiteral("nombre 1"));
+    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(g->TotalRegistros(), 8);
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    prompter.answerInput(ConNul(QStringLiteral("o'brien"), 1));
+    g->Buscar();
+    EXPECT_EQ(Claves(*g), QStringList{"7"});
+    prompter.shown.clear();   // the input box itself
+    SinMensajes();
 }
 
 TEST_F(GridFixture, SearchThePagePaintsMatchingCells)

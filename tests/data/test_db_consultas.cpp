@@ -14,6 +14,9 @@ TEST(SQLValue, Literales)
         {QVariant(), QStringLiteral("@"), QStringLiteral("0")},
         {QVariant(), QStringLiteral("x"), QStringLiteral("NULL")},
         {QString(), QStringLiteral("'"), QStringLiteral("''")},
+        // a database NULL as Qt's ODBC driver gives it for a text column: typed, no value
+        {QVariant(QMetaType::fromType<QString>()), QStringLiteral("'"), QStringLiteral("NULL")},
+        {QVariant(QMetaType::fromType<QString>()), QStringLiteral("@"), QStringLiteral("0")},
         {QStringLiteral("D'Angelo"), QStringLiteral("'"), QStringLiteral("'D''Angelo'")},
         {QStringLiteral("x'); DROP TABLE T;--"), QStringLiteral("'"), QStringLiteral("'x''); DROP TABLE T;--'")},
         {QStringLiteral("1.5"), QStringLiteral("@"), QStringLiteral("1.5")},

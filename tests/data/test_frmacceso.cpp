@@ -2,6 +2,7 @@
 #include "data/frmAcceso.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/Teclado.h"
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -50,6 +51,18 @@ TEST_F(Acceso, ControlesTextosYAyudas)
     QTest::mouseClick(f.bcAceptar, Qt::LeftButton);
     EXPECT_TRUE(f.Aceptar);
     EXPECT_TRUE(f.LeerDatos().Usuario.isEmpty());
+}
+
+TEST_F(Acceso, UnNulPegadoOTecleadoSeDescarta)
+{
+    frmAcceso f;
+    f.show();
+    for (QLineEdit* caja : {f.TxtServidor, f.TxtDbName, f.TxtUserId, f.TxtUserPassword, f.TxtPuerto}) {
+        caja->clear();
+        testing_support::Pegar(caja, testing_support::ConNul(QStringLiteral("PRUEBA"), 3));
+        testing_support::TeclaConTexto(caja, QString(QChar(0)));
+        EXPECT_EQ(caja->text(), QStringLiteral("PRUEBA")) << qPrintable(caja->objectName());
+    }
 }
 
 TEST_F(Acceso, RegistrarListarYElegir)

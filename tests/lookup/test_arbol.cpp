@@ -1,6 +1,7 @@
 // The tree dialog on a real store: both builders, restricted families, check
 // propagation, positioning, F5 searches and acceptance.
 #include "tests/lookup/LookupFixture.h"
+#include "tests/support/Teclado.h"
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -170,6 +171,21 @@ TEST_F(ArbolTest, PosicionarPorTextoYBuscarConF5)
     QTest::keyClick(caja, Qt::Key_F5);
     EXPECT_TRUE(t->SQL.endsWith(QStringLiteral(" and Descripcion like '%inox''%' ORDER BY CODIGO")));
     EXPECT_EQ(t->CantidadNodos(), 1);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(ArbolTest, UnNulEnLaCajaDeBusquedaSeDescarta)
+{
+    store->exec(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('01','Acero'),('02','Madera');"));
+    auto t = Abrir(ccosto);
+    QLineEdit* caja = t->CmbSearch[0];
+    caja->setFocus();
+    testing_support::Pegar(caja, testing_support::ConNul(QStringLiteral("acero"), 2));
+    testing_support::TeclaConTexto(caja, QString(QChar(0)));
+    EXPECT_EQ(caja->text(), QStringLiteral("acero"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_TRUE(t->SQL.contains(QStringLiteral("like '%acero%'")));
+    EXPECT_EQ(t->CantidadNodos(), 2);
     EXPECT_TRUE(prompter.shown.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "tests/lookup/LookupFixture.h"
 #include "lookup/AnchosConsulta.h"
 #include "platform/Vb.h"
+#include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -229,6 +230,21 @@ TEST_F(ListaTest, F5AcumulaCondicionesYNuevaBusquedaVuelve)
     QTest::mouseClick(d->CmdNueva, Qt::LeftButton);
     QTest::keyClick(contacto, Qt::Key_F5);
     EXPECT_EQ(d->Filas(), 3);
+}
+
+// A NUL pasted or typed into a search box is dropped: F5's condition is whole.
+TEST_F(ListaTest, UnNulEnLaCajaDeBusquedaSeDescarta)
+{
+    auto d = Abrir(clientes);
+    QLineEdit* razon = d->CmbSearch[1];
+    razon->setFocus();
+    testing_support::Pegar(razon, testing_support::ConNul(QStringLiteral("Pere"), 2));
+    testing_support::TeclaConTexto(razon, QString(QChar(0)));
+    EXPECT_EQ(razon->text(), QStringLiteral("Pere"));
+    QTest::keyClick(razon, Qt::Key_F5);
+    EXPECT_TRUE(d->SQL.contains(QStringLiteral("RAZON_SOCIAL like 'Pere%'")));
+    EXPECT_EQ(FilasDe(*d), (QStringList{QStringLiteral("1|Perez Hnos|Ana"), QStringLiteral("20|Pereyra|Ana")}));
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(ListaTest, F5FallidoQuedaHastaNuevaBusqueda)

@@ -1,6 +1,7 @@
 // The data layer on a real embedded store (and through ODBC on the same kind of file).
 #include "platform/Ado.h"
 #include "platform/Settings.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TestStore.h"
 
 #include <QDateTime>
@@ -37,6 +38,7 @@ struct AdoTest : ::testing::Test {
     void SetUp() override
     {
         store.exec(QString::fromUtf8(kFixture));
+        cn.setStoreTables({});   // a store of the fixture's own tables
         cn.Open(store.connectionString());
     }
     long nativeAfter(const QString& sql)
@@ -93,6 +95,33 @@ TEST_F(AdoTest, RecordsetReadsRowsWithTypesFromDeclaredColumns)
         FAIL();
     } catch (const AppError& e) {
         EXPECT_EQ(e.Number(), 3704);
+    }
+}
+
+TEST_F(AdoTest, StoredDatesReadBackToTheMillisecond)
+{
+    const struct {
+        const char* stored;
+        QTime time;
+    } cases[] = {
+        {"2024-03-15 10:20:30.123", QTime(10, 20, 30, 123)},
+        {"2024-03-15 10:20:30.1", QTime(10, 20, 30, 100)},
+        {"2024-03-15T10:20:30.0456789", QTime(10, 20, 30, 45)},
+        {"2024-03-15 10:20:30", QTime(10, 20, 30)},
+        {"2024-03-15", QTime(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.exec(QStringLiteral("UPDATE CLIENTES SET ALTA = '%1' WHERE CODIGO = '   1';").arg(QLatin1String(c.stored)));
+        // read whole and row by row
+        for (const int location : {adUseClient, adUseServer}) {
+            Recordset rs;
+            rs.setCursorLocation(location);
+            rs.Open(QStringLiteral("SELECT ALTA FROM CLIENTES WHERE CODIGO = '   1'"), &cn);
+            ASSERT_FALSE(rs.EOF_());
+            EXPECT_EQ(rs.Fields(0).Value.toDateTime().toString(Qt::ISODateWithMs),
+                      QDateTime(QDate(2024, 3, 15), c.time).toString(Qt::ISODateWithMs));
+        }
     }
 }
 
@@ -217,6 +246,7 @@ TEST_F(AdoTest, ABatchStopsWhenTheStoreEndsItsTransaction)
     store.exec(QStringLiteral("CREATE TABLE VETO (X INT); CREATE TRIGGER VETO_I BEFORE INSERT ON VETO "
                               "BEGIN SELECT RAISE(ROLLBACK, 'vetado'); END;"));
     Connection other;
+    other.setStoreTables({});
     other.Open(store.connectionString());
     const QString batch = QStringLiteral("BEGIN TRANSACTION \r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   8', 'ocho')\r"
                                          "INSERT INTO VETO VALUES (1)\r"
@@ -326,6 +356,7 @@ TEST(AdoOpen, ConnectionTextSelectsTheStoreAndRejectsWhatCannotBeReached)
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QFile::copy(store.file(), folder + QStringLiteral("/OTRA.sqlite")));
         Connection cn;
+        cn.setStoreTables({});
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =OTRA;UId=sa;Pwd=;").arg(folder));
         EXPECT_EQ(cn.backend(), Backend::Sqlite);
         cn.Execute(QStringLiteral("SELECT 1"));

@@ -12,6 +12,7 @@
 
 using namespace ado;
 using testing_support::DiscoQueFalla;
+using testing_support::FileState;
 using testing_support::TestStore;
 
 namespace {
@@ -58,11 +59,26 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
              QFile::setPermissions(s.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
          },
          "solo lectura"},
+        {"another program's database", [](const TestStore& s) { s.makeForeign(); },
+         "no es una base de datos de este sistema"},
+        {"another program's database with a log",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE other(x);"));
+         },
+         "no es una base de datos de este sistema"},
+        {"a database without tables",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("CREATE TABLE x(y); DROP TABLE x;"));
+         },
+         "vacía"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestStore store{QStringLiteral("DAÑADA"), TestStore::Schema};
         c.spoil(store);
+        const FileState before = FileState::of(store.file());
         Connection cn;
         try {
             cn.Open(store.connectionString());
@@ -75,6 +91,8 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         EXPECT_EQ(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.State(), adStateClosed);
         EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+        // left as it was: not a byte written, no log or journal beside it
+        EXPECT_TRUE(FileState::of(store.file()) == before) << qPrintable(FileState::of(store.file()).folder.join(' '));
         QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(store.file(), QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -90,6 +108,66 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         EXPECT_TRUE(e.Description().contains(otra + QStringLiteral("/BIEN.sqlite"))) << qPrintable(e.Description());
     }
     EXPECT_FALSE(QFileInfo::exists(otra));
+}
+
+// Any one of the program's tables makes a store ours, as the stations using it see it:
+// tables still only in the log of a station that has the store open count too.
+TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
+{
+    TestStore store{QStringLiteral("PARCIAL"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE ta_configuracion (CLAVE VARCHAR(50)); CREATE TABLE other(x);"));
+    {
+        Connection cn;
+        EXPECT_NO_THROW(cn.Open(store.connectionString()));
+    }
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "ours" : "foreign");
+        TestStore held{QStringLiteral("ABIERTA"), TestStore::Empty};
+        sqlite3* station = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(held.file()).constData(), &station), SQLITE_OK);
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE ")
+            + (ours ? "V_MV_BONOS" : "other") + " (x);";
+        ASSERT_EQ(sqlite3_exec(station, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const FileState before = FileState::of(held.file());
+        ASSERT_TRUE(before.folder.contains(QStringLiteral("ABIERTA.sqlite-wal")));
+        Connection cn;
+        if (ours) {
+            EXPECT_NO_THROW(cn.Open(held.connectionString()));
+        } else {
+            EXPECT_THROW(cn.Open(held.connectionString()), AppError);
+            EXPECT_TRUE(FileState::of(held.file()) == before);
+        }
+        sqlite3_close(station);
+    }
+    // A file left by a program that stopped in the middle of a change (its journal still
+    // beside it): ours is opened and the change undone, another program's left as it is.
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "ours, cut short" : "foreign, cut short");
+        TestStore origin{QStringLiteral("ORIGEN"), TestStore::Empty};
+        origin.exec(QStringLiteral("CREATE TABLE %1 (x); INSERT INTO %1 VALUES (1);")
+                        .arg(ours ? QStringLiteral("V_MV_CPTE") : QStringLiteral("other")));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(origin.file()).constData(), &writer), SQLITE_OK);
+        const QByteArray change = QByteArray("PRAGMA cache_size=1; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                             "SELECT i + 1 FROM n WHERE i < 5000) INSERT INTO ")
+            + (ours ? "V_MV_CPTE" : "other") + " SELECT randomblob(400) FROM n;";
+        ASSERT_EQ(sqlite3_exec(writer, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        // the files as a stop at this moment leaves them
+        const QString cut = origin.folder() + QStringLiteral("/CORTADA.sqlite");
+        ASSERT_TRUE(QFile::copy(origin.file(), cut));
+        ASSERT_TRUE(QFile::copy(origin.file() + QStringLiteral("-journal"), cut + QStringLiteral("-journal")));
+        sqlite3_close(writer);
+        const FileState before = FileState::of(cut);
+        Connection cn;
+        const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CORTADA;UId=sa;Pwd=;").arg(origin.server());
+        if (ours) {
+            ASSERT_NO_THROW(cn.Open(text));
+            EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"))->Fields(0).Value.toInt(), 1);
+        } else {
+            EXPECT_THROW(cn.Open(text), AppError);
+            EXPECT_TRUE(FileState::of(cut) == before);
+        }
+    }
 }
 
 TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
@@ -110,6 +188,7 @@ TEST(AdoLink, AStoreThatFailsUnderTheConnectionIsALostConnection)
     TestStore store{QStringLiteral("PERDIDA"), TestStore::Empty};
     store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40));"));
     Connection cn;
+    cn.setStoreTables({});   // a store of the test's own table
     EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
     cn.Open(store.connectionString());
     ASSERT_EQ(cn.link(), Connection::Link::Open);
@@ -205,6 +284,7 @@ TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
     for (const auto& via : vias) {
         SCOPED_TRACE(via.name);
         Connection cn;
+        cn.setStoreTables({});   // a store of the test's own table
         if (*via.driver) {
             qputenv("DORVAMEX_SQLSERVERODBCDRIVER", via.driver);
             cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =TRANS;UId=sa;Pwd=x;").arg(store.folder()));
@@ -248,7 +328,7 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
     EXPECT_EQ(w.server, QStringLiteral("srv"));
 
     // the embedded store opens with such a password on the first connect and again
-    TestStore store{QStringLiteral("CLAVE"), TestStore::Empty};
+    TestStore store{QStringLiteral("CLAVE"), TestStore::Schema};
     Connection cn;
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVE;UId=sa;Pwd=%2;")
                 .arg(store.server(), ConnectionTextValue(QStringLiteral("ab;Database=OTRA"))));

@@ -71,6 +71,7 @@ struct AdoStreamTest : ::testing::Test {
     void SetUp() override
     {
         store.exec(QString::fromUtf8(kFixture));
+        cn.setStoreTables({});   // a store of the fixture's own tables
         cn.Open(store.connectionString());
     }
     void abrirEnServidor(Recordset& rs, const QString& sql)
@@ -201,6 +202,7 @@ TEST_F(AdoStreamTest, TheProgramWritesOnTheSameConnectionWhileAReadIsOpen)
 
     // What the program committed is in the file for everyone else.
     Connection otra;
+    otra.setStoreTables({});
     otra.Open(store.connectionString());
     EXPECT_EQ(otra.Execute(QStringLiteral("SELECT COUNT(*) FROM HIJOS"))->Fields(0).Value.toInt(), 2);
     EXPECT_EQ(otra.Execute(QStringLiteral("SELECT NOTA FROM CLIENTES WHERE CODIGO = '   3'"))->Fields(0).Value,

@@ -221,7 +221,7 @@ TEST(ManejoCampos, CajasPorDataField)
 
 TEST(ManejoCampos, VolcarYLimpiar)
 {
-    const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Empty};
+    const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Schema};
     ado::Connection cn;
     cn.Open(store.connectionString());
     cn.Execute(QStringLiteral("CREATE TABLE ART (Codigo VARCHAR(6), Descripcion VARCHAR(30))"));

@@ -1,6 +1,7 @@
 #include "tests/support/TestStore.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -56,6 +57,23 @@ QString TestStore::connectionString(const QString& user, const QString& password
 }
 
 void TestStore::exec(const QString& sqliteText) const { execOn(file(), sqliteText); }
+
+void TestStore::makeForeign() const
+{
+    if (!QFile::remove(file()))
+        throw std::runtime_error("cannot replace " + file().toStdString());
+    execOn(file(), QStringLiteral("CREATE TABLE other(x); INSERT INTO other VALUES (1);"));
+}
+
+FileState FileState::of(const QString& file)
+{
+    FileState s;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        s.bytes = f.readAll();
+    s.folder = QFileInfo(file).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return s;
+}
 
 void TestStore::createSibling(const QString& name, bool withSchema) const
 {

@@ -1,11 +1,22 @@
 #pragma once
 // A real SQLite store for a test: made from store/schema.sql in a temporary
 // folder, with the test's own rows on top.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace testing_support {
+
+// A file's bytes and the names in its folder: equal before and after an attempt
+// means the attempt wrote nothing to it and left nothing beside it.
+struct FileState {
+    QByteArray bytes;
+    QStringList folder;
+    bool operator==(const FileState&) const = default;
+    static FileState of(const QString& file);
+};
 
 class TestStore {
 public:
@@ -24,6 +35,9 @@ public:
                              const QString& password = QString()) const;
     // Runs SQLite text directly on the file (fixture rows); throws std::runtime_error.
     void exec(const QString& sqliteText) const;
+    // Puts another program's database in the store's place: a valid SQLite file
+    // with a table of its own and none of ours.
+    void makeForeign() const;
     // A second store (e.g. ZB_ESTADISTICAS) in the same folder.
     void createSibling(const QString& name, bool withSchema = true) const;
 

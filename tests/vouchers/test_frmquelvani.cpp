@@ -7,6 +7,7 @@
 #include "platform/AppFiles.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "tests/support/Teclado.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
@@ -486,6 +487,23 @@ TEST_F(FormularioAnulados, AMissingFinalConsumerSettingLeavesABlank)
     EXPECT_EQ(frm->lblCuenta->text(), QString());
 }
 
+TEST_F(FormularioAnulados, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+{
+    store->makeForeign();
+    const auto antes = testing_support::FileState::of(store->file());
+    prompter.answerMsgBox(mb::IdNo);
+    frm = std::make_unique<FrmQuelvani>();
+    frm->Form_Load(fixture::LineaComando(*store));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(prompter.shown[0].prompt.contains(QStringLiteral("Descripcion: No se puede abrir la base de datos \"")
+                                                  + store->file()
+                                                  + QStringLiteral("\": el archivo no es una base de datos de este sistema")))
+        << qPrintable(prompter.shown[0].prompt);
+    EXPECT_EQ(fines, 1);
+    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+}
+
 TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
 {
     store = std::make_unique<TestStore>(QStringLiteral("DEMO"), TestStore::SchemaAndDemo);
@@ -582,6 +600,16 @@ TEST_F(FormularioAnulados, PastedControlCharactersNeverReachTheBoxes)
     EXPECT_EQ(cuenta->text(), QStringLiteral("C002"));
     QTest::keyClick(cuenta, Qt::Key_Return);
     EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CLIENTE DOS"));
+    // pasted with the keys, and a NUL typed: the number range still lists its rows
+    QLineEdit* desde = caja("NRO_DESDE");
+    Cabecera(QStringLiteral("05/03/2024"), QString(), QStringLiteral("11"));
+    desde->setFocus();
+    testing_support::Pegar(desde, testing_support::ConNul(QStringLiteral("10"), 1));
+    testing_support::TeclaConTexto(desde, QString(QChar(0)));
+    EXPECT_EQ(desde->text(), QStringLiteral("10"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);   // two numbers, the titles and the blank row
+    EXPECT_EQ(frm->MSFlexGrid1->bodyTexts()[0][3], QStringLiteral("00000010"));
     EXPECT_TRUE(prompter.shown.empty());
 }
 
