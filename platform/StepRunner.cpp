@@ -45,4 +45,9 @@ bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRet
     return true;
 }
 
+bool GoOnAfterError(const Step& step)
+{
+    return RunRetrying(step, [](const AppError&) { return ActionNext; }) == StepEnd::Ran;
+}
+
 } // namespace plat

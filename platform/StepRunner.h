@@ -38,4 +38,8 @@ bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRet
 // Converts whatever a step threw into the program's error object.
 AppError CurrentError();
 
+// Runs one step of a procedure that goes on after an error: an AppError the step
+// raises is passed over. True when the step ran through.
+bool GoOnAfterError(const Step& step);
+
 } // namespace plat
