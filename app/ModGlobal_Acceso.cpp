@@ -2,9 +2,9 @@
 #include "app/ModGlobal.h"
 #include "app/ModGlobal_Internal.h"
 #include "platform/AppFiles.h"
-#include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include <optional>
 
 namespace {
 
@@ -42,12 +42,15 @@ long idInsertado()
         ? QStringList{QStringLiteral("SELECT last_insert_rowid() AS ID"), QStringLiteral("SELECT @@IDENTITY AS ID")}
         : QStringList{QStringLiteral("SELECT @@IDENTITY AS ID"), QStringLiteral("SELECT last_insert_rowid() AS ID")};
     for (const QString& sql : consultas) {
-        try {
+        // A query the store does not know fails; the other one is tried.
+        std::optional<long> id;
+        plat::GoOnAfterError([&] {
             ado::RecordsetPtr rs = gDB().gCnn().Execute(sql);
             if (rs && rs->State() == ado::adStateOpen && !rs->BOF() && !rs->Fields(0).isNull())
-                return long(vb::CLng(rs->Fields(0).Value));
-        } catch (...) {
-        }
+                id = long(vb::CLng(rs->Fields(0).Value));
+        });
+        if (id)
+            return *id;
     }
     gDB().gCnn().Errors().Clear();
     return 0;
@@ -129,12 +132,9 @@ void RegistrarAcceso(const QString& programaDado)
 
 void RegistrarEgreso()
 {
-    try {
-        const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '")
-            + QDateTime::currentDateTime().toString(FormatoFechaHora()) + QStringLiteral("'")
-            + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdAcceso);
-        gDB().EjecutaConsultaSQL(sql);
-    } catch (...) {
-        plat::MsgBox(plat::CurrentError().Description());
-    }
+    // The connection keeps a failure of the statement in its error list; nothing is raised.
+    const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '")
+        + QDateTime::currentDateTime().toString(FormatoFechaHora()) + QStringLiteral("'")
+        + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") + QString::number(gIdAcceso);
+    gDB().EjecutaConsultaSQL(sql);
 }

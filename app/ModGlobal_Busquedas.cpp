@@ -196,7 +196,8 @@ int ObtenerPeriodo(const QString& fecha)
 QDateTime FechaServidor()
 {
     QDateTime servidor;
-    try {
+    // A query that fails does so before a value is set: it leaves no server value.
+    plat::GoOnAfterError([&] {
         ado::RecordsetPtr rs;
         abrir(QStringLiteral("select  getDate() as fecha"), rs, true);
         if (rs->State() == ado::adStateOpen && !rs->BOF()) {
@@ -211,9 +212,7 @@ QDateTime FechaServidor()
             }
         }
         gDB().CierraRecordset(rs);
-    } catch (...) {
-        servidor = QDateTime();
-    }
+    });
     if (servidor.isValid()) {
         // to the second, as the server's text form gave it
         const QTime t = servidor.time();
@@ -226,13 +225,10 @@ QDateTime FechaServidor()
 
 QDateTime FechaDeRespaldo()
 {
-    try {
-        if (gUtilizarFechaDia) {
-            const QDateTime f = vb::ParseDate(vb::Trim(Cfg(QStringLiteral("FECHAOPERHASTA"))));
-            if (f.isValid())
-                return f;
-        }
-    } catch (...) {
+    if (gUtilizarFechaDia) {
+        const QDateTime f = vb::ParseDate(vb::Trim(Cfg(QStringLiteral("FECHAOPERHASTA"))));
+        if (f.isValid())
+            return f;
     }
     return QDateTime::currentDateTime();
 }

@@ -54,10 +54,7 @@ QString leerCfg(DB_Dll& db, const QString& clave, QString& valorAux, const QStri
         return ManejoErrores(e, -1, rutina) == plat::ActionNext ? plat::ActionNext : 0;
     });
     if (!completo) {
-        try {
-            db.CierraRecordset(rs);
-        } catch (...) {
-        }
+        db.CierraRecordset(rs);
         if (ok)
             *ok = false;
         return QString();

@@ -342,11 +342,8 @@ void TerminarFormularioPrincipal(bool& descargado)
     if (descargado)
         return;
     descargado = true;
-    try {
-        CerrarSistema();
-    } catch (const plat::AppError&) {
-        // The program ends either way; its own reporters have already spoken.
-    }
+    // Closing raises nothing; the program ends either way.
+    CerrarSistema();
     plat::EndProgram(0);
 }
 

@@ -181,10 +181,7 @@ void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroEr
     };
     auto deshacer = [&] {
         abierta = false;
-        try {
-            gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-        } catch (...) {
-        }
+        gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
         gDB().gCnn().Errors().Clear();
     };
 
@@ -192,10 +189,8 @@ void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroEr
         [&] {
             textoScript = texto;
             abierta = true;
-            try {
-                gDB().EjecutaConsultaSQL(enviado);
-            } catch (...) {
-            }
+            // A failure stays in the connection's error list, read in the next step.
+            gDB().EjecutaConsultaSQL(enviado);
         },
         [&] { reunirErrores(); },
         [&] {

@@ -55,12 +55,8 @@ QString ArchivoLogManejoErrores()
 
 int ManejoErrores(const plat::AppError& e, int botones, const QString& rutina)
 {
-    QString archivo;
-    try {
-        archivo = ArchivoLogManejoErrores();
-        agregarAlLog(archivo, QByteArray());
-    } catch (...) {
-    }
+    const QString archivo = ArchivoLogManejoErrores();
+    agregarAlLog(archivo, QByteArray());
     if (e.Number() == 0)
         return 0;
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number())
@@ -68,28 +64,19 @@ int ManejoErrores(const plat::AppError& e, int botones, const QString& rutina)
     const QString titulo = rutina.isEmpty()
         ? e.Source() + QStringLiteral(" Aviso al operador!!! - 2 ")
         : e.Source() + QStringLiteral(" - ") + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
-    int respuesta = 0;
-    try {
-        respuesta = plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
-    } catch (...) {
-    }
-    try {
-        const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral("- ") + rutina;
-        const QString linea = brindel::LineaLogError(QDateTime::currentDateTime(), prefijo, mensaje, respuesta);
-        agregarAlLog(archivo, (linea + vb::CRLF).toUtf8());
-    } catch (...) {
-    }
+    const int respuesta =
+        plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
+    const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral("- ") + rutina;
+    const QString linea = brindel::LineaLogError(QDateTime::currentDateTime(), prefijo, mensaje, respuesta);
+    agregarAlLog(archivo, (linea + vb::CRLF).toUtf8());
     return respuesta;
 }
 
 namespace modglobal {
 void AnotarEnLog(const QString& rutina, const QString& mensaje)
 {
-    try {
-        const QString linea = brindel::LineaLogError(QDateTime::currentDateTime(), QStringLiteral("- ") + rutina, mensaje, 0);
-        agregarAlLog(ArchivoLogManejoErrores(), (linea + vb::CRLF).toUtf8());
-    } catch (...) {
-    }
+    const QString linea = brindel::LineaLogError(QDateTime::currentDateTime(), QStringLiteral("- ") + rutina, mensaje, 0);
+    agregarAlLog(ArchivoLogManejoErrores(), (linea + vb::CRLF).toUtf8());
 }
 } // namespace modglobal
 
@@ -129,23 +116,17 @@ void AplicarEstiloFormulario(QWidget* frm)
 {
     if (!frm)
         return;
-    try {
-        const QIcon icono = IconoPrograma();
-        if (!icono.isNull())
-            frm->setWindowIcon(icono);
-    } catch (...) {
+    const QIcon icono = IconoPrograma();
+    if (!icono.isNull())
+        frm->setWindowIcon(icono);
+    if (vb::Same(QString::fromLatin1(frm->metaObject()->className()), QStringLiteral("FRMMDI")))
+        return;
+    for (const char* nombre : {"UtilMarq1", "TBarRep1", "Util0011"}) {
+        QObject* control = frm->findChild<QObject*>(QString::fromLatin1(nombre));
+        if (control && control->metaObject()->indexOfProperty("StyleBar") >= 0)
+            control->setProperty("StyleBar", gFlatToolbars);
     }
-    try {
-        if (vb::Same(QString::fromLatin1(frm->metaObject()->className()), QStringLiteral("FRMMDI")))
-            return;
-        for (const char* nombre : {"UtilMarq1", "TBarRep1", "Util0011"}) {
-            QObject* control = frm->findChild<QObject*>(QString::fromLatin1(nombre));
-            if (control && control->metaObject()->indexOfProperty("StyleBar") >= 0)
-                control->setProperty("StyleBar", gFlatToolbars);
-        }
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    QCoreApplication::processEvents();
 }
 
 // ---- progress bar ----------------------------------------------------------------------
@@ -204,21 +185,17 @@ QString DigitoVerificador(const QString& codigo)
 
 bool ExisteArchivo(const QString& ruta)
 {
-    try {
-        QString r = ruta;
-        r.remove(QLatin1Char('"'));
-        if (r.isEmpty() || !QFileInfo(r).isFile())
-            return false;
-        const int fd = ::open(QFile::encodeName(r).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        struct stat st {};
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        ::close(fd);
-        return regular;
-    } catch (...) {
+    QString r = ruta;
+    r.remove(QLatin1Char('"'));
+    if (r.isEmpty() || !QFileInfo(r).isFile())
         return false;
-    }
+    const int fd = ::open(QFile::encodeName(r).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 // ---- picture box -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
+#include "platform/StepRunner.h"
 #include "platform/Twips.h"
 
 #include <QAbstractListModel>
@@ -344,12 +345,7 @@ void ZbDbGrid::LeerPropiedades(const QVariantMap& bolsa)
         return bolsa.value(QString::fromLatin1(nombre), defecto);
     };
     // Each entry on its own: a failing one is skipped and the next is read.
-    auto paso = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const plat::AppError&) {
-        }
-    };
+    const auto paso = [](const plat::Step& f) { plat::GoOnAfterError(f); };
     paso([&] { q_.SQL = leer("SQL", QString()).toString(); });
     paso([&] { q_.PrimaryKey = leer("PrimaryKey", QStringLiteral("ID")).toString(); });
     paso([&] { setFind(leer("Find", 2).toInt()); });

@@ -226,14 +226,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             validarAdmin(ValidaAdmin, MuestraError);
             gOpenFlag = gCnn().State() == ado::adStateOpen;
             return;
-        } catch (...) {
-            const AppError e = plat::CurrentError();
+        } catch (const AppError& e) {
             if (e.Number() == plat::err::ObjectOpen && !cerradoPor3705) {
                 cerradoPor3705 = true;
-                try {
-                    gCnn().Close();
-                } catch (...) {
-                }
+                plat::GoOnAfterError([&] { gCnn().Close(); });
                 continue;
             }
             if (!MuestraError) {
@@ -262,22 +258,14 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                     gConnString = armarConexion();
                     if (dbdll::EsTextoOracle(gConnString))
                         gProveedor = kProveedorOracle;
-                    if (gCnn().State() == ado::adStateOpen) {
-                        try {
-                            gCnn().Close();
-                        } catch (...) {
-                        }
-                    }
+                    if (gCnn().State() == ado::adStateOpen)
+                        gCnn().Close();
                     paso = 5;
                     continue;
                 }
                 gOpenFlag = false;
-                if (gCnn().State() == ado::adStateOpen) {
-                    try {
-                        gCnn().Close();
-                    } catch (...) {
-                    }
-                }
+                if (gCnn().State() == ado::adStateOpen)
+                    gCnn().Close();
                 return;
             }
             plat::MsgBox(dbdll::OcultarClave(e.Description(), gUserPassWord));
@@ -347,8 +335,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             gConnString = cadena;
             gOpenFlag = true;
             return;
-        } catch (...) {
-            const AppError e = plat::CurrentError();
+        } catch (const AppError& e) {
             const QString estado = gCnn().Errors().Count() > 0 ? gCnn().Errors().Item(0).SQLState : QString();
             if (estado == QLatin1String("3024") || estado == QLatin1String("3051") || estado == QLatin1String("3044")) {
                 gDBName.clear();
@@ -381,19 +368,16 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 
 int DB_Dll::TratamientoErrores(const AppError& CodErr, int Botones, const QString& Rutina)
 {
-    try {
-        const QString archivo = gLogErr.isEmpty() ? plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")) : gLogErr;
-        const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number())
-            + QStringLiteral(") ") + vb::Trim(dbdll::OcultarClave(CodErr.Description(), gUserPassWord));
-        const QString prefijo = Rutina.isEmpty() ? QString() : QStringLiteral(" - ") + Rutina;
-        const QString titulo = CodErr.Source() + prefijo + QStringLiteral(" Aviso al operador!!! - 5 ");
-        const int botones = Botones < 0 ? mb::AbortRetryIgnore + mb::Critical : Botones;
-        if (CodErr.Number() == 0)
-            return 0;
-        const int respuesta = plat::MsgBox(mensaje, botones, titulo);
-        brindel::EscribirLogError(archivo, prefijo, mensaje, respuesta);
-        return respuesta;
-    } catch (...) {
+    // Nothing here raises: an unwritable log loses the line and the answer is still returned.
+    const QString archivo = gLogErr.isEmpty() ? plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")) : gLogErr;
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number())
+        + QStringLiteral(") ") + vb::Trim(dbdll::OcultarClave(CodErr.Description(), gUserPassWord));
+    const QString prefijo = Rutina.isEmpty() ? QString() : QStringLiteral(" - ") + Rutina;
+    const QString titulo = CodErr.Source() + prefijo + QStringLiteral(" Aviso al operador!!! - 5 ");
+    const int botones = Botones < 0 ? mb::AbortRetryIgnore + mb::Critical : Botones;
+    if (CodErr.Number() == 0)
         return 0;
-    }
+    const int respuesta = plat::MsgBox(mensaje, botones, titulo);
+    brindel::EscribirLogError(archivo, prefijo, mensaje, respuesta);
+    return respuesta;
 }

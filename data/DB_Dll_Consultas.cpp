@@ -271,12 +271,8 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
         }
         return preguntarError(e);
     });
-    if (rs.State() != ado::adStateClosed) {
-        try {
-            rs.Close();
-        } catch (...) {
-        }
-    }
+    if (rs.State() != ado::adStateClosed)
+        plat::GoOnAfterError([&] { rs.Close(); });
     if (sinConexion)
         return QVariant();
     if (fallo)

@@ -296,9 +296,8 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
         if (errores.Count() >= 1 && errores.Count() <= 2 && !conTrans && errores.Item(0).NativeError == 8152)
             errores.Clear();
         seguirTransaccion();
-    } catch (...) {
+    } catch (const AppError& e) {
         seguirTransaccion();
-        const AppError e = plat::CurrentError();
         // The failure must show in the collection the callers count.
         if (gCnn().Errors().Count() == 0)
             gCnn().Errors().Add(errorDe(e));
@@ -415,8 +414,8 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp)
         try {
             if (LrcsTemp.State() != ado::adStateClosed)
                 LrcsTemp.Close();
-        } catch (...) {
-            if (plat::CurrentError().Number() != plat::err::OperationNotAllowed)
+        } catch (const AppError& e) {
+            if (e.Number() != plat::err::OperationNotAllowed)
                 throw;
             // An edit pending: it is dropped and the recordset closed, without a report.
             if (LrcsTemp.State() != ado::adStateClosed) {

@@ -212,19 +212,16 @@ void frmAcceso::DatosBase(const QString& nombre)
     if (!QFileInfo(RutaBases).isFile())
         return;
     brindel::Utilidades util;
-    try {
-        for (const QStringList& r : bases::LeerRegistros(RutaBases)) {
-            if (r.isEmpty() || r[0].trimmed() != nombre.trimmed())
-                continue;
-            auto campo = [&](int i) { return i < r.size() ? r[i] : QString(); };
-            ServidorEncontrado = campo(4);
-            DbEncontrada = campo(1);
-            UsuarioEncontrado = campo(2);
-            PasswordEncontrado = util.Desencriptar(campo(3));
-            return;
-        }
-    } catch (...) {
-        util.TratarError(plat::CurrentError());
+    // An unreadable file reads as no entries.
+    for (const QStringList& r : bases::LeerRegistros(RutaBases)) {
+        if (r.isEmpty() || r[0].trimmed() != nombre.trimmed())
+            continue;
+        auto campo = [&](int i) { return i < r.size() ? r[i] : QString(); };
+        ServidorEncontrado = campo(4);
+        DbEncontrada = campo(1);
+        UsuarioEncontrado = campo(2);
+        PasswordEncontrado = util.Desencriptar(campo(3));
+        return;
     }
 }
 
@@ -261,7 +258,7 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
         prueba.Open(cadena, QString(), QString(), -1);
         prueba.Close();
         return true;
-    } catch (...) {
+    } catch (const plat::AppError&) {
         return false;
     }
 }
@@ -329,8 +326,7 @@ void frmAcceso::CmdRegistrar_Click()
     auto escribir = [&] {
         try {
             RegistrarBaseEnArchivo(nombre, dbName, dbName, dbName, servidorTexto, QString(), false);
-        } catch (...) {
-            const plat::AppError e = plat::CurrentError();
+        } catch (const plat::AppError& e) {
             plat::MsgBox(QStringLiteral("SQL Server start failed.  ") + vb::CR + QStringLiteral("SQL-DMO error:  ")
                          + (e.Number() > 0 ? QStringLiteral(" ") : QString()) + QString::number(e.Number())
                          + QStringLiteral(" ") + e.Description());
@@ -357,10 +353,8 @@ void frmAcceso::CmdRegistrar_Click()
             return;
         }
         escribir();
-        try {
-            prueba.gCnn().Close();
-        } catch (...) {
-        }
+        // The connection only served the test: a failure closing it changes nothing.
+        plat::GoOnAfterError([&] { prueba.gCnn().Close(); });
     }
 
     // The optional ODBC set-up helper, when this installation names one.

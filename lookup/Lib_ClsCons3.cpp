@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
+#include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QFile>
@@ -23,15 +24,6 @@
 namespace mb = plat::mb;
 
 namespace {
-
-template <typename F>
-void ignorar(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QWidget* ventanaActiva() { return QApplication::activeWindow(); }
 
@@ -69,18 +61,16 @@ Lib_ClsCons3& Lib_ClsCons3::Global()
 
 Lib_ClsCons3::Lib_ClsCons3()
 {
-    ignorar([&] {
-        CmpsDevueltos = std::make_shared<QStringList>();
-        Valores = std::make_shared<QStringList>();
-    });
-    ignorar([&] { MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas")); });
+    // The setting reader reports its own errors and raises none.
+    CmpsDevueltos = std::make_shared<QStringList>();
+    Valores = std::make_shared<QStringList>();
+    MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas"));
     QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
-    for (int i = 0; i < 4; ++i)
-        ignorar([&] {
-            const QString v = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1));
-            *niveles[i] = v.isEmpty() ? QVariant(0) : QVariant(v);
-        });
-    ignorar([&] { usaConsultaLike_ = vb::Same(Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); });
+    for (int i = 0; i < 4; ++i) {
+        const QString v = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1));
+        *niveles[i] = v.isEmpty() ? QVariant(0) : QVariant(v);
+    }
+    usaConsultaLike_ = vb::Same(Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI"));
 }
 
 Lib_ClsCons3::~Lib_ClsCons3()
@@ -114,16 +104,17 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
 
     QString sql = SQL;
     long limite = 1000;
-    ignorar([&] { where = consulta::EnvolverWhere(where); });
-    ignorar([&] { limite = consulta::LimiteFilas(Cfg(QStringLiteral("TopConsArt"))); });
+    where = consulta::EnvolverWhere(where);
+    limite = consulta::LimiteFilas(Cfg(QStringLiteral("TopConsArt")));
 
     if (plat::sql::ContainsInCode(sql, u"SELECT")) {
-        ignorar([&] { sql = consulta::RutaSentencia(sql, where); });
+        // A statement no condition can safely be added to (an unclosed literal) goes as it is.
+        plat::GoOnAfterError([&] { sql = consulta::RutaSentencia(sql, where); });
     } else {
         bool porColumnas = true;
         if (gUsarMascarasConsultas && QFileInfo(gRutaMascaraConsultas).isFile()) {
             std::optional<consulta::MascaraConsulta> m;
-            ignorar([&] { m = consulta::BuscarMascara(gRutaMascaraConsultas, sql); });
+            m = consulta::BuscarMascara(gRutaMascaraConsultas, sql);
             if (m) {
                 const std::optional<QString> s = consulta::RutaDefinicion(*m, limite, campoBusqueda, where);
                 if (!s) {
@@ -139,7 +130,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
         if (porColumnas) {
             std::optional<QStringList> campos;
             if (consulta::NecesitaColumnas(sql, SentenciaOpcional)) {
-                ignorar([&] {
+                // The table's columns are read when they can be; otherwise the route goes without them.
+                plat::GoOnAfterError([&] {
                     ado::Recordset rs;
                     gDB().AbrirRecordset(consulta::ConsultaColumnas(sql), rs, nullptr, 0, 1, -1, true);
                     if (rs.State() == ado::adStateOpen) {
@@ -161,40 +153,34 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
     std::unique_ptr<Lib_FrmCons3Tree> arbol;
     if (TreeView) {
         arbol = std::make_unique<Lib_FrmCons3Tree>(ventanaActiva());
-        ignorar([&] {
-            arbol->SQL = sql;
-            arbol->CampoDevuelto = CampoDevuelto;
-            arbol->CheckBoxes = Checks;
-        });
+        arbol->SQL = sql;
+        arbol->CampoDevuelto = CampoDevuelto;
+        arbol->CheckBoxes = Checks;
         Valores.reset();
-        ignorar([&] { lookup::MostrarModal(*arbol); });
-        ignorar([&] {
-            ValorDevuelto = arbol->ValorDevuelto;
-            Valores = arbol->Valores;
-            Checks = false;
-        });
+        lookup::MostrarModal(*arbol);
+        ValorDevuelto = arbol->ValorDevuelto;
+        Valores = arbol->Valores;
+        Checks = false;
     } else {
         lista = std::make_unique<Lib_FrmCons3>(ventanaActiva());
         Lib_FrmCons3& d = *lista;
-        ignorar([&] {
-            d.StkNivel1 = StkNivel1;
-            d.StkNivel2 = StkNivel2;
-            d.StkNivel3 = StkNivel3;
-            d.StkNivel4 = StkNivel4;
-            d.MuestraStock = MuestraStock;
-            d.CfgUsaConsultaLIKE = usaConsultaLike_;
-            d.OrdenarPorLwv = !plat::sql::ContainsInCode(sql, u"ORDER BY");
-            d.FiltroInicial = Clave;
-            d.CampoBusqueda = campoBusqueda;
-            if (gConnString.isEmpty())
-                gConnString = gDB().gConnString;
-            d.SQL = sql;
-            d.gConnString = gConnString;
-            d.CampoDevuelto = CampoDevuelto;
-            d.CheckBoxes = Checks;
-            d.UsaCantidades = UsaCantidades;
-            d.ValoresDefault = ValoresDefault;
-        });
+        d.StkNivel1 = StkNivel1;
+        d.StkNivel2 = StkNivel2;
+        d.StkNivel3 = StkNivel3;
+        d.StkNivel4 = StkNivel4;
+        d.MuestraStock = MuestraStock;
+        d.CfgUsaConsultaLIKE = usaConsultaLike_;
+        d.OrdenarPorLwv = !plat::sql::ContainsInCode(sql, u"ORDER BY");
+        d.FiltroInicial = Clave;
+        d.CampoBusqueda = campoBusqueda;
+        if (gConnString.isEmpty())
+            gConnString = gDB().gConnString;
+        d.SQL = sql;
+        d.gConnString = gConnString;
+        d.CampoDevuelto = CampoDevuelto;
+        d.CheckBoxes = Checks;
+        d.UsaCantidades = UsaCantidades;
+        d.ValoresDefault = ValoresDefault;
         Valores.reset();
         Cantidades.reset();
         d.CmpsDevueltos.reset();
@@ -202,20 +188,17 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
         d.Cantidades.reset();
         d.CmpsDevueltos = CmpsDevueltosArg ? *CmpsDevueltosArg : nullptr;
         if (Checks) {
-            ignorar([&] {
-                d.Cargar();
-                for (int i = 0; i < d.Filas(); ++i)
-                    d.Marcar(i, false);
-            });
+            // Loading reports its own errors.
+            d.Cargar();
+            for (int i = 0; i < d.Filas(); ++i)
+                d.Marcar(i, false);
         }
-        ignorar([&] { lookup::MostrarModal(d); });
-        ignorar([&] {
-            Checks = false;
-            Valores = d.Valores;
-            Cantidades = d.Cantidades;
-            ValorDevuelto = d.ValorDevuelto;
-            d.CampoDevuelto.clear();
-        });
+        lookup::MostrarModal(d);
+        Checks = false;
+        Valores = d.Valores;
+        Cantidades = d.Cantidades;
+        ValorDevuelto = d.ValorDevuelto;
+        d.CampoDevuelto.clear();
     }
 
     CampoDevuelto.clear();
@@ -228,10 +211,10 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, std::shared_ptr<QStringLis
         lista->Valores.reset();
         lista->Cantidades.reset();
         lista->CmpsDevueltos.reset();
-        ignorar([&] { lista->Descargar(); });
+        lista->Descargar();
     }
     if (arbol)
-        ignorar([&] { arbol->Descargar(); });
+        arbol->Descargar();
 }
 
 // ---- option lists and file lookups ---------------------------------------------------------------
@@ -240,50 +223,42 @@ QString Lib_ClsCons3::opciones(const QString& Titulo, const QStringList& filas, 
                                bool casillas, const QList<bool>& marcadas, bool devolverValores)
 {
     Lib_FrmCons3 d(ventanaActiva());
-    ignorar([&] { d.Cargar(); });
-    ignorar([&] { d.setWindowTitle(Titulo); });
-    ignorar([&] { d.CmdNueva->hide(); });
+    d.Cargar();
+    d.setWindowTitle(Titulo);
+    d.CmdNueva->hide();
     d.OrdenarPorLwv = true;
     d.SQL.clear();
     d.gConnString.clear();
     d.CampoDevuelto = Titulo;
-    ignorar([&] {
-        d.CheckBoxes = casillas;
-        d.MostrarCasillas(casillas);
-    });
+    d.CheckBoxes = casillas;
+    d.MostrarCasillas(casillas);
     const int anchoLista = d.Twips(d.ListView1->width());
-    ignorar([&] { d.CmbSearch.value(0)->resize(d.ListView1->width(), d.CmbSearch.value(0)->height()); });
-    ignorar([&] {
-        d.QuitarColumnas();
-        d.AgregarColumna(Titulo, anchoLista);
-    });
+    d.CmbSearch.value(0)->resize(d.ListView1->width(), d.CmbSearch.value(0)->height());
+    d.QuitarColumnas();
+    d.AgregarColumna(Titulo, anchoLista);
     qsizetype mayor = Titulo.size();
     for (int i = 0; i < filas.size(); ++i) {
-        ignorar([&] {
-            d.AgregarFila(filas[i]);
-            if (casillas)
-                d.Marcar(i, marcadas.value(i));
-        });
+        d.AgregarFila(filas[i]);
+        if (casillas)
+            d.Marcar(i, marcadas.value(i));
         mayor = std::max(mayor, anchos.value(i).size());
     }
-    ignorar([&] {
-        int pantalla = 0;
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            pantalla = d.Twips(s->availableGeometry().width());
-        const int ancho = int(mayor * 120);
-        const int elegido = (pantalla <= 0 || ancho < pantalla) ? ancho : pantalla;
-        d.setProperty("AnchoPedido", elegido);
-        d.resize(std::max(d.minimumWidth(), d.Pixeles(elegido - 120)), d.height());
-    });
-    ignorar([&] { d.update(); });
-    ignorar([&] { lookup::MostrarModal(d); });
+    int pantalla = 0;
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        pantalla = d.Twips(s->availableGeometry().width());
+    const int ancho = int(mayor * 120);
+    const int elegido = (pantalla <= 0 || ancho < pantalla) ? ancho : pantalla;
+    d.setProperty("AnchoPedido", elegido);
+    d.resize(std::max(d.minimumWidth(), d.Pixeles(elegido - 120)), d.height());
+    d.update();
+    lookup::MostrarModal(d);
 
     QString resultado;
     if (devolverValores)
         Valores = d.Valores;
     else
         resultado = d.ValorDevuelto.toString();
-    ignorar([&] { d.Descargar(); });
+    d.Descargar();
     return resultado;
 }
 
@@ -312,12 +287,10 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         return {};
     }
     QStringList lineas;
-    ignorar([&] {
-        QString ruta = QueArchivo;
-        ruta.remove(QLatin1Char('"'));
-        QByteArray bytes;
-        if (plat::AppFiles::ReadWhole(ruta, &bytes))
-            lineas = consulta::LineasDeTexto(plat::FromUtf8OrCp1252(bytes));
-    });
+    QString ruta = QueArchivo;
+    ruta.remove(QLatin1Char('"'));
+    QByteArray bytes;
+    if (plat::AppFiles::ReadWhole(ruta, &bytes))
+        lineas = consulta::LineasDeTexto(plat::FromUtf8OrCp1252(bytes));
     return opciones(Titulo, lineas, lineas, false, {}, false);
 }

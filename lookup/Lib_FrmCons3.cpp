@@ -427,8 +427,8 @@ void Lib_FrmCons3::Encolumnar()
             const int px = fm.horizontalAdvance(QString(w, QLatin1Char('X')));
             AgregarColumna(titulo, Twips(px));
         }
-    } catch (...) {
-        plat::MsgBox(plat::CurrentError().Description());
+    } catch (const AppError& e) {
+        plat::MsgBox(e.Description());
     }
 }
 
@@ -617,8 +617,8 @@ void Lib_FrmCons3::Descargar()
         if (GrabarCfg)
             grabarAnchos();
         ListView1->clear();
-    } catch (...) {
-        plat::MsgBox(plat::CurrentError().Description(), mb::Critical, QStringLiteral("Aviso al Operador"));
+    } catch (const AppError& e) {
+        plat::MsgBox(e.Description(), mb::Critical, QStringLiteral("Aviso al Operador"));
     }
     cargado_ = false;
 }
@@ -655,15 +655,12 @@ void Lib_FrmCons3::CmbSearch_LostFocus(int Index)
 
 void Lib_FrmCons3::CmbSearch_Change(int Index)
 {
-    try {
-        QLineEdit* c = CmbSearch.value(Index);
-        if (!c)
-            return;
-        const long pos = Busqueda(Index, vb::Trim(c->text()));
-        if (pos != 0)
-            Seleccionar(int(pos - 1));
-    } catch (...) {
-    }
+    QLineEdit* c = CmbSearch.value(Index);
+    if (!c)
+        return;
+    const long pos = Busqueda(Index, vb::Trim(c->text()));
+    if (pos != 0)
+        Seleccionar(int(pos - 1));
 }
 
 void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int Shift)
@@ -675,15 +672,14 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int Shift)
         const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
         // A statement no condition can safely be added to (an unclosed literal) stays
         // as it is: that step is skipped, the others run.
-        try {
+        plat::GoOnAfterError([&] {
             const consulta::BusquedaLista b = consulta::ArmarBusquedaLista(
                 SQL, sqlBase_, c->property("Tag").toString(), c->text(), CfgUsaConsultaLIKE, sqlServer);
             colaOrden_ = b.colaOrden;
             if (!CfgUsaConsultaLIKE)
                 c->setText(b.textoCaja);
             SQL = b.sql;
-        } catch (const AppError&) {
-        }
+        });
         c->setText(QString());
         sqlBase_ = SQL;
         Cargar();
@@ -856,12 +852,10 @@ void Lib_FrmCons3::reject() { CmdCancelar_Click(); }
 
 void Lib_FrmCons3::CmdNueva_Click()
 {
-    try {
-        SQL = sqlInicial_;
-        Cargar();
-        caja(0)->setFocus();
-    } catch (...) {
-    }
+    // Loading reports its own errors.
+    SQL = sqlInicial_;
+    Cargar();
+    caja(0)->setFocus();
 }
 
 void Lib_FrmCons3::cmdTodos_Click()
@@ -872,13 +866,11 @@ void Lib_FrmCons3::cmdTodos_Click()
 
 void Lib_FrmCons3::CmdNuevo_Click()
 {
-    try {
-        const consulta::Lanzamiento l = consulta::LanzamientoPara(tablaConsulta_);
-        QString parametro = l.parametro;
-        long pid = 0;
-        MenuExes(l.programa, parametro, pid);
-    } catch (...) {
-    }
+    // Starting the program reports its own errors.
+    const consulta::Lanzamiento l = consulta::LanzamientoPara(tablaConsulta_);
+    QString parametro = l.parametro;
+    long pid = 0;
+    MenuExes(l.programa, parametro, pid);
 }
 
 // ---- F12: shortage report ------------------------------------------------------------------------

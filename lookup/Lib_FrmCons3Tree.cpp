@@ -5,7 +5,6 @@
 #include "platform/Ado.h"
 #include "platform/ControlCharacters.h"
 #include "platform/KeyCodes.h"
-#include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
@@ -20,7 +19,6 @@
 #include <functional>
 
 using plat::AppError;
-namespace mb = plat::mb;
 
 namespace {
 
@@ -308,11 +306,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
 
 void Lib_FrmCons3Tree::Descargar()
 {
-    try {
-        quitarNodos();
-    } catch (...) {
-        plat::MsgBox(plat::CurrentError().Description(), mb::Critical, QStringLiteral("Aviso al Operador"));
-    }
+    quitarNodos();
     cargado_ = false;
 }
 
@@ -327,41 +321,39 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int Index, int KeyCode, int)
     QLineEdit* caja = CmbSearch.value(Index);
     if (!caja)
         return;
-    try {
-        if (KeyCode == plat::keys::F5) {
-            caja->setProperty("Tag", QStringLiteral("Descripcion"));
-            const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
+    if (KeyCode == plat::keys::F5) {
+        caja->setProperty("Tag", QStringLiteral("Descripcion"));
+        const bool sqlServer = consulta::PatronesDeSqlServer(gDB().gCnn().backend());
+        // A statement no condition can safely be added to (an unclosed literal) is
+        // neither changed nor loaded again.
+        plat::GoOnAfterError([&] {
             const consulta::BusquedaArbol b = consulta::ArmarBusquedaArbol(SQL, caja->text(), sqlServer);
             colaOrden_ = b.colaOrden;
             SQL = b.sql;
             caja->setText(QString());
             sqlBase_ = b.sqlBase;
             Cargar();
-        } else if (KeyCode == plat::keys::Down || KeyCode == plat::keys::Up || KeyCode == plat::keys::PageDown
-                   || KeyCode == plat::keys::PageUp) {
-            TreeV->setFocus();
-        }
-    } catch (...) {
+        });
+    } else if (KeyCode == plat::keys::Down || KeyCode == plat::keys::Up || KeyCode == plat::keys::PageDown
+               || KeyCode == plat::keys::PageUp) {
+        TreeV->setFocus();
     }
 }
 
 void Lib_FrmCons3Tree::CmbSearch_Change(int Index)
 {
-    try {
-        const QString texto = CmbSearch.value(Index) ? CmbSearch[Index]->text() : QString();
-        for (QTreeWidgetItem* n : nodos_) {
-            const QString t = n->text(0);
-            const int guion = int(t.indexOf(QLatin1Char('-')));
-            const QString codigo = guion < 0 ? QString() : vb::Trim(t.left(guion));
-            const QString desc = guion < 0 ? vb::Trim(t) : vb::Trim(t.mid(guion + 1));
-            if (desc.startsWith(texto, Qt::CaseInsensitive) || codigo.startsWith(texto, Qt::CaseInsensitive)) {
-                TreeV->setCurrentItem(n);
-                n->setSelected(true);
-                TreeV->scrollToItem(n);
-                return;
-            }
+    const QString texto = CmbSearch.value(Index) ? CmbSearch[Index]->text() : QString();
+    for (QTreeWidgetItem* n : nodos_) {
+        const QString t = n->text(0);
+        const int guion = int(t.indexOf(QLatin1Char('-')));
+        const QString codigo = guion < 0 ? QString() : vb::Trim(t.left(guion));
+        const QString desc = guion < 0 ? vb::Trim(t) : vb::Trim(t.mid(guion + 1));
+        if (desc.startsWith(texto, Qt::CaseInsensitive) || codigo.startsWith(texto, Qt::CaseInsensitive)) {
+            TreeV->setCurrentItem(n);
+            n->setSelected(true);
+            TreeV->scrollToItem(n);
+            return;
         }
-    } catch (...) {
     }
 }
 
@@ -456,10 +448,8 @@ void Lib_FrmCons3Tree::reject() { CmdCancelar_Click(); }
 
 void Lib_FrmCons3Tree::CmdNueva_Click()
 {
-    try {
-        ArmarTreeVAutomatico();
-    } catch (...) {
-    }
+    // The builder reports its own errors.
+    ArmarTreeVAutomatico();
 }
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* obj, QEvent* e)

@@ -122,19 +122,12 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
 
 bool FechaOperativaValida(const QDateTime& Fecha)
 {
-    // Errors are passed over step by step; only the two setting messages are shown.
-    QString desde, hasta;
-    try {
-        desde = Cfg(QStringLiteral("FECHAOPERDESDE"));
-    } catch (...) {
-    }
+    // The setting reader reports its own errors; only the two setting messages are shown here.
+    const QString desde = Cfg(QStringLiteral("FECHAOPERDESDE"));
     if (!vb::IsDate(desde))
         plat::MsgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"),
                      plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
-    try {
-        hasta = Cfg(QStringLiteral("FECHAOPERHASTA"));
-    } catch (...) {
-    }
+    const QString hasta = Cfg(QStringLiteral("FECHAOPERHASTA"));
     if (!vb::IsDate(hasta))
         plat::MsgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
                      plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));

@@ -39,9 +39,9 @@ public:
             } catch (const LecturaFallida&) {
                 fallo = true;
                 throw plat::LeaveProcedure{};
-            } catch (...) {
+            } catch (const plat::AppError& e) {
                 fallo = true;
-                const int accion = informar(plat::CurrentError());
+                const int accion = informar(e);
                 if (accion == plat::ActionRetry)
                     continue;
                 if (accion == plat::ActionNext)

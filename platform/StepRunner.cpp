@@ -2,29 +2,14 @@
 
 namespace plat {
 
-AppError CurrentError()
-{
-    try {
-        throw;
-    } catch (const AppError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return AppError(err::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        return AppError(err::InvalidProcedureCall, QStringLiteral("Error desconocido"));
-    }
-}
-
 StepEnd RunRetrying(const Step& step, const Reporter& report, int maxRetries)
 {
     for (int retries = 0;; ++retries) {
         try {
             step();
             return StepEnd::Ran;
-        } catch (const LeaveProcedure&) {
-            throw;
-        } catch (...) {
-            const int action = report ? report(CurrentError()) : 0;
+        } catch (const AppError& e) {
+            const int action = report ? report(e) : 0;
             if (action == ActionNext)
                 return StepEnd::Skipped;
             if (action != ActionRetry || (maxRetries != 0 && retries >= maxRetries))
@@ -43,6 +28,11 @@ bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRet
         return false;
     }
     return true;
+}
+
+bool GoOnAfterError(const Step& step)
+{
+    return RunRetrying(step, [](const AppError&) { return ActionNext; }) == StepEnd::Ran;
 }
 
 } // namespace plat

@@ -24,9 +24,9 @@ constexpr int kRetryBound = 100;
 // How a guarded step ended: it ran, answer 5 passed over it, or another answer left.
 enum class StepEnd { Ran, Skipped, Left };
 
-// Runs one step; when it throws, asks the reporter: 4 runs it again (at most
-// maxRetries times; 0 = no bound), 5 passes over it, any other answer leaves.
-// A LeaveProcedure thrown by the step passes through to the caller.
+// Runs one step; when it raises an AppError, asks the reporter: 4 runs it again (at
+// most maxRetries times; 0 = no bound), 5 passes over it, any other answer leaves.
+// A LeaveProcedure, or any exception that is not an AppError, passes to the caller.
 StepEnd RunRetrying(const Step& step, const Reporter& report, int maxRetries = kRetryBound);
 
 // Runs the steps in order. Returns true when every step ran (or was skipped by
@@ -35,7 +35,9 @@ StepEnd RunRetrying(const Step& step, const Reporter& report, int maxRetries = k
 // the operator's real answer is never bounded (0 = unbounded).
 bool RunSteps(const std::vector<Step>& steps, const Reporter& report, int maxRetries = 0);
 
-// Converts whatever a step threw into the program's error object.
-AppError CurrentError();
+// Runs one step of a procedure that goes on after an error: an AppError the step
+// raises is passed over. True when the step ran through. Only AppError is caught: a
+// LeaveProcedure or any other exception (out of memory) passes to the caller.
+bool GoOnAfterError(const Step& step);
 
 } // namespace plat

@@ -640,9 +640,9 @@ void FrmQuelvani::GrabarComprobantes()
                     anulados::msg::TituloOperador);
             return;
         }
-    } catch (...) {
+    } catch (const plat::AppError& e) {
         terminar();
-        gUtil().TratarError(plat::CurrentError(), mb::OKOnly + mb::Critical, QStringLiteral("GrabarComprobantes"));
+        gUtil().TratarError(e, mb::OKOnly + mb::Critical, QStringLiteral("GrabarComprobantes"));
         return;
     }
     datos.usuario = gUsuarioLogeado;
@@ -668,8 +668,8 @@ void FrmQuelvani::GrabarComprobantes()
             if (r.grabada)
                 continue;
             descripcion = r.error;
-        } catch (...) {
-            descripcion = plat::CurrentError().Description();
+        } catch (const plat::AppError& e) {
+            descripcion = e.Description();
         }
         AgregarFilaError(fila, descripcion);
         HayError = -1;

@@ -6,6 +6,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
+#include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include <QApplication>
 #include <QDir>
@@ -45,12 +46,8 @@ QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, co
 
 bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje, int respuesta)
 {
-    try {
-        const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta);
-        return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8(), true);
-    } catch (...) {
-        return false;
-    }
+    const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta);
+    return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8(), true);
 }
 
 // ---- Utilidades ---------------------------------------------------------------
@@ -191,12 +188,8 @@ int Utilidades::TratarError(const plat::AppError& error, int botones, const QStr
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
         + QStringLiteral(") ") + vb::Trim(descripcion);
     const QString titulo = error.Source() + prefijo + QStringLiteral(" Aviso al operador!!! ");
-    int respuesta = 0;
-    try {
-        respuesta = plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
-    } catch (...) {
-        respuesta = 0;
-    }
+    const int respuesta =
+        plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
     EscribirLogError(plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")), prefijo, mensaje, respuesta);
     return respuesta;
 }
@@ -396,7 +389,8 @@ void ManejoCampos::PrepararCampos(const CajasTexto& campos, const QString& tabla
             caja->clear();
     if (vb::Trim(tabla).isEmpty() || vb::Trim(cadenaConexion).isEmpty())
         return;
-    try {
+    // The boxes stay usable without limits when the columns cannot be read.
+    plat::GoOnAfterError([&] {
         ado::Connection cn;
         cn.Open(cadenaConexion);
         auto rs = cn.OpenSchema(ado::adSchemaColumns, {QVariant(), QVariant(), vb::Trim(tabla)});
@@ -409,9 +403,7 @@ void ManejoCampos::PrepararCampos(const CajasTexto& campos, const QString& tabla
             rs->MoveNext();
         }
         cn.Close();
-    } catch (...) {
-        // The boxes stay usable without limits when the columns cannot be read.
-    }
+    });
 }
 
 void ManejoCampos::LimpiarCampos(QWidget* formulario) const

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
@@ -140,6 +141,25 @@ TEST(StepRunner, OneStepRetriedWithABound)
     EXPECT_THROW(plat::RunRetrying([] { throw plat::LeaveProcedure{}; },
                                    [&](const plat::AppError&) { return ++reports; }),
                  plat::LeaveProcedure);
+    EXPECT_EQ(reports, 0);
+}
+
+TEST(StepRunner, OnlyTheProgramsErrorIsPassedOverOrReported)
+{
+    QStringList ran;
+    EXPECT_FALSE(plat::GoOnAfterError([&] {
+        ran << QStringLiteral("a");
+        throw plat::AppError(3265, QStringLiteral("x"));
+    }));
+    EXPECT_TRUE(plat::GoOnAfterError([&] { ran << QStringLiteral("c"); }));
+    EXPECT_EQ(ran.join(QString()), QStringLiteral("ac"));
+    // leaving the procedure, and failures that are not the program's errors, go to the caller
+    EXPECT_THROW(plat::GoOnAfterError([] { throw plat::LeaveProcedure{}; }), plat::LeaveProcedure);
+    EXPECT_THROW(plat::GoOnAfterError([] { throw std::bad_alloc(); }), std::bad_alloc);
+    int reports = 0;
+    EXPECT_THROW(plat::RunSteps({[] { throw std::bad_alloc(); }},
+                                [&](const plat::AppError&) { ++reports; return plat::ActionNext; }),
+                 std::bad_alloc);
     EXPECT_EQ(reports, 0);
 }
 
