@@ -277,6 +277,36 @@ QStringList ItemsLista(const QString& lista)
     return items;
 }
 
+namespace {
+
+// The last part of a (dotted) name as the tokenizer reads it, brackets or quotes off;
+// empty when the text is anything else.
+QString ultimoNombre(const QString& texto)
+{
+    const Tokens k(texto);
+    if (k.size() == 0 || k.size() % 2 == 0)
+        return {};
+    for (int i = 0; i < k.size(); ++i)
+        if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
+            return {};
+    QString n = k.tx(k.size() - 1).toString();
+    if (k.is(k.size() - 1, Kind::QName))
+        n = n.mid(1, n.size() - 2);
+    return n;
+}
+
+} // namespace
+
+bool EsTerminoClave(const QString& termino, const QString& clave)
+{
+    const Tokens k(termino);
+    int fin = k.size();
+    if (fin > 0 && (k.word(fin - 1, "ASC") || k.word(fin - 1, "DESC")))
+        --fin;
+    const QString nombre = fin > 0 ? ultimoNombre(termino.left(k.end(fin - 1))) : QString();
+    return !nombre.isEmpty() && nombre.compare(ultimoNombre(clave), Qt::CaseInsensitive) == 0;
+}
+
 QString NombreNormal(const QString& nombre)
 {
     QString n = nombre;
@@ -542,11 +572,10 @@ QString GridQuery::OrderByConClave(bool exterior)
     if (terms.isEmpty()) {
         ob = QStringLiteral(" ORDER BY ") + k;
     } else {
-        const Tokens last(terms.back());
-        const bool esClave = last.size() > 0 && last.name(0) && NombreNormal(last.tx(0).toString()) == NombreNormal(k)
-            && (last.size() == 1 || (last.size() == 2 && (last.word(1, "ASC") || last.word(1, "DESC"))));
+        // SQL Server refuses a column named twice in an ORDER BY: the key goes last
+        // only when no term already names it.
         ob = vb::RTrim(OrderBy);
-        if (!esClave)
+        if (std::none_of(terms.begin(), terms.end(), [&](const QString& t) { return EsTerminoClave(t, k); }))
             ob += QStringLiteral(", ") + k;
     }
     if (!exterior || nombresFecha.isEmpty())

@@ -223,9 +223,49 @@ TEST(GridQuery, OrderBySequence)
     q.OrdenSent = 1;
     q.ArmarOrderBy(QStringLiteral("B"));
     EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by [B] Asc "));
-    // The key ends every order once.
-    q.OrderBy = QStringLiteral(" ORDER BY ID DESC ");
-    EXPECT_EQ(q.OrderByConClave(false), QStringLiteral(" ORDER BY ID DESC"));
+    // The key breaks the ties once: it is added only when no term names it already.
+    const std::pair<const char*, const char*> casos[] = {
+        {" ORDER BY ID DESC ", " ORDER BY ID DESC"},
+        {" Order by [ID] Asc , [Nombre] Asc ", " Order by [ID] Asc , [Nombre] Asc"},
+        {" ORDER BY ID DESC, Codigo", " ORDER BY ID DESC, Codigo"},
+        {" ORDER BY t.[id], Codigo", " ORDER BY t.[id], Codigo"},
+        {" ORDER BY \"Id\" asc", " ORDER BY \"Id\" asc"},
+        {" ORDER BY IDBONO, Codigo", " ORDER BY IDBONO, Codigo, ID"},
+        {" ORDER BY [I D]", " ORDER BY [I D], ID"},
+        {" ORDER BY ID + 0", " ORDER BY ID + 0, ID"},
+        {"", " ORDER BY ID"},
+    };
+    for (const auto& [orden, esperado] : casos) {
+        q.OrderBy = QString::fromUtf8(orden);
+        EXPECT_EQ(q.OrderByConClave(false), QString::fromUtf8(esperado)) << orden;
+    }
+}
+
+TEST(GridQuery, KeyAlreadyInTheOrderIsNotNamedTwice)
+{
+    // The host's order starts with the key.
+    GridQuery h = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY ID DESC, Codigo"));
+    EXPECT_EQ(Pagina(h, 2, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 15 ID FROM clientes   ORDER BY ID DESC, Codigo)   ORDER BY ID DESC, Codigo) "
+                             "AS Paginacion   ORDER BY ID DESC, Codigo"));
+    EXPECT_EQ(Pagina(h, 2, DialectoGrid::Oracle),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes  WHERE  ROWNUM<=15  ORDER BY ID DESC, Codigo)   "
+                             "ORDER BY ID DESC, Codigo)  Paginacion   ORDER BY ID DESC, Codigo"));
+    // A multi-column sort whose first key is the ID column.
+    GridQuery m = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"), QStringLiteral("[ID], [Nombre]"));
+    m.Order = 2;
+    m.OrdenSent = 1;
+    m.ArmarOrderBy(QStringLiteral("ID"));
+    EXPECT_EQ(Pagina(m, 3, DialectoGrid::SqlServer, QStringLiteral("Nombre")),
+              QStringLiteral("SELECT  [ID], [Nombre]  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 30 ID FROM clientes   Order by [ID] Asc , [Nombre] Asc)   "
+                             "Order by [ID] Asc , [Nombre] Asc) AS Paginacion   Order by [ID] Asc , [Nombre] Asc"));
+    EXPECT_EQ(Pagina(m, 3, DialectoGrid::Oracle, QStringLiteral("Nombre")),
+              QStringLiteral("SELECT  [ID], [Nombre]  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes  WHERE  ROWNUM<=30  Order by [ID] Asc , [Nombre] Asc)   "
+                             "Order by [ID] Asc , [Nombre] Asc)  Paginacion   Order by [ID] Asc , [Nombre] Asc"));
 }
 
 TEST(GridQuery, StatementShapes)
