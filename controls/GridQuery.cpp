@@ -1,4 +1,5 @@
 #include "controls/GridQuery.h"
+#include "controls/GridQueryTextos.h"
 #include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 
@@ -7,27 +8,9 @@
 
 namespace controls {
 
-using plat::sql::Tok;
-using Kind = plat::sql::TokenKind;
+using namespace textos;
 
 namespace {
-
-struct Tokens {
-    const QString& text;
-    std::vector<Tok> t;
-    explicit Tokens(const QString& s) : text(s), t() { plat::sql::tokenize(s, t, false); }
-    int size() const { return int(t.size()); }
-    QStringView tx(int i) const { return QStringView(text).mid(t[size_t(i)].pos, t[size_t(i)].len); }
-    int end(int i) const { return t[size_t(i)].pos + t[size_t(i)].len; }
-    bool is(int i, Kind k) const { return i >= 0 && i < size() && t[size_t(i)].kind == k; }
-    bool word(int i, const char* w, bool outer = true) const
-    {
-        return is(i, Kind::Word) && (!outer || t[size_t(i)].depth == 0)
-            && tx(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    }
-    bool name(int i) const { return is(i, Kind::Word) || is(i, Kind::QName); }
-    bool op(int i, const char* o) const { return is(i, Kind::Op) && tx(i) == QLatin1String(o); }
-};
 
 bool keyword(QStringView w)
 {
@@ -51,97 +34,6 @@ QString conCorchetes(const QString& nombre)
     if (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')) && n.size() >= 2)
         n = n.mid(1, n.size() - 2);
     return n.startsWith(QLatin1Char('[')) ? n : QLatin1Char('[') + n + QLatin1Char(']');
-}
-
-// ORDER BY terms of an order text (after its ORDER BY), each trimmed.
-QStringList terminosOrden(const QString& ob)
-{
-    const Tokens k(ob);
-    QStringList terms;
-    int start = -1;
-    for (int i = 0; i < k.size(); ++i) {
-        if (start < 0) {
-            if (k.word(i, "BY"))
-                start = k.end(i);
-            continue;
-        }
-        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
-            terms << ob.mid(start, k.t[size_t(i)].pos - start).trimmed();
-            start = k.end(i);
-        }
-    }
-    if (start >= 0 && !ob.mid(start).trimmed().isEmpty())
-        terms << ob.mid(start).trimmed();
-    return terms;
-}
-
-// The terms with every direction turned round (a term without one becomes DESC).
-QString invertirOrden(const QString& ob)
-{
-    QStringList out;
-    for (const QString& term : terminosOrden(ob)) {
-        const Tokens k(term);
-        const int last = k.size() - 1;
-        if (k.word(last, "DESC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
-        else if (k.word(last, "ASC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
-        else
-            out << term + QStringLiteral(" DESC");
-    }
-    return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
-}
-
-// A term of an order as the seek condition uses it.
-struct TerminoBusqueda {
-    QString expr;
-    bool desc = false;
-};
-
-// The terms of an order (the key last) as expressions and directions; false when
-// one cannot be sought (an ordinal or a literal, NULLS FIRST/LAST).
-bool terminosBusqueda(const QString& ob, std::vector<TerminoBusqueda>& out)
-{
-    out.clear();
-    for (const QString& term : terminosOrden(ob)) {
-        const Tokens k(term);
-        int fin = k.size();
-        bool desc = false;
-        if (fin > 0 && k.word(fin - 1, "DESC")) {
-            desc = true;
-            --fin;
-        } else if (fin > 0 && k.word(fin - 1, "ASC")) {
-            --fin;
-        }
-        if (fin == 0 || (fin == 1 && !k.name(0)))
-            return false;
-        for (int i = 0; i < fin; ++i)
-            if (k.word(i, "NULLS", false) || k.is(i, Kind::Error))
-                return false;
-        const QString e = term.left(k.end(fin - 1)).trimmed();
-        out.push_back({fin == 1 ? e : QLatin1Char('(') + e + QLatin1Char(')'), desc});
-    }
-    return !out.empty();
-}
-
-// A value as the store's quote() gives it, written again as this program writes
-// literals; empty unless it is one plain number, text or NULL.
-QString literalLimite(const QString& v)
-{
-    const Tokens k(v);
-    if (k.size() == 1 && k.word(0, "NULL"))
-        return QStringLiteral("NULL");
-    if (k.size() == 1 && k.is(0, Kind::Number))
-        return k.tx(0).toString();
-    if (k.size() == 2 && k.op(0, "-") && k.is(1, Kind::Number))
-        return QLatin1Char('-') + k.tx(1).toString();
-    if (k.size() == 1 && k.is(0, Kind::String)) {
-        const QStringView t = k.tx(0);
-        QString dentro = t.mid(1, t.size() - 2).toString();
-        dentro.replace(QStringLiteral("''"), QStringLiteral("'"));
-        return vb::SqlQuoted(dentro);
-    }
-    return {};
 }
 
 QString literalFecha(const QDate& d, DialectoGrid dialecto)
@@ -174,6 +66,74 @@ QString conCondicion(const QString& sql, const QString& condicion)
 }
 
 } // namespace
+
+namespace textos {
+
+QStringList TerminosOrden(const QString& ob)
+{
+    const Tokens k(ob);
+    QStringList terms;
+    int start = -1;
+    for (int i = 0; i < k.size(); ++i) {
+        if (start < 0) {
+            if (k.word(i, "BY"))
+                start = k.end(i);
+            continue;
+        }
+        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
+            terms << ob.mid(start, k.t[size_t(i)].pos - start).trimmed();
+            start = k.end(i);
+        }
+    }
+    if (start >= 0 && !ob.mid(start).trimmed().isEmpty())
+        terms << ob.mid(start).trimmed();
+    return terms;
+}
+
+QString InvertirOrden(const QString& ob)
+{
+    QStringList out;
+    for (const QString& term : TerminosOrden(ob)) {
+        const Tokens k(term);
+        const int last = k.size() - 1;
+        if (k.word(last, "DESC"))
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
+        else if (k.word(last, "ASC"))
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
+        else
+            out << term + QStringLiteral(" DESC");
+    }
+    return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
+}
+
+bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)
+{
+    out.clear();
+    for (const QString& term : TerminosOrden(ob)) {
+        const Tokens k(term);
+        int fin = k.size();
+        bool desc = false;
+        if (fin > 0 && k.word(fin - 1, "DESC")) {
+            desc = true;
+            --fin;
+        } else if (fin > 0 && k.word(fin - 1, "ASC")) {
+            --fin;
+        }
+        if (fin == 0 || (fin == 1 && !k.name(0)))
+            return false;
+        for (int i = 0; i < fin; ++i)
+            if (k.word(i, "NULLS", false) || k.is(i, Kind::Error))
+                return false;
+        const QString e = term.left(k.end(fin - 1)).trimmed();
+        const bool esClave = EsTerminoClave(term, clave);
+        out.push_back({fin == 1 ? e : QLatin1Char('(') + e + QLatin1Char(')'), desc, esClave});
+        if (esClave)
+            return true;   // the key is unique: the terms after it never decide
+    }
+    return false;
+}
+
+} // namespace textos
 
 bool EsTipoFecha(int tipo) { return tipo == 135 || tipo == 7 || tipo == 133; }
 bool EsTipoDecimal(int tipo) { return tipo == 131 || tipo == 6 || tipo == 14; }
@@ -277,11 +237,9 @@ QStringList ItemsLista(const QString& lista)
     return items;
 }
 
-namespace {
+namespace textos {
 
-// The last part of a (dotted) name as the tokenizer reads it, brackets or quotes off;
-// empty when the text is anything else.
-QString ultimoNombre(const QString& texto)
+QString UltimoNombre(const QString& texto)
 {
     const Tokens k(texto);
     if (k.size() == 0 || k.size() % 2 == 0)
@@ -295,7 +253,7 @@ QString ultimoNombre(const QString& texto)
     return n;
 }
 
-} // namespace
+} // namespace textos
 
 bool EsTerminoClave(const QString& termino, const QString& clave)
 {
@@ -303,8 +261,8 @@ bool EsTerminoClave(const QString& termino, const QString& clave)
     int fin = k.size();
     if (fin > 0 && (k.word(fin - 1, "ASC") || k.word(fin - 1, "DESC")))
         --fin;
-    const QString nombre = fin > 0 ? ultimoNombre(termino.left(k.end(fin - 1))) : QString();
-    return !nombre.isEmpty() && nombre.compare(ultimoNombre(clave), Qt::CaseInsensitive) == 0;
+    const QString nombre = fin > 0 ? UltimoNombre(termino.left(k.end(fin - 1))) : QString();
+    return !nombre.isEmpty() && nombre.compare(UltimoNombre(clave), Qt::CaseInsensitive) == 0;
 }
 
 QString NombreNormal(const QString& nombre)
@@ -568,7 +526,7 @@ QString GridQuery::OrderByConClave(bool exterior)
 {
     const QString k = Clave();
     QString ob;
-    const QStringList terms = terminosOrden(OrderBy);
+    const QStringList terms = TerminosOrden(OrderBy);
     if (terms.isEmpty()) {
         ob = QStringLiteral(" ORDER BY ") + k;
     } else {
@@ -621,128 +579,7 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     case DialectoGrid::Sqlite:
         break;
     }
-    // A middle page whose boundary is remembered: the rows after it, in order.
-    if (pagina > 1 && pagina < Paginas(total, s) && size_t(pagina - 2) < limites_.size()
-        && firmaLimites_ == firmaLimites(total)) {
-        const QString c = condicionLimite(pagina);
-        if (!c.isEmpty())
-            return QStringLiteral(" FROM (SELECT * FROM ") + tabla + QLatin1Char(' ')
-                + (ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : ClausulaWhere + QStringLiteral(" AND "))
-                + c + QLatin1Char(' ') + ob + QStringLiteral(" LIMIT ") + QString::number(s)
-                + QStringLiteral(") AS Paginacion ");
-    }
-    // The embedded store reads the rows of the page in order and stops there; a page in
-    // the second half is read from the end in the opposite order.
-    QString orden = ob;
-    long limite = s;
-    long salto = offset;
-    if (total > 0 && offset < total && offset > total / 2) {
-        limite = std::min(s, total - offset);
-        salto = total - offset - limite;
-        orden = invertirOrden(ob);
-    }
-    return QStringLiteral(" FROM (SELECT * FROM ") + tabla + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden
-        + QStringLiteral(" LIMIT ") + QString::number(limite) + QStringLiteral(" OFFSET ") + QString::number(salto)
-        + QStringLiteral(") AS Paginacion ");
-}
-
-QString GridQuery::firmaLimites(long total)
-{
-    return SQL + QLatin1Char('\n') + ClausulaWhere + QLatin1Char('\n') + OrderByConClave(false) + QLatin1Char('\n')
-        + QString::number(PageSize) + QLatin1Char('\n') + QString::number(total);
-}
-
-bool GridQuery::FaltanLimites(long pagina, long total, DialectoGrid dialecto)
-{
-    return dialecto == DialectoGrid::Sqlite && Paginable() && pagina > 1
-        && pagina < Paginas(total, std::max(PageSize, 1L)) && firmaLimites_ != firmaLimites(total);
-}
-
-QString GridQuery::SentenciaLimites(long total)
-{
-    std::vector<TerminoBusqueda> terms;
-    const QString ob = OrderByConClave(false);
-    if (!Paginable() || total <= 0 || !terminosBusqueda(ob, terms))
-        return {};
-    QStringList cols;
-    for (size_t i = 0; i < terms.size(); ++i)
-        cols << QStringLiteral("quote(") + terms[i].expr + QStringLiteral(") AS L") + QString::number(i);
-    return QStringLiteral("SELECT * FROM (SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(", ROW_NUMBER() OVER (")
-        + ob.trimmed() + QStringLiteral(") AS Fila FROM ") + AnalizarSql(SQL).tabla + QLatin1Char(' ') + ClausulaWhere
-        + QStringLiteral(") Limites WHERE Fila % ") + QString::number(std::max(PageSize, 1L))
-        + QStringLiteral(" = 0 ORDER BY Fila");
-}
-
-void GridQuery::GuardarLimites(const std::vector<QStringList>& filas, long total)
-{
-    firmaLimites_ = firmaLimites(total);
-    limites_.clear();
-    std::vector<TerminoBusqueda> terms;
-    if (!terminosBusqueda(OrderByConClave(false), terms))
-        return;
-    limites_.reserve(filas.size());
-    for (const QStringList& fila : filas) {
-        QStringList valores;
-        for (const QString& v : fila)
-            valores << literalLimite(v);
-        if (valores.size() != int(terms.size()) || valores.contains(QString())) {
-            limites_.clear();   // read by offset
-            return;
-        }
-        limites_.push_back(valores);
-    }
-}
-
-void GridQuery::OlvidarLimites()
-{
-    firmaLimites_.clear();
-    limites_.clear();
-}
-
-// The rows after the last row of the page before, in the order's terms (the key last,
-// so exactly one row is at each place). NULLs come first ascending and last
-// descending, as on the servers. The first term also bounds the range, so an index
-// on it is entered at the boundary.
-QString GridQuery::condicionLimite(long pagina)
-{
-    std::vector<TerminoBusqueda> terms;
-    if (!terminosBusqueda(OrderByConClave(false), terms))
-        return {};
-    const QStringList& b = limites_[size_t(pagina - 2)];
-    const QString kNull = QStringLiteral("NULL");
-    QStringList opciones;
-    QString iguales;
-    for (size_t i = 0; i < terms.size() && int(i) < b.size(); ++i) {
-        const QString& e = terms[i].expr;
-        const QString& v = b[int(i)];
-        const bool nulo = v == kNull;
-        QString despues;
-        if (!terms[i].desc)
-            despues = nulo ? e + QStringLiteral(" IS NOT NULL") : e + QStringLiteral(" > ") + v;
-        else if (!nulo)
-            despues = QLatin1Char('(') + e + QStringLiteral(" < ") + v + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
-        if (!despues.isEmpty())
-            opciones << QLatin1Char('(') + (iguales.isEmpty() ? despues : iguales + QStringLiteral(" AND ") + despues)
-                    + QLatin1Char(')');
-        const QString igual = nulo ? e + QStringLiteral(" IS NULL") : e + QStringLiteral(" = ") + v;
-        iguales = iguales.isEmpty() ? igual : iguales + QStringLiteral(" AND ") + igual;
-    }
-    if (opciones.isEmpty())
-        return {};
-    QString c = QLatin1Char('(') + opciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    const QString& v0 = b[0];
-    if (v0 != kNull) {
-        const QString& e0 = terms[0].expr;
-        if (!terms[0].desc) {
-            c += QStringLiteral(" AND ") + e0 + QStringLiteral(" >= ") + v0;
-        } else {
-            // Descending, the NULLs come last: a page that ends before them holds none.
-            const bool finConocido = size_t(pagina - 1) < limites_.size() && limites_[size_t(pagina - 1)][0] != kNull;
-            if (finConocido)
-                c += QStringLiteral(" AND ") + e0 + QStringLiteral(" <= ") + v0;
-        }
-    }
-    return c;
+    return fromAlmacen(pagina, total);
 }
 
 QString GridQuery::SentenciaPagina(long pagina, DialectoGrid dialecto, long total)
