@@ -135,10 +135,10 @@ public:
     // ---- paging on the embedded store ---------------------------------------------
     // A page is read from what the grid already knows instead of skipping rows: the
     // first page in order, the last one in the reverse order (while the count holds),
-    // the page before or after the one on show (or that page again) by seeking past
-    // its edge row, and any other page from its keys, found in one ordered read of the
-    // keys from the nearer end. What is known holds while the store's data stamp (its
-    // change counters) stays as it was when it was learnt.
+    // the page before or after the one on show (or that page again) from the keys
+    // that follow its edge row, and any other page from its keys, found in one ordered
+    // read of the keys from the nearer end. What is known holds while the store's data
+    // stamp (its change counters) stays as it was when it was learnt.
 
     // The statement reading the store's data stamp (one row).
     static QString SentenciaSello();
@@ -146,10 +146,12 @@ public:
     struct PasoAlmacen {
         enum Tipo { Ninguno, Nulos, Claves };
         Tipo tipo = Ninguno;
-        QString sentencia;   // Nulos: one row, per order term 1 when the edge row's value is NULL;
-                             // Claves: the keys in the order (or the reverse order)
-        long saltar = 0;     // Claves: rows passed over before the page's keys
-        long tomar = 0;      // Claves: keys to read
+        // Nulos: one statement giving one row, per order term 1 when the edge row's
+        // value is NULL. Claves: statements giving keys in the order (or the reverse
+        // order), read one after the other until `tomar` keys are in.
+        QStringList sentencias;
+        long saltar = 0;   // Claves: rows of the first statement passed over first
+        long tomar = 0;    // Claves: keys of the page
     };
     // Plans the reading of a page (after ArmarWhere and ArmarOrderBy) for the stamp now
     // (empty when it could not be read).
@@ -159,6 +161,8 @@ public:
     PasoAlmacen FijarNulos(const QList<bool>* nulos);
     // The keys a Claves step read; none when they could not be read.
     void FijarClaves(const QVariantList* claves);
+    // The page planned last is sought from the edge row of the page on show.
+    bool PaginaBuscada() const { return plan_.buscada; }
     // The page just read: its first and last keys (null for an empty page).
     void RecordarPagina(long pagina, const QString& sello, const QVariant& primera, const QVariant& ultima);
     // The count of the query in force, taken with this stamp; a later count of the same
@@ -185,8 +189,9 @@ private:
     // The embedded store's paged FROM clause.
     QString fromAlmacen(long pagina, long total);
     QString fromOffset(long pagina, long total, bool invertible);
-    QString fromBuscar();
     QString fromClaves() const;
+    // The key reads of a page sought from the edge row, nearest rows first.
+    PasoAlmacen pasoBuscar();
     // What a page of the store was read for: statement, WHERE, order, page size, key.
     QString firmaAlmacen();
     QString claveConteo() const;
@@ -205,6 +210,7 @@ private:
         long total = -1;
         Modo modo = Offset;
         bool invertible = true;    // the count holds: a page may be read from the end
+        bool buscada = false;      // sought from the edge row
         QString ancla;             // Buscar: the edge row's key as a literal
         bool despues = true;       // Buscar: the rows after it (else before it)
         bool incluida = false;     // Buscar: the edge row itself too

@@ -132,19 +132,20 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
             plan_.ancla = vista_.primera;
         if (!plan_.ancla.isEmpty()) {
             plan_.modo = Plan::Buscar;
+            plan_.buscada = true;
             plan_.despues = pagina >= vista_.pagina;
             plan_.incluida = pagina == vista_.pagina;
             if (terms.size() == 1) {
                 plan_.nulos = {false};   // the key alone: never NULL
-                return {};
+                return pasoBuscar();
             }
             QStringList cols;
             for (size_t i = 0; i < terms.size(); ++i)
                 cols << QStringLiteral("CASE WHEN ") + terms[i].expr + QStringLiteral(" IS NULL THEN 1 ELSE 0 END AS N")
                         + QString::number(i);
             return {PasoAlmacen::Nulos,
-                    QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + AnalizarSql(SQL).tabla + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla,
+                    {QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                     + AnalizarSql(SQL).tabla + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla},
                     0, 0};
         }
     }
@@ -162,9 +163,8 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
         paso.saltar = total - offset - paso.tomar;
         orden = InvertirOrden(ob);
     }
-    paso.sentencia = QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + AnalizarSql(SQL).tabla
-        + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden;
-    plan_.modo = Plan::Claves;
+    paso.sentencias << QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + AnalizarSql(SQL).tabla
+            + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden;
     return paso;
 }
 
@@ -173,7 +173,7 @@ GridQuery::PasoAlmacen GridQuery::FijarNulos(const QList<bool>* nulos)
     std::vector<TerminoBusqueda> terms;
     if (nulos && TerminosBusqueda(OrderByConClave(false), Clave(), terms) && size_t(nulos->size()) == terms.size()) {
         plan_.nulos = *nulos;
-        return {};
+        return pasoBuscar();
     }
     // The edge row is gone: the page is found as any other.
     vista_ = {};
@@ -183,26 +183,23 @@ GridQuery::PasoAlmacen GridQuery::FijarNulos(const QList<bool>* nulos)
 void GridQuery::FijarClaves(const QVariantList* claves)
 {
     plan_.claves.clear();
-    if (!claves) {
-        plan_.modo = Plan::Offset;
+    plan_.modo = Plan::Offset;
+    if (!claves)
         return;
-    }
+    QStringList literales;
     for (const QVariant& v : *claves) {
         const QString k = literalClave(v);
-        if (k.isEmpty()) {
-            plan_.modo = Plan::Offset;
-            plan_.claves.clear();
+        if (k.isEmpty())
             return;
-        }
-        plan_.claves << k;
+        literales << k;
     }
+    plan_.claves = literales;
+    plan_.modo = Plan::Claves;
 }
 
 QString GridQuery::fromAlmacen(long pagina, long total)
 {
     const bool vale = plan_.pagina == pagina && plan_.total == total && plan_.firma == firmaAlmacen();
-    if (vale && plan_.modo == Plan::Buscar)
-        return fromBuscar();
     if (vale && plan_.modo == Plan::Claves)
         return fromClaves();
     return fromOffset(pagina, total, !vale || plan_.invertible);
@@ -236,21 +233,24 @@ QString GridQuery::fromClaves() const
         + QStringLiteral(") AS Paginacion ");
 }
 
-// The rows after (or before) the edge row, in the order, up to a page of them. The
-// values of the edge row are read from the store by its key, so they compare exactly
-// as stored. NULLs come first ascending and last descending, as on the servers. The
-// rows sought fall in ranges of the first term, nearest first, each read in order:
-// a compound of them stops as soon as a page is out, and an index on the first term
-// is entered at the edge.
-QString GridQuery::fromBuscar()
+// The keys of the rows after (or before) the edge row, in the order, up to a page of
+// them. The edge row's values are read from the store by its key, so they compare
+// exactly as stored. NULLs come first ascending and last descending, as on the
+// servers. The rows sought fall in ranges of the first term, nearest first, each read
+// in order and only while the page is not full; the first range compares the terms
+// as one row value, which an index on the first term enters at the edge row, and
+// which costs one comparison a row where none is.
+GridQuery::PasoAlmacen GridQuery::pasoBuscar()
 {
     std::vector<TerminoBusqueda> terms;
     const QString ob = OrderByConClave(false);
     const QString tabla = AnalizarSql(SQL).tabla;
     const QString k = Clave();
     const long s = std::max(PageSize, 1L);
-    if (!TerminosBusqueda(ob, k, terms) || size_t(plan_.nulos.size()) != terms.size())
-        return fromOffset(plan_.pagina, plan_.total, plan_.invertible);
+    if (!TerminosBusqueda(ob, k, terms) || size_t(plan_.nulos.size()) != terms.size()) {
+        plan_.modo = Plan::Offset;
+        return {};
+    }
     const size_t n = terms.size();
     auto valor = [&](size_t i) {
         return terms[i].clave ? plan_.ancla
@@ -284,43 +284,70 @@ QString GridQuery::fromBuscar()
         const Cond igual = nulo ? esNulo : Cond::de(e + QStringLiteral(" = ") + valor(i));
         return o(mas, y(igual, resto));
     };
-    // The ranges of the first term.
+    // One row value over every term when no value of the edge row is NULL and the terms
+    // go one way; a whole-number key going the other way is compared negated. A row
+    // value leaves out the rows with a NULL in a later term: right only where those
+    // NULLs come first, in a term going up.
+    auto filaValor = [&]() -> Cond {
+        QStringList izq, der;
+        for (size_t i = 0; i < n; ++i) {
+            if (plan_.nulos[int(i)] || (i > 0 && !terms[i].clave && desc(i)))
+                return {};
+            if (desc(i) == desc(0)) {
+                izq << terms[i].expr;
+                der << valor(i);
+            } else if (terms[i].clave && !plan_.ancla.startsWith(QLatin1Char('\''))) {
+                izq << QStringLiteral("0 - ") + terms[i].expr;
+                der << QStringLiteral("0 - ") + plan_.ancla;
+            } else {
+                return {};
+            }
+        }
+        const QString op = QString(desc(0) ? QLatin1Char('<') : QLatin1Char('>'))
+            + (plan_.incluida ? QStringLiteral("=") : QString());
+        if (n == 1)
+            return Cond::de(izq.front() + QLatin1Char(' ') + op + QLatin1Char(' ') + der.front());
+        return Cond::de(QLatin1Char('(') + izq.join(QStringLiteral(", ")) + QStringLiteral(") ") + op + QStringLiteral(" (")
+                        + der.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    };
+    // The ranges of the first term, nearest first.
     const QString& e = terms[0].expr;
-    const Cond resto = despues(1);
     std::vector<Cond> partes;
     if (!plan_.nulos[0]) {
-        const QString menor = desc(0) ? QStringLiteral(" < ") : QStringLiteral(" > ");
-        const QString igualOMenor = desc(0) ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
-        if (resto.tipo == Cond::Nada)
-            partes.push_back(Cond::de(e + menor + valor(0)));
-        else if (resto.tipo == Cond::Todo)
-            partes.push_back(Cond::de(e + igualOMenor + valor(0)));
-        else
-            partes.push_back(y(Cond::de(e + igualOMenor + valor(0)), o(Cond::de(e + menor + valor(0)), resto)));
+        Cond fila = filaValor();
+        if (fila.tipo == Cond::Nada) {
+            const Cond resto = despues(1);
+            const QString antes = desc(0) ? QStringLiteral(" < ") : QStringLiteral(" > ");
+            const QString hasta = desc(0) ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
+            if (resto.tipo == Cond::Nada)
+                fila = Cond::de(e + antes + valor(0));
+            else if (resto.tipo == Cond::Todo)
+                fila = Cond::de(e + hasta + valor(0));
+            else
+                fila = y(Cond::de(e + hasta + valor(0)), o(Cond::de(e + antes + valor(0)), resto));
+        }
+        partes.push_back(fila);
         if (desc(0) && !terms[0].clave)
             partes.push_back(Cond::de(e + QStringLiteral(" IS NULL")));
     } else {
-        partes.push_back(y(Cond::de(e + QStringLiteral(" IS NULL")), resto));
+        partes.push_back(y(Cond::de(e + QStringLiteral(" IS NULL")), despues(1)));
         if (!desc(0))
             partes.push_back(Cond::de(e + QStringLiteral(" IS NOT NULL")));
     }
-    std::erase_if(partes, [](const Cond& c) { return c.tipo == Cond::Nada; });
     const QString orden = plan_.despues ? ob : InvertirOrden(ob);
     const QString donde = ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : ClausulaWhere + QStringLiteral(" AND ");
-    const QString limite = QStringLiteral(" LIMIT ") + QString::number(s);
-    QStringList selects;
+    PasoAlmacen paso{PasoAlmacen::Claves, {}, 0, s};
     for (const Cond& c : partes)
-        selects << QStringLiteral("SELECT * FROM ") + tabla + QLatin1Char(' ')
-                + (c.tipo == Cond::Todo ? ClausulaWhere : donde + c.texto) + QLatin1Char(' ') + orden + limite;
-    QString interior;
-    if (selects.isEmpty())
-        interior = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE 1 = 0");
-    else if (selects.size() == 1)
-        interior = selects.front();
-    else
-        interior = QStringLiteral("SELECT * FROM (") + selects.join(QStringLiteral(") UNION ALL SELECT * FROM ("))
-            + QLatin1Char(')') + limite;
-    return QStringLiteral(" FROM (") + interior + QStringLiteral(") AS Paginacion ");
+        if (c.tipo != Cond::Nada)
+            paso.sentencias << QStringLiteral("SELECT ") + k + QStringLiteral(" FROM ") + tabla + QLatin1Char(' ')
+                    + (c.tipo == Cond::Todo ? ClausulaWhere : donde + c.texto) + QLatin1Char(' ') + orden
+                    + QStringLiteral(" LIMIT ") + QString::number(s);
+    if (paso.sentencias.isEmpty()) {
+        const QVariantList ninguna;
+        FijarClaves(&ninguna);   // nothing follows the edge row
+        return {};
+    }
+    return paso;
 }
 
 } // namespace controls

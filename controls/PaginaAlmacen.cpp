@@ -25,23 +25,28 @@ GridQuery::PasoAlmacen leerNulos(GridQuery& q, const QString& sentencia)
     return q.FijarNulos(hallado ? &nulos : nullptr);
 }
 
-// The keys of the page: the rows before it are passed over, not read.
+// The keys of the page, read row by row: the rows before it are passed over, not
+// read, and a statement whose keys are not needed is not run.
 void leerClaves(GridQuery& q, const GridQuery::PasoAlmacen& paso)
 {
-    ado::Recordset rs;
-    rs.setCursorLocation(ado::adUseServer);
-    if (!abrir(paso.sentencia, rs)) {
-        q.FijarClaves(nullptr);
-        return;
-    }
     QVariantList claves;
-    if (paso.saltar > 0 && !rs.EOF_())
-        rs.Move(paso.saltar);
-    for (long i = 0; i < paso.tomar && !rs.EOF_(); ++i) {
-        claves << rs.Fields(0).Value;
-        rs.MoveNext();
+    long saltar = paso.saltar;
+    for (const QString& sentencia : paso.sentencias) {
+        if (claves.size() >= paso.tomar)
+            break;
+        ado::Recordset rs;
+        rs.setCursorLocation(ado::adUseServer);
+        if (!abrir(sentencia, rs)) {
+            q.FijarClaves(nullptr);
+            return;
+        }
+        if (saltar > 0 && !rs.EOF_())
+            rs.Move(saltar);
+        saltar = 0;
+        for (; claves.size() < paso.tomar && !rs.EOF_(); rs.MoveNext())
+            claves << rs.Fields(0).Value;
+        gDB().CierraRecordset(rs);
     }
-    gDB().CierraRecordset(rs);
     q.FijarClaves(&claves);
 }
 
@@ -68,7 +73,7 @@ bool AbrirPaginaAlmacen(GridQuery& q, long pagina, long total, ado::Recordset& r
     const QString sello = SelloAlmacen();
     GridQuery::PasoAlmacen paso = q.PlanificarAlmacen(pagina, total, sello);
     if (paso.tipo == GridQuery::PasoAlmacen::Nulos)
-        paso = leerNulos(q, paso.sentencia);
+        paso = leerNulos(q, paso.sentencias.value(0));
     if (paso.tipo == GridQuery::PasoAlmacen::Claves)
         leerClaves(q, paso);
     sentencia = q.SentenciaPagina(pagina, DialectoGrid::Sqlite, total);

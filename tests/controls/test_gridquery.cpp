@@ -131,7 +131,7 @@ TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
                            Salto{7, "", "ORDER BY Codigo DESC, ID", 90, 15}}) {
         const Paso p = q.PlanificarAlmacen(c.pagina, 100, QString::fromLatin1(c.sello));
         EXPECT_EQ(p.tipo, Paso::Claves) << c.pagina;
-        EXPECT_EQ(p.sentencia, QStringLiteral("SELECT ID FROM clientes WHERE (activo=1)   ") + QString::fromLatin1(c.orden));
+        EXPECT_EQ(p.sentencias, QStringList{QStringLiteral("SELECT ID FROM clientes WHERE (activo=1)   ") + QString::fromLatin1(c.orden)});
         EXPECT_EQ(p.saltar, c.saltar) << c.pagina << c.sello;
         EXPECT_EQ(p.tomar, c.tomar) << c.pagina << c.sello;
     }
@@ -144,46 +144,46 @@ TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
     const QVariantList nul{QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))};
     q.FijarClaves(&nul);
     EXPECT_TRUE(from(3).contains(QLatin1String("LIMIT 15 OFFSET 30")));
+    EXPECT_FALSE(q.PaginaBuscada());
 
-    // Next to the page on show: sought from its edge row, whose values are read by key.
+    // Next to the page on show: the keys that follow its edge row, whose values are read
+    // by its key; the NULLs, last going down, only while the page is not full.
     q.RecordarPagina(3, s1, QVariant(40), QVariant(41));
     const QString v41 = QStringLiteral("(SELECT Codigo FROM clientes WHERE ID = 41)");
     const QString v40 = QStringLiteral("(SELECT Codigo FROM clientes WHERE ID = 40)");
+    const QString base = QStringLiteral("SELECT ID FROM clientes WHERE (activo=1)  AND ");
+    const QString abajo = QStringLiteral("  ORDER BY Codigo DESC, ID LIMIT 15");
+    const QString arriba = QStringLiteral("  ORDER BY Codigo ASC, ID DESC LIMIT 15");
     Paso p = q.PlanificarAlmacen(4, 100, s1);
     EXPECT_EQ(p.tipo, Paso::Nulos);
-    EXPECT_EQ(p.sentencia, QStringLiteral("SELECT CASE WHEN Codigo IS NULL THEN 1 ELSE 0 END AS N0, CASE WHEN ID IS NULL "
-                                          "THEN 1 ELSE 0 END AS N1 FROM clientes WHERE ID = 41"));
+    EXPECT_EQ(p.sentencias, QStringList{QStringLiteral("SELECT CASE WHEN Codigo IS NULL THEN 1 ELSE 0 END AS N0, CASE WHEN ID "
+                                                       "IS NULL THEN 1 ELSE 0 END AS N1 FROM clientes WHERE ID = 41")});
+    EXPECT_TRUE(q.PaginaBuscada());
     const QList<bool> ningunNulo{false, false};
-    EXPECT_EQ(q.FijarNulos(&ningunNulo).tipo, Paso::Ninguno);
-    EXPECT_EQ(from(4), QStringLiteral(" FROM (SELECT * FROM (SELECT * FROM clientes WHERE (activo=1)  AND Codigo <= ") + v41
-                           + QStringLiteral(" AND (Codigo < ") + v41
-                           + QStringLiteral(" OR ID > 41)  ORDER BY Codigo DESC, ID LIMIT 15) UNION ALL SELECT * FROM "
-                                            "(SELECT * FROM clientes WHERE (activo=1)  AND Codigo IS NULL  ORDER BY Codigo "
-                                            "DESC, ID LIMIT 15) LIMIT 15) AS Paginacion "));
+    p = q.FijarNulos(&ningunNulo);
+    EXPECT_EQ(p.tipo, Paso::Claves);
+    EXPECT_EQ(p.saltar, 0);
+    EXPECT_EQ(p.tomar, 15);
+    EXPECT_EQ(p.sentencias, (QStringList{base + QStringLiteral("(Codigo, 0 - ID) < (") + v41 + QStringLiteral(", 0 - 41)") + abajo,
+                                         base + QStringLiteral("Codigo IS NULL") + abajo}));
     // The page before, from its first row: the reverse order, NULLs last going back.
     EXPECT_EQ(q.PlanificarAlmacen(2, 100, s1).tipo, Paso::Nulos);
     const QList<bool> codigoNulo{true, false};
-    q.FijarNulos(&codigoNulo);
-    EXPECT_EQ(from(2), QStringLiteral(" FROM (SELECT * FROM (SELECT * FROM clientes WHERE (activo=1)  AND Codigo IS NULL AND "
-                                      "ID < 40  ORDER BY Codigo ASC, ID DESC LIMIT 15) UNION ALL SELECT * FROM (SELECT * FROM "
-                                      "clientes WHERE (activo=1)  AND Codigo IS NOT NULL  ORDER BY Codigo ASC, ID DESC LIMIT 15) "
-                                      "LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(q.FijarNulos(&codigoNulo).sentencias,
+              (QStringList{base + QStringLiteral("Codigo IS NULL AND ID < 40") + arriba,
+                           base + QStringLiteral("Codigo IS NOT NULL") + arriba}));
     q.PlanificarAlmacen(2, 100, s1);
-    q.FijarNulos(&ningunNulo);
-    EXPECT_EQ(from(2), QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)  AND Codigo >= ") + v40
-                           + QStringLiteral(" AND (Codigo > ") + v40
-                           + QStringLiteral(" OR ID < 40)  ORDER BY Codigo ASC, ID DESC LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(q.FijarNulos(&ningunNulo).sentencias,
+              QStringList{base + QStringLiteral("(Codigo, 0 - ID) > (") + v40 + QStringLiteral(", 0 - 40)") + arriba});
     // The page on show again: from its first row on.
     q.PlanificarAlmacen(3, 100, s1);
-    q.FijarNulos(&ningunNulo);
-    EXPECT_EQ(from(3), QStringLiteral(" FROM (SELECT * FROM (SELECT * FROM clientes WHERE (activo=1)  AND Codigo <= ") + v40
-                           + QStringLiteral(" AND (Codigo < ") + v40
-                           + QStringLiteral(" OR ID >= 40)  ORDER BY Codigo DESC, ID LIMIT 15) UNION ALL SELECT * FROM "
-                                            "(SELECT * FROM clientes WHERE (activo=1)  AND Codigo IS NULL  ORDER BY Codigo "
-                                            "DESC, ID LIMIT 15) LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(q.FijarNulos(&ningunNulo).sentencias,
+              (QStringList{base + QStringLiteral("(Codigo, 0 - ID) <= (") + v40 + QStringLiteral(", 0 - 40)") + abajo,
+                           base + QStringLiteral("Codigo IS NULL") + abajo}));
     // The edge row gone: the page is found as any other.
     q.PlanificarAlmacen(4, 100, s1);
     EXPECT_EQ(q.FijarNulos(nullptr).tipo, Paso::Claves);
+    EXPECT_FALSE(q.PaginaBuscada());
     // What the page on show was read for no longer holds: rows changed, another page size.
     q.RecordarPagina(3, s1, QVariant(40), QVariant(41));
     EXPECT_EQ(q.PlanificarAlmacen(4, 100, QStringLiteral("1:2:1:")).tipo, Paso::Claves);
@@ -200,13 +200,27 @@ TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
     k.ArmarOrderBy({});
     k.ArmarWhere();
     k.RecordarPagina(2, s1, QVariant(16), QVariant(30));
-    EXPECT_EQ(k.PlanificarAlmacen(3, 100, s1).tipo, Paso::Ninguno);
-    EXPECT_EQ(k.ArmarFromPaginado(3, DialectoGrid::Sqlite, 100),
-              QStringLiteral(" FROM (SELECT * FROM clientes  WHERE ID > 30  ORDER BY ID LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(k.PlanificarAlmacen(3, 100, s1).sentencias,
+              QStringList{QStringLiteral("SELECT ID FROM clientes  WHERE ID > 30  ORDER BY ID LIMIT 15")});
     EXPECT_EQ(k.PlanificarAlmacen(1, 100, s1).tipo, Paso::Ninguno);
-    k.PlanificarAlmacen(2, 100, s1);
-    EXPECT_EQ(k.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
-              QStringLiteral(" FROM (SELECT * FROM clientes  WHERE ID >= 16  ORDER BY ID LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(k.PlanificarAlmacen(2, 100, s1).sentencias,
+              QStringList{QStringLiteral("SELECT ID FROM clientes  WHERE ID >= 16  ORDER BY ID LIMIT 15")});
+    // Terms going both ways, and a text key: compared term after term.
+    GridQuery m = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Codigo DESC, Nombre"));
+    m.PrimaryKey = QStringLiteral("Clave");
+    m.ArmarOrderBy({});
+    m.ArmarWhere();
+    m.RecordarPagina(2, s1, QVariant(QStringLiteral("A")), QVariant(QStringLiteral("B")));
+    m.PlanificarAlmacen(3, 100, s1);
+    const QList<bool> tres{false, false, false};
+    const QString vc = QStringLiteral("(SELECT Codigo FROM clientes WHERE Clave = 'B')");
+    const QString vn = QStringLiteral("(SELECT Nombre FROM clientes WHERE Clave = 'B')");
+    EXPECT_EQ(m.FijarNulos(&tres).sentencias,
+              (QStringList{QStringLiteral("SELECT Clave FROM clientes  WHERE Codigo <= ") + vc + QStringLiteral(" AND (Codigo < ")
+                               + vc + QStringLiteral(" OR (Nombre > ") + vn + QStringLiteral(" OR Nombre = ") + vn
+                               + QStringLiteral(" AND Clave > 'B'))  ORDER BY Codigo DESC, Nombre, Clave LIMIT 15"),
+                           QStringLiteral("SELECT Clave FROM clientes  WHERE Codigo IS NULL  ORDER BY Codigo DESC, Nombre, "
+                                          "Clave LIMIT 15")}));
     // An order that cannot be sought (an ordinal) is read by offset.
     GridQuery n = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY 2"));
     n.ArmarOrderBy({});

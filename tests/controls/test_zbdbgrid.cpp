@@ -88,16 +88,21 @@ TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
                             "UPDATE GRID_PRUEBA SET Fecha = NULL WHERE ID IN (4, 6, 22);"
                             "UPDATE GRID_PRUEBA SET Codigo = NULL WHERE ID IN (8, 9);"
                             "UPDATE GRID_PRUEBA SET Nombre = 'NOMBRE 1' || char(0) || 'b' WHERE ID IN (13, 17);"
-                            "UPDATE GRID_PRUEBA SET Nombre = 'NOMBRE 1' || char(0) || 'a' WHERE ID IN (25, 29);"));
+                            "UPDATE GRID_PRUEBA SET Nombre = 'NOMBRE 1' || char(0) || 'a' WHERE ID IN (25, 29);"
+                            "UPDATE GRID_PRUEBA SET Nombre = 'nombre 2' WHERE ID IN (6, 18);"));
     struct Modo {
         const char* columna;   // empty: the host's order
         void (ZbDbGrid::*boton)();
+        const char* segunda = nullptr;   // a second sort key (multi-column sort)
+        void (ZbDbGrid::*boton2)() = nullptr;
     };
     const Modo modos[] = {{"", nullptr},
                           {"Nombre", &ZbDbGrid::ImgOrdenAsc_Click},  {"Nombre", &ZbDbGrid::ImgOrdenDesc_Click},
                           {"Fecha", &ZbDbGrid::ImgOrdenAsc_Click},   {"Fecha", &ZbDbGrid::ImgOrdenDesc_Click},
                           {"Importe", &ZbDbGrid::ImgOrdenAsc_Click}, {"Importe", &ZbDbGrid::ImgOrdenDesc_Click},
-                          {"Codigo", &ZbDbGrid::ImgOrdenAsc_Click},  {"Codigo", &ZbDbGrid::ImgOrdenDesc_Click}};
+                          {"Codigo", &ZbDbGrid::ImgOrdenAsc_Click},  {"Codigo", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Nombre", &ZbDbGrid::ImgOrdenAsc_Click, "Importe", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Fecha", &ZbDbGrid::ImgOrdenDesc_Click, "Nombre", &ZbDbGrid::ImgOrdenDesc_Click}};
     const QString donde = QStringLiteral(" WHERE Importe > 3 OR Importe IS NULL OR Nombre = 'NOMBRE 0'");
     for (const char* orden : {" ORDER BY Nombre DESC", " ORDER BY ID DESC, Nombre", ""}) {
         auto g = Grid(kSql + donde + QString::fromLatin1(orden), 3);
@@ -106,7 +111,13 @@ TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
                 g->setRowCol(1, Columna(*g, QString::fromLatin1(m.columna)));
                 (g.get()->*m.boton)();
             }
-            const std::string caso = std::string(orden) + " / " + m.columna;
+            if (m.boton2) {
+                g->Toolbar2_ButtonMenuClick(2);
+                g->setRowCol(1, Columna(*g, QString::fromLatin1(m.segunda)));
+                (g.get()->*m.boton2)();
+                g->Toolbar2_ButtonMenuClick(1);
+            }
+            const std::string caso = std::string(orden) + " / " + m.columna + (m.segunda ? m.segunda : "");
             controls::GridQuery q = g->Consulta();
             q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00' OR Codigo IS NULL"));
             q.ArmarWhere();
@@ -134,15 +145,12 @@ TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
             EXPECT_EQ(todas.size(), total) << caso;
             EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), total) << caso;
             // The store's page as the grid reads it next: `buscada` when it must be sought
-            // from the page on show (no offset, no key list).
+            // from the page on show.
             auto almacen = [&](controls::GridQuery& c, long p, bool buscada) {
                 ado::Recordset rs;
                 QString sentencia;
                 EXPECT_TRUE(controls::AbrirPaginaAlmacen(c, p, total, rs, sentencia)) << caso;
-                if (buscada) {
-                    EXPECT_FALSE(sentencia.contains(QLatin1String("OFFSET")) || sentencia.contains(QLatin1String(" IN (")))
-                        << caso << " page " << p << ": " << sentencia.toStdString();
-                }
+                EXPECT_EQ(c.PaginaBuscada(), buscada) << caso << " page " << p;
                 return ids(rs);
             };
             // Forward page by page, back page by page, the same page again, and each page
@@ -173,8 +181,7 @@ TEST_F(GridFixture, ActualizarKeepsWhatTheGridKnowsWhileNothingChanged)
     EXPECT_EQ(g->PaginaActual(), 3);
     EXPECT_EQ(Claves(*g), pagina3);
     // Read again from its own first row, without passing over the pages before it.
-    EXPECT_TRUE(g->UltimaSentencia().contains(QStringLiteral("ID >= ") + pagina3.front()))
-        << g->UltimaSentencia().toStdString();
+    EXPECT_TRUE(g->Consulta().PaginaBuscada());
     // A row added by another station: counted again, each page where the server puts it.
     Ejecutar(QStringLiteral("INSERT INTO GRID_PRUEBA (ID, Codigo, Nombre) VALUES (40, 'C40', 'NOMBRE 0')"));
     g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
