@@ -8,9 +8,27 @@
 
 namespace controls {
 
-using namespace textos;
+using plat::sql::Tok;
+using Kind = plat::sql::TokenKind;
 
 namespace {
+
+struct Tokens {
+    const QString& text;
+    std::vector<Tok> t;
+    explicit Tokens(const QString& s) : text(s), t() { plat::sql::tokenize(s, t, false); }
+    int size() const { return int(t.size()); }
+    QStringView tx(int i) const { return QStringView(text).mid(t[size_t(i)].pos, t[size_t(i)].len); }
+    int end(int i) const { return t[size_t(i)].pos + t[size_t(i)].len; }
+    bool is(int i, Kind k) const { return i >= 0 && i < size() && t[size_t(i)].kind == k; }
+    bool word(int i, const char* w, bool outer = true) const
+    {
+        return is(i, Kind::Word) && (!outer || t[size_t(i)].depth == 0)
+            && tx(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    bool name(int i) const { return is(i, Kind::Word) || is(i, Kind::QName); }
+    bool op(int i, const char* o) const { return is(i, Kind::Op) && tx(i) == QLatin1String(o); }
+};
 
 bool keyword(QStringView w)
 {
@@ -34,6 +52,45 @@ QString conCorchetes(const QString& nombre)
     if (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')) && n.size() >= 2)
         n = n.mid(1, n.size() - 2);
     return n.startsWith(QLatin1Char('[')) ? n : QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+// ORDER BY terms of an order text (after its ORDER BY), each trimmed.
+QStringList terminosOrden(const QString& ob)
+{
+    const Tokens k(ob);
+    QStringList terms;
+    int start = -1;
+    for (int i = 0; i < k.size(); ++i) {
+        if (start < 0) {
+            if (k.word(i, "BY"))
+                start = k.end(i);
+            continue;
+        }
+        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
+            terms << ob.mid(start, k.t[size_t(i)].pos - start).trimmed();
+            start = k.end(i);
+        }
+    }
+    if (start >= 0 && !ob.mid(start).trimmed().isEmpty())
+        terms << ob.mid(start).trimmed();
+    return terms;
+}
+
+// The terms with every direction turned round (a term without one becomes DESC).
+QString invertirOrden(const QString& ob)
+{
+    QStringList out;
+    for (const QString& term : terminosOrden(ob)) {
+        const Tokens k(term);
+        const int last = k.size() - 1;
+        if (k.word(last, "DESC"))
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
+        else if (k.word(last, "ASC"))
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
+        else
+            out << term + QStringLiteral(" DESC");
+    }
+    return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }
 
 QString literalFecha(const QDate& d, DialectoGrid dialecto)
@@ -69,47 +126,26 @@ QString conCondicion(const QString& sql, const QString& condicion)
 
 namespace textos {
 
-QStringList TerminosOrden(const QString& ob)
+QString UltimoNombre(const QString& texto)
 {
-    const Tokens k(ob);
-    QStringList terms;
-    int start = -1;
-    for (int i = 0; i < k.size(); ++i) {
-        if (start < 0) {
-            if (k.word(i, "BY"))
-                start = k.end(i);
-            continue;
-        }
-        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
-            terms << ob.mid(start, k.t[size_t(i)].pos - start).trimmed();
-            start = k.end(i);
-        }
-    }
-    if (start >= 0 && !ob.mid(start).trimmed().isEmpty())
-        terms << ob.mid(start).trimmed();
-    return terms;
+    const Tokens k(texto);
+    if (k.size() == 0 || k.size() % 2 == 0)
+        return {};
+    for (int i = 0; i < k.size(); ++i)
+        if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
+            return {};
+    QString n = k.tx(k.size() - 1).toString();
+    if (k.is(k.size() - 1, Kind::QName))
+        n = n.mid(1, n.size() - 2);
+    return n;
 }
 
-QString InvertirOrden(const QString& ob)
-{
-    QStringList out;
-    for (const QString& term : TerminosOrden(ob)) {
-        const Tokens k(term);
-        const int last = k.size() - 1;
-        if (k.word(last, "DESC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
-        else if (k.word(last, "ASC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
-        else
-            out << term + QStringLiteral(" DESC");
-    }
-    return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
-}
+QString InvertirOrden(const QString& ob) { return invertirOrden(ob); }
 
 bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)
 {
     out.clear();
-    for (const QString& term : TerminosOrden(ob)) {
+    for (const QString& term : terminosOrden(ob)) {
         const Tokens k(term);
         int fin = k.size();
         bool desc = false;
@@ -134,6 +170,16 @@ bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<Termi
 }
 
 } // namespace textos
+
+bool EsTerminoClave(const QString& termino, const QString& clave)
+{
+    const Tokens k(termino);
+    int fin = k.size();
+    if (fin > 0 && (k.word(fin - 1, "ASC") || k.word(fin - 1, "DESC")))
+        --fin;
+    const QString nombre = fin > 0 ? textos::UltimoNombre(termino.left(k.end(fin - 1))) : QString();
+    return !nombre.isEmpty() && nombre.compare(textos::UltimoNombre(clave), Qt::CaseInsensitive) == 0;
+}
 
 bool EsTipoFecha(int tipo) { return tipo == 135 || tipo == 7 || tipo == 133; }
 bool EsTipoDecimal(int tipo) { return tipo == 131 || tipo == 6 || tipo == 14; }
@@ -235,34 +281,6 @@ QStringList ItemsLista(const QString& lista)
     items << lista.mid(start).trimmed();
     items.removeAll(QString());
     return items;
-}
-
-namespace textos {
-
-QString UltimoNombre(const QString& texto)
-{
-    const Tokens k(texto);
-    if (k.size() == 0 || k.size() % 2 == 0)
-        return {};
-    for (int i = 0; i < k.size(); ++i)
-        if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
-            return {};
-    QString n = k.tx(k.size() - 1).toString();
-    if (k.is(k.size() - 1, Kind::QName))
-        n = n.mid(1, n.size() - 2);
-    return n;
-}
-
-} // namespace textos
-
-bool EsTerminoClave(const QString& termino, const QString& clave)
-{
-    const Tokens k(termino);
-    int fin = k.size();
-    if (fin > 0 && (k.word(fin - 1, "ASC") || k.word(fin - 1, "DESC")))
-        --fin;
-    const QString nombre = fin > 0 ? UltimoNombre(termino.left(k.end(fin - 1))) : QString();
-    return !nombre.isEmpty() && nombre.compare(UltimoNombre(clave), Qt::CaseInsensitive) == 0;
 }
 
 QString NombreNormal(const QString& nombre)
@@ -526,7 +544,7 @@ QString GridQuery::OrderByConClave(bool exterior)
 {
     const QString k = Clave();
     QString ob;
-    const QStringList terms = TerminosOrden(OrderBy);
+    const QStringList terms = terminosOrden(OrderBy);
     if (terms.isEmpty()) {
         ob = QStringLiteral(" ORDER BY ") + k;
     } else {

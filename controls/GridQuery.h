@@ -55,11 +55,12 @@ PartesSql AnalizarSql(const QString& sql);
 // The items of a column list, split at commas and "|" outside parentheses, names
 // and literals; each trimmed.
 QStringList ItemsLista(const QString& lista);
-// Brackets removed, blanks removed, lower-cased: how names are compared.
-QString NombreNormal(const QString& nombre);
 // An ORDER BY term (with or without ASC/DESC) that is the key column: a name, dotted
 // or not, whose last part is the key's, brackets and case aside.
 bool EsTerminoClave(const QString& termino, const QString& clave);
+
+// Brackets removed, blanks removed, lower-cased: how names are compared.
+QString NombreNormal(const QString& nombre);
 
 class GridQuery {
 public:

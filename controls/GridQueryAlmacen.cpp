@@ -5,6 +5,7 @@
 #include "platform/Vb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace controls {
@@ -23,6 +24,11 @@ QString literalClave(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return v.toString();
+    case QMetaType::Double: {
+        // A whole number read as a decimal (a key declared NUMERIC), within exact reach.
+        const double d = v.toDouble();
+        return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0 ? QString::number(qint64(d)) : QString();
+    }
     case QMetaType::QString: {
         const QString s = v.toString();
         return s.contains(QChar(0)) ? QString() : vb::SqlQuoted(s);

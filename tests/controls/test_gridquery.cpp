@@ -136,14 +136,16 @@ TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
         EXPECT_EQ(p.tomar, c.tomar) << c.pagina << c.sello;
     }
     q.PlanificarAlmacen(3, 100, s1);
-    const QVariantList claves{QVariant(7), QVariant(qlonglong(9)), QVariant(QStringLiteral("O'Hara"))};
+    const QVariantList claves{QVariant(7), QVariant(qlonglong(9)), QVariant(12.0), QVariant(QStringLiteral("O'Hara"))};
     q.FijarClaves(&claves);
-    EXPECT_EQ(from(3), QStringLiteral(" FROM (SELECT * FROM clientes WHERE ID IN (7, 9, 'O''Hara')) AS Paginacion "));
+    EXPECT_EQ(from(3), QStringLiteral(" FROM (SELECT * FROM clientes WHERE ID IN (7, 9, 12, 'O''Hara')) AS Paginacion "));
     // A key that cannot be written exactly: the page is read by offset.
-    q.PlanificarAlmacen(3, 100, s1);
-    const QVariantList nul{QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))};
-    q.FijarClaves(&nul);
-    EXPECT_TRUE(from(3).contains(QLatin1String("LIMIT 15 OFFSET 30")));
+    for (const QVariant& v : {QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QVariant(2.5), QVariant()}) {
+        q.PlanificarAlmacen(3, 100, s1);
+        const QVariantList una{v};
+        q.FijarClaves(&una);
+        EXPECT_TRUE(from(3).contains(QLatin1String("LIMIT 15 OFFSET 30"))) << v.toString().toStdString();
+    }
     EXPECT_FALSE(q.PaginaBuscada());
 
     // Next to the page on show: the keys that follow its edge row, whose values are read
