@@ -117,6 +117,11 @@ int main(int argc, char** argv)
     sqlite3_open(QFile::encodeName(archivo).constData(), &db);
     // The raw side compares and searches text by the store's own rules.
     plat::bridge::RegisterFunctions(db);
+    // a store of the program (the program opens no other), with the bench's table
+    QFile esquema(QStringLiteral(DORVAMEX_SOURCE_DIR "/store/schema.sql"));
+    if (!esquema.open(QIODevice::ReadOnly))
+        return 2;
+    bench::exec(db, esquema.readAll().constData());
     bench::exec(db, "CREATE TABLE GRID_BENCH (ID INTEGER PRIMARY KEY, Codigo VARCHAR(12) COLLATE NOCASE, "
                     "Nombre NVARCHAR(60) COLLATE NOCASE, Fecha DATETIME, Importe DECIMAL(18,2))");
     // Built by concatenation: the printf formats hold "%0..." that QString::arg would take.
