@@ -227,11 +227,11 @@ void ZbDbGrid::CargarGrid()
     QString sentencia;
     ado::Recordset rs;
     bool abierto = false;
+    Pbar->setValue(50);
     if (d == DialectoGrid::Sqlite) {
         abierto = AbrirPaginaAlmacen(q_, paginaActual_, totalRegistros_, rs, sentencia);
     } else {
         sentencia = q_.SentenciaPagina(paginaActual_, d, totalRegistros_);
-        Pbar->setValue(50);
         abierto = abrir(sentencia, rs);
     }
     Pbar->setValue(60);
