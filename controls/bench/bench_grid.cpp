@@ -7,7 +7,7 @@
 // bare COUNT(*) with the same filter; Actualizar with nothing changed.
 //
 //   bench_grid [rows] [page size]   (default 1000000 rows, 100 a page; BENCH_REPETICIONES
-//                                    sets of every figure, default 3; CPU time, medians)
+//                                    sets of every figure, default 5; CPU time, medians)
 #include "bench/BenchSqlite.h"
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-int gSets = 3;
+int gSets = 5;
 
 double cpu(const std::function<void()>& f)
 {
@@ -38,21 +38,35 @@ double cpu(const std::function<void()>& f)
     return bench::CpuMs() - t0;
 }
 
-// Figures of one run, each kept per set; the median is reported.
+double mediana(std::vector<double> t)
+{
+    if (t.empty())
+        return 0;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Figures of one run, each kept per set: the median of a figure, and the median of
+// the ratios of two figures taken set by set (both sides under the same load).
 class Figuras {
 public:
     void add(const std::string& k, double ms) { v_[k].push_back(ms); }
-    double med(const std::string& k) const
+    double med(const std::string& k) const { return mediana(valores(k)); }
+    double razon(const std::string& a, const std::string& b) const
     {
-        auto it = v_.find(k);
-        if (it == v_.end() || it->second.empty())
-            return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
+        const std::vector<double> x = valores(a), y = valores(b);
+        std::vector<double> r;
+        for (size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+            r.push_back(x[i] / y[i]);
+        return mediana(r);
     }
 
 private:
+    std::vector<double> valores(const std::string& k) const
+    {
+        auto it = v_.find(k);
+        return it == v_.end() ? std::vector<double>() : it->second;
+    }
     std::map<std::string, std::vector<double>> v_;
 };
 
@@ -219,14 +233,15 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("rows %ld, %ld a page, CPU ms, median of %d sets\n", filas, tam, gSets);
+    std::printf("rows %ld, %ld a page, CPU ms: medians of %d sets, ratios set by set\n", filas, tam, gSets);
     double peorMov = 0, peorSalto = 0, peorConteo = 0;
     for (const Filtro& f : filtros) {
         const std::string fk = f.nombre;
         const double c = fig.med(fk + "|count"), cr = fig.med(fk + "|count raw");
-        peorConteo = std::max(peorConteo, c / cr);
+        const double rc = fig.razon(fk + "|count", fk + "|count raw");
+        peorConteo = std::max(peorConteo, rc);
         std::printf("\n%s: %ld rows\n  count and page list %.2f, bare COUNT(*) %.2f: x%.2f\n", f.nombre, paginas[fk], c, cr,
-                    c / cr);
+                    rc);
         if (!*f.texto)
             std::printf("  Actualizar with nothing changed (the page on show read again, count kept) %.2f;"
                         " a page next to it %.2f\n",
@@ -238,14 +253,14 @@ int main(int argc, char** argv)
             std::printf("  %s: first page %.2f (raw first page %.2f), raw read of the keys %.2f\n", o.nombre, primera,
                         fig.med(k + "raw first page"), crudas);
             for (const char* m : {"next, first move after it", "next", "previous", "last", "previous from the last", "first"}) {
-                const double t = fig.med(k + m);
-                peorMov = std::max(peorMov, t / primera);
-                std::printf("    %-28s %9.2f  x%.2f of the first page\n", m, t, t / primera);
+                const double r = fig.razon(k + m, k + "first page (change of order)");
+                peorMov = std::max(peorMov, r);
+                std::printf("    %-28s %9.2f  x%.2f of the first page\n", m, fig.med(k + m), r);
             }
             for (const char* m : {"jump to the middle", "jump to 3/4", "jump to 1/4"}) {
-                const double t = fig.med(k + m);
-                peorSalto = std::max(peorSalto, t / crudas);
-                std::printf("    %-28s %9.2f  x%.2f of the raw read of the keys\n", m, t, t / crudas);
+                const double r = fig.razon(k + m, k + "raw read of the keys");
+                peorSalto = std::max(peorSalto, r);
+                std::printf("    %-28s %9.2f  x%.2f of the raw read of the keys\n", m, fig.med(k + m), r);
             }
         }
     }
