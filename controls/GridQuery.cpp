@@ -1,4 +1,5 @@
 #include "controls/GridQuery.h"
+#include "controls/GridQueryTextos.h"
 #include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 
@@ -92,58 +93,6 @@ QString invertirOrden(const QString& ob)
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }
 
-// A term of an order as the seek condition uses it.
-struct TerminoBusqueda {
-    QString expr;
-    bool desc = false;
-};
-
-// The terms of an order (the key last) as expressions and directions; false when
-// one cannot be sought (an ordinal or a literal, NULLS FIRST/LAST).
-bool terminosBusqueda(const QString& ob, std::vector<TerminoBusqueda>& out)
-{
-    out.clear();
-    for (const QString& term : terminosOrden(ob)) {
-        const Tokens k(term);
-        int fin = k.size();
-        bool desc = false;
-        if (fin > 0 && k.word(fin - 1, "DESC")) {
-            desc = true;
-            --fin;
-        } else if (fin > 0 && k.word(fin - 1, "ASC")) {
-            --fin;
-        }
-        if (fin == 0 || (fin == 1 && !k.name(0)))
-            return false;
-        for (int i = 0; i < fin; ++i)
-            if (k.word(i, "NULLS", false) || k.is(i, Kind::Error))
-                return false;
-        const QString e = term.left(k.end(fin - 1)).trimmed();
-        out.push_back({fin == 1 ? e : QLatin1Char('(') + e + QLatin1Char(')'), desc});
-    }
-    return !out.empty();
-}
-
-// A value as the store's quote() gives it, written again as this program writes
-// literals; empty unless it is one plain number, text or NULL.
-QString literalLimite(const QString& v)
-{
-    const Tokens k(v);
-    if (k.size() == 1 && k.word(0, "NULL"))
-        return QStringLiteral("NULL");
-    if (k.size() == 1 && k.is(0, Kind::Number))
-        return k.tx(0).toString();
-    if (k.size() == 2 && k.op(0, "-") && k.is(1, Kind::Number))
-        return QLatin1Char('-') + k.tx(1).toString();
-    if (k.size() == 1 && k.is(0, Kind::String)) {
-        const QStringView t = k.tx(0);
-        QString dentro = t.mid(1, t.size() - 2).toString();
-        dentro.replace(QStringLiteral("''"), QStringLiteral("'"));
-        return vb::SqlQuoted(dentro);
-    }
-    return {};
-}
-
 QString literalFecha(const QDate& d, DialectoGrid dialecto)
 {
     switch (dialecto) {
@@ -174,6 +123,63 @@ QString conCondicion(const QString& sql, const QString& condicion)
 }
 
 } // namespace
+
+namespace textos {
+
+QString UltimoNombre(const QString& texto)
+{
+    const Tokens k(texto);
+    if (k.size() == 0 || k.size() % 2 == 0)
+        return {};
+    for (int i = 0; i < k.size(); ++i)
+        if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
+            return {};
+    QString n = k.tx(k.size() - 1).toString();
+    if (k.is(k.size() - 1, Kind::QName))
+        n = n.mid(1, n.size() - 2);
+    return n;
+}
+
+QString InvertirOrden(const QString& ob) { return invertirOrden(ob); }
+
+bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)
+{
+    out.clear();
+    for (const QString& term : terminosOrden(ob)) {
+        const Tokens k(term);
+        int fin = k.size();
+        bool desc = false;
+        if (fin > 0 && k.word(fin - 1, "DESC")) {
+            desc = true;
+            --fin;
+        } else if (fin > 0 && k.word(fin - 1, "ASC")) {
+            --fin;
+        }
+        if (fin == 0 || (fin == 1 && !k.name(0)))
+            return false;
+        for (int i = 0; i < fin; ++i)
+            if (k.word(i, "NULLS", false) || k.is(i, Kind::Error))
+                return false;
+        const QString e = term.left(k.end(fin - 1)).trimmed();
+        const bool esClave = EsTerminoClave(term, clave);
+        out.push_back({fin == 1 ? e : QLatin1Char('(') + e + QLatin1Char(')'), desc, esClave});
+        if (esClave)
+            return true;   // the key is unique: the terms after it never decide
+    }
+    return false;
+}
+
+} // namespace textos
+
+bool EsTerminoClave(const QString& termino, const QString& clave)
+{
+    const Tokens k(termino);
+    int fin = k.size();
+    if (fin > 0 && (k.word(fin - 1, "ASC") || k.word(fin - 1, "DESC")))
+        --fin;
+    const QString nombre = fin > 0 ? textos::UltimoNombre(termino.left(k.end(fin - 1))) : QString();
+    return !nombre.isEmpty() && nombre.compare(textos::UltimoNombre(clave), Qt::CaseInsensitive) == 0;
+}
 
 bool EsTipoFecha(int tipo) { return tipo == 135 || tipo == 7 || tipo == 133; }
 bool EsTipoDecimal(int tipo) { return tipo == 131 || tipo == 6 || tipo == 14; }
@@ -545,11 +551,10 @@ QString GridQuery::OrderByConClave(bool exterior)
     if (terms.isEmpty()) {
         ob = QStringLiteral(" ORDER BY ") + k;
     } else {
-        const Tokens last(terms.back());
-        const bool esClave = last.size() > 0 && last.name(0) && NombreNormal(last.tx(0).toString()) == NombreNormal(k)
-            && (last.size() == 1 || (last.size() == 2 && (last.word(1, "ASC") || last.word(1, "DESC"))));
+        // SQL Server refuses a column named twice in an ORDER BY: the key goes last
+        // only when no term already names it.
         ob = vb::RTrim(OrderBy);
-        if (!esClave)
+        if (std::none_of(terms.begin(), terms.end(), [&](const QString& t) { return EsTerminoClave(t, k); }))
             ob += QStringLiteral(", ") + k;
     }
     if (!exterior || nombresFecha.isEmpty())
@@ -595,128 +600,7 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     case DialectoGrid::Sqlite:
         break;
     }
-    // A middle page whose boundary is remembered: the rows after it, in order.
-    if (pagina > 1 && pagina < Paginas(total, s) && size_t(pagina - 2) < limites_.size()
-        && firmaLimites_ == firmaLimites(total)) {
-        const QString c = condicionLimite(pagina);
-        if (!c.isEmpty())
-            return QStringLiteral(" FROM (SELECT * FROM ") + tabla + QLatin1Char(' ')
-                + (ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : ClausulaWhere + QStringLiteral(" AND "))
-                + c + QLatin1Char(' ') + ob + QStringLiteral(" LIMIT ") + QString::number(s)
-                + QStringLiteral(") AS Paginacion ");
-    }
-    // The embedded store reads the rows of the page in order and stops there; a page in
-    // the second half is read from the end in the opposite order.
-    QString orden = ob;
-    long limite = s;
-    long salto = offset;
-    if (total > 0 && offset < total && offset > total / 2) {
-        limite = std::min(s, total - offset);
-        salto = total - offset - limite;
-        orden = invertirOrden(ob);
-    }
-    return QStringLiteral(" FROM (SELECT * FROM ") + tabla + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden
-        + QStringLiteral(" LIMIT ") + QString::number(limite) + QStringLiteral(" OFFSET ") + QString::number(salto)
-        + QStringLiteral(") AS Paginacion ");
-}
-
-QString GridQuery::firmaLimites(long total)
-{
-    return SQL + QLatin1Char('\n') + ClausulaWhere + QLatin1Char('\n') + OrderByConClave(false) + QLatin1Char('\n')
-        + QString::number(PageSize) + QLatin1Char('\n') + QString::number(total);
-}
-
-bool GridQuery::FaltanLimites(long pagina, long total, DialectoGrid dialecto)
-{
-    return dialecto == DialectoGrid::Sqlite && Paginable() && pagina > 1
-        && pagina < Paginas(total, std::max(PageSize, 1L)) && firmaLimites_ != firmaLimites(total);
-}
-
-QString GridQuery::SentenciaLimites(long total)
-{
-    std::vector<TerminoBusqueda> terms;
-    const QString ob = OrderByConClave(false);
-    if (!Paginable() || total <= 0 || !terminosBusqueda(ob, terms))
-        return {};
-    QStringList cols;
-    for (size_t i = 0; i < terms.size(); ++i)
-        cols << QStringLiteral("quote(") + terms[i].expr + QStringLiteral(") AS L") + QString::number(i);
-    return QStringLiteral("SELECT * FROM (SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(", ROW_NUMBER() OVER (")
-        + ob.trimmed() + QStringLiteral(") AS Fila FROM ") + AnalizarSql(SQL).tabla + QLatin1Char(' ') + ClausulaWhere
-        + QStringLiteral(") Limites WHERE Fila % ") + QString::number(std::max(PageSize, 1L))
-        + QStringLiteral(" = 0 ORDER BY Fila");
-}
-
-void GridQuery::GuardarLimites(const std::vector<QStringList>& filas, long total)
-{
-    firmaLimites_ = firmaLimites(total);
-    limites_.clear();
-    std::vector<TerminoBusqueda> terms;
-    if (!terminosBusqueda(OrderByConClave(false), terms))
-        return;
-    limites_.reserve(filas.size());
-    for (const QStringList& fila : filas) {
-        QStringList valores;
-        for (const QString& v : fila)
-            valores << literalLimite(v);
-        if (valores.size() != int(terms.size()) || valores.contains(QString())) {
-            limites_.clear();   // read by offset
-            return;
-        }
-        limites_.push_back(valores);
-    }
-}
-
-void GridQuery::OlvidarLimites()
-{
-    firmaLimites_.clear();
-    limites_.clear();
-}
-
-// The rows after the last row of the page before, in the order's terms (the key last,
-// so exactly one row is at each place). NULLs come first ascending and last
-// descending, as on the servers. The first term also bounds the range, so an index
-// on it is entered at the boundary.
-QString GridQuery::condicionLimite(long pagina)
-{
-    std::vector<TerminoBusqueda> terms;
-    if (!terminosBusqueda(OrderByConClave(false), terms))
-        return {};
-    const QStringList& b = limites_[size_t(pagina - 2)];
-    const QString kNull = QStringLiteral("NULL");
-    QStringList opciones;
-    QString iguales;
-    for (size_t i = 0; i < terms.size() && int(i) < b.size(); ++i) {
-        const QString& e = terms[i].expr;
-        const QString& v = b[int(i)];
-        const bool nulo = v == kNull;
-        QString despues;
-        if (!terms[i].desc)
-            despues = nulo ? e + QStringLiteral(" IS NOT NULL") : e + QStringLiteral(" > ") + v;
-        else if (!nulo)
-            despues = QLatin1Char('(') + e + QStringLiteral(" < ") + v + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
-        if (!despues.isEmpty())
-            opciones << QLatin1Char('(') + (iguales.isEmpty() ? despues : iguales + QStringLiteral(" AND ") + despues)
-                    + QLatin1Char(')');
-        const QString igual = nulo ? e + QStringLiteral(" IS NULL") : e + QStringLiteral(" = ") + v;
-        iguales = iguales.isEmpty() ? igual : iguales + QStringLiteral(" AND ") + igual;
-    }
-    if (opciones.isEmpty())
-        return {};
-    QString c = QLatin1Char('(') + opciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    const QString& v0 = b[0];
-    if (v0 != kNull) {
-        const QString& e0 = terms[0].expr;
-        if (!terms[0].desc) {
-            c += QStringLiteral(" AND ") + e0 + QStringLiteral(" >= ") + v0;
-        } else {
-            // Descending, the NULLs come last: a page that ends before them holds none.
-            const bool finConocido = size_t(pagina - 1) < limites_.size() && limites_[size_t(pagina - 1)][0] != kNull;
-            if (finConocido)
-                c += QStringLiteral(" AND ") + e0 + QStringLiteral(" <= ") + v0;
-        }
-    }
-    return c;
+    return fromAlmacen(pagina, total);
 }
 
 QString GridQuery::SentenciaPagina(long pagina, DialectoGrid dialecto, long total)

@@ -3,9 +3,11 @@
 // tokenizer, the alias table, the column lists, the WHERE and ORDER BY texts, the
 // statement of one page for each dialect, the counting query and the search
 // conditions. No window and no database: the grid feeds it and runs what it builds.
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace controls {
@@ -53,6 +55,10 @@ PartesSql AnalizarSql(const QString& sql);
 // The items of a column list, split at commas and "|" outside parentheses, names
 // and literals; each trimmed.
 QStringList ItemsLista(const QString& lista);
+// An ORDER BY term (with or without ASC/DESC) that is the key column: a name, dotted
+// or not, whose last part is the key's, brackets and case aside.
+bool EsTerminoClave(const QString& termino, const QString& clave);
+
 // Brackets removed, blanks removed, lower-cased: how names are compared.
 QString NombreNormal(const QString& nombre);
 // The terms of an ORDER BY text (what follows its BY), each trimmed.
@@ -129,20 +135,45 @@ public:
     static QString SentenciaConteo(const QString& consulta);
     static long Paginas(long total, long pageSize);
 
-    // ---- page boundaries of the embedded store ----------------------------------
-    // The store reads a middle page by seeking past the last row of the page before
-    // (its sort values and key, remembered once per order, filter, statement and page
-    // size) instead of skipping every row before it.
-    // Pages 2 .. last-1 need the boundaries and they are not remembered.
-    bool FaltanLimites(long pagina, long total, DialectoGrid dialecto);
-    // The statement giving, for every page boundary, the sort values and the key of
-    // the page's last row as literals, in page order; empty when the order cannot be
-    // sought (then pages are read by offset).
-    QString SentenciaLimites(long total);
-    // The rows of SentenciaLimites (one list of literals per boundary); a value that is
-    // not a plain literal leaves the order unsought.
-    void GuardarLimites(const std::vector<QStringList>& filas, long total);
-    void OlvidarLimites();
+    // ---- paging on the embedded store ---------------------------------------------
+    // A page is read from what the grid already knows instead of skipping rows: the
+    // first page in order, the last one in the reverse order (while the count holds),
+    // the page before or after the one on show (or that page again) from the keys
+    // that follow its edge row, and any other page from its keys, found in one ordered
+    // read of the keys from the nearer end. What is known holds while the store's data
+    // stamp (its change counters) stays as it was when it was learnt.
+
+    // The statement reading the store's data stamp (one row).
+    static QString SentenciaSello();
+    // What the grid reads before the statement of a page.
+    struct PasoAlmacen {
+        enum Tipo { Ninguno, Nulos, Claves };
+        Tipo tipo = Ninguno;
+        // Nulos: one statement giving one row, per order term 1 when the edge row's
+        // value is NULL. Claves: statements giving keys in the order (or the reverse
+        // order), read one after the other until `tomar` keys are in.
+        QStringList sentencias;
+        long saltar = 0;   // Claves: rows of the first statement passed over first
+        long tomar = 0;    // Claves: keys of the page
+    };
+    // Plans the reading of a page (after ArmarWhere and ArmarOrderBy) for the stamp now
+    // (empty when it could not be read).
+    PasoAlmacen PlanificarAlmacen(long pagina, long total, const QString& sello);
+    // The row of a Nulos step (null flags in term order); none when the edge row is no
+    // longer there. Returns what to read next.
+    PasoAlmacen FijarNulos(const QList<bool>* nulos);
+    // The keys a Claves step read; none when they could not be read.
+    void FijarClaves(const QVariantList* claves);
+    // The page planned last is sought from the edge row of the page on show.
+    bool PaginaBuscada() const { return plan_.buscada; }
+    // The page just read: its first and last keys (null for an empty page).
+    void RecordarPagina(long pagina, const QString& sello, const QVariant& primera, const QVariant& ultima);
+    // The count of the query in force, taken with this stamp; a later count of the same
+    // query with the same stamp is known (-1: not known).
+    void RecordarConteo(const QString& sello, long total);
+    long ConteoConocido(const QString& sello) const;
+    // The key column's name as a field of the page.
+    QString NombreClave();
 
     // ---- search ------------------------------------------------------------------
     // The condition for text t on one column (expression e); empty for a date column
@@ -158,11 +189,44 @@ public:
 
 private:
     QString filtroEntre() const;
-    QString firmaLimites(long total);
-    QString condicionLimite(long pagina);
+    // The embedded store's paged FROM clause.
+    QString fromAlmacen(long pagina, long total);
+    QString fromOffset(long pagina, long total, bool invertible);
+    QString fromClaves() const;
+    // The key reads of a page sought from the edge row, nearest rows first.
+    PasoAlmacen pasoBuscar();
+    // What a page of the store was read for: statement, WHERE, order, page size, key.
+    QString firmaAlmacen();
+    QString claveConteo() const;
 
-    QString firmaLimites_;                  // what the boundaries were taken for
-    std::vector<QStringList> limites_;      // limites_[i]: the last row of page i + 1
+    // The page on show, as read on the store.
+    struct Vista {
+        QString firma, sello;
+        long pagina = 0;
+        QString primera, ultima;   // its first and last keys as literals
+    };
+    // How the next page of the store is read.
+    struct Plan {
+        enum Modo { Offset, Buscar, Claves };
+        QString firma, sello;
+        long pagina = 0;
+        long total = -1;
+        Modo modo = Offset;
+        bool invertible = true;    // the count holds: a page may be read from the end
+        bool buscada = false;      // sought from the edge row
+        QString ancla;             // Buscar: the edge row's key as a literal
+        bool despues = true;       // Buscar: the rows after it (else before it)
+        bool incluida = false;     // Buscar: the edge row itself too
+        QList<bool> nulos;         // Buscar: per order term, the edge row's value is NULL
+        QStringList claves;        // Claves: the page's keys as literals
+    };
+    struct Conteo {
+        QString clave, sello;
+        long total = 0;
+    };
+    Vista vista_;
+    Plan plan_;
+    std::vector<Conteo> conteos_;   // the latest counts, the newest last
 };
 
 // Inserts "TOP n" after the outer SELECT (and DISTINCT) of a statement that has no TOP.

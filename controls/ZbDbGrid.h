@@ -55,9 +55,6 @@ public:
     void ImgOrdenAsc_Click();
     void ImgOrdenDesc_Click();
     void CargarGrid();
-    // Reads and remembers the page boundaries of the query's order on the embedded
-    // store (one walk of the rows in order), so middle pages are sought.
-    static void RecordarLimites(GridQuery& q, long total);
     void AsignarOrdinal();
     void AjustarColumnas();
     void CargarPagina(int& Cual);

@@ -1,6 +1,7 @@
 // Loading: the host's statement parsed and probed, the records counted, one page
 // read into the inner grid.
 #include "controls/ZbDbGrid.h"
+#include "controls/PaginaAlmacen.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/SqlTokenizer.h"
@@ -190,16 +191,17 @@ void ZbDbGrid::CargarPaginas()
     const bool antes = cargando_;
     cargando_ = true;
     bool cancelado = false;
-    q_.OlvidarLimites();   // counted again: the rows may have changed
     paso([&] {
         if (totalRegistros_ == 0) {
             const QString consulta = q_.ConsultaConteo();
             const QString conteo = q_.SentenciaConteo(consulta);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             QCoreApplication::processEvents();
-            long n = -1;
+            // The same query on rows that have not changed since it was counted: known.
+            const QString sello = SelloAlmacen();
+            long n = q_.ConteoConocido(sello);
             ado::Recordset rs;
-            if (!conteo.isEmpty() && abrir(conteo, rs)) {
+            if (n < 0 && !conteo.isEmpty() && abrir(conteo, rs)) {
                 if (!rs.BOF())
                     n = long(rs.Fields(0).Value.toLongLong());
                 gDB().CierraRecordset(rs);
@@ -212,6 +214,7 @@ void ZbDbGrid::CargarPaginas()
             QApplication::restoreOverrideCursor();
             QCoreApplication::processEvents();
             totalRegistros_ = std::max(n, 0L);
+            q_.RecordarConteo(sello, totalRegistros_);
             if (totalRegistros_ == 0) {
                 q_.FiltroBusqueda.clear();
                 if (abierto) {
@@ -277,12 +280,17 @@ void ZbDbGrid::CargarGrid()
     Pbar->setValue(20);
     q_.ArmarWhere();
     Pbar->setValue(40);
-    if (q_.FaltanLimites(paginaActual_, totalRegistros_, dialecto()))
-        RecordarLimites(q_, totalRegistros_);
-    QString sentencia = q_.SentenciaPagina(paginaActual_, dialecto(), totalRegistros_);
-    Pbar->setValue(50);
+    const DialectoGrid d = dialecto();
+    QString sentencia;
     ado::Recordset rs;
-    bool abierto = abrir(sentencia, rs);
+    bool abierto = false;
+    Pbar->setValue(50);
+    if (d == DialectoGrid::Sqlite) {
+        abierto = AbrirPaginaAlmacen(q_, paginaActual_, totalRegistros_, rs, sentencia);
+    } else {
+        sentencia = q_.SentenciaPagina(paginaActual_, d, totalRegistros_);
+        abierto = abrir(sentencia, rs);
+    }
     Pbar->setValue(60);
     ado::ErrorList& errores = gDB().gCnn().Errors();
     if (!abierto && errores.Count() > 0 && errores[0].NativeError == 207) {
@@ -337,25 +345,6 @@ void ZbDbGrid::CargarGrid()
     emit PaginaCargada(pagina);
     paginaActual_ = pagina;
     Pbar->setValue(0);
-}
-
-void ZbDbGrid::RecordarLimites(GridQuery& q, long total)
-{
-    std::vector<QStringList> filas;
-    const QString sentencia = q.SentenciaLimites(total);
-    ado::Recordset rs;
-    if (!sentencia.isEmpty() && abrir(sentencia, rs)) {
-        const int n = rs.FieldCount() - 1;   // the row number comes last
-        filas.reserve(size_t(std::max(rs.RecordCount(), 0L)));
-        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-            QStringList fila;
-            for (int i = 0; i < n; ++i)
-                fila << rs.Fields(i).Value.toString();
-            filas.push_back(fila);
-        }
-        gDB().CierraRecordset(rs);
-    }
-    q.GuardarLimites(filas, total);
 }
 
 void ZbDbGrid::llenarGrid(ado::Recordset& rs)

@@ -129,7 +129,7 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void syncFields();
-    void fetch();
+    void fetch(long skip = 0);
     void requireForward() const;
 
     bool open_ = false;

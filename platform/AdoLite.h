@@ -71,10 +71,15 @@ public:
     RowStream(plat::sqlite::Statement st, std::vector<TypeInfo> types, std::shared_ptr<bool> alive);
     // The next row into `row`: false at the end, or on an error (then error.Number != 0).
     bool next(QVariantList& row, ErrorInfo& error);
+    // Passes over up to n rows without reading them; false at the end or on an error.
+    bool skip(long n, ErrorInfo& error);
     void finish() { st_.reset(); }
     bool active() const { return bool(st_); }
 
 private:
+    // One step: true on a row, false at the end or on an error (the read then ends).
+    bool step(ErrorInfo& error);
+
     plat::sqlite::Statement st_;
     std::vector<TypeInfo> types_;
     std::shared_ptr<bool> alive_;

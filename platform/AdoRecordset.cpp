@@ -50,12 +50,13 @@ void Recordset::LoadStream(const QString& source, Connection* conn, std::vector<
     empty_ = rows_.empty();
 }
 
-// The next row of a stream becomes the current one (none at the end).
-void Recordset::fetch()
+// The next row of a stream becomes the current one (none at the end); `skip`
+// rows before it are stepped over without being read.
+void Recordset::fetch(long skip)
 {
     QVariantList row;
     ErrorInfo e;
-    const bool got = stream_ && stream_->next(row, e);
+    const bool got = stream_ && (skip <= 0 || stream_->skip(skip, e)) && stream_->next(row, e);
     rows_.clear();
     if (got)
         rows_.push_back(std::move(row));
@@ -192,8 +193,10 @@ void Recordset::Move(long rows)
     if (streaming_) {
         if (rows < 0)
             requireForward();
-        for (; rows > 0 && !EOF_(); --rows)
-            MoveNext();
+        if (rows > 0 && !EOF_()) {
+            moved_ = true;
+            fetch(rows - 1);
+        }
         return;
     }
     pos_ = std::clamp<long>(pos_ + rows, -1, long(rows_.size()));

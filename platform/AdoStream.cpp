@@ -13,7 +13,7 @@ RowStream::RowStream(plat::sqlite::Statement st, std::vector<TypeInfo> types, st
 {
 }
 
-bool RowStream::next(QVariantList& row, ErrorInfo& error)
+bool RowStream::step(ErrorInfo& error)
 {
     error = {};
     if (!st_)
@@ -25,16 +25,31 @@ bool RowStream::next(QVariantList& row, ErrorInfo& error)
     }
     sqlite3_stmt* st = st_.get();
     const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        row = LiteStore::row(st, types_);
+    if (rc == SQLITE_ROW)
         return true;
-    }
     if (rc != SQLITE_DONE) {
         sqlite3* db = sqlite3_db_handle(st);
         error = LiteError(rc, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     }
     finish();   // the read ends here: nothing of it holds the store any longer
     return false;
+}
+
+bool RowStream::next(QVariantList& row, ErrorInfo& error)
+{
+    if (!step(error))
+        return false;
+    row = LiteStore::row(st_.get(), types_);
+    return true;
+}
+
+bool RowStream::skip(long n, ErrorInfo& error)
+{
+    error = {};
+    for (; n > 0; --n)
+        if (!step(error))
+            return false;
+    return true;
 }
 
 bool LiteStore::stream(const QString& sql, Result& head, std::unique_ptr<RowStream>& rows, ErrorInfo& error)

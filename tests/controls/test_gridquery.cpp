@@ -102,48 +102,134 @@ TEST(GridQuery, EmbeddedStoreForm)
               QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo ASC, ID DESC LIMIT 10 OFFSET 0) AS Paginacion "));
 }
 
-TEST(GridQuery, EmbeddedStoreSeeksPastRememberedBoundaries)
+TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
 {
+    using Paso = GridQuery::PasoAlmacen;
     GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 ORDER BY Codigo DESC"));
     q.ArmarOrderBy({});
     q.ArmarWhere();
-    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
-    EXPECT_FALSE(q.FaltanLimites(1, 100, DialectoGrid::Sqlite));   // first and last pages read directly
-    EXPECT_FALSE(q.FaltanLimites(7, 100, DialectoGrid::Sqlite));
-    EXPECT_FALSE(q.FaltanLimites(2, 100, DialectoGrid::SqlServer));
-    EXPECT_EQ(q.SentenciaLimites(100),
-              QStringLiteral("SELECT * FROM (SELECT quote(Codigo) AS L0, quote(ID) AS L1, ROW_NUMBER() OVER (ORDER BY Codigo "
-                             "DESC, ID) AS Fila FROM clientes WHERE (activo=1) ) Limites WHERE Fila % 15 = 0 ORDER BY Fila"));
-    // Values come back written as literals again; a text that is no plain literal is not used.
-    q.GuardarLimites({{QStringLiteral("'O''Hara'"), QStringLiteral("4")}, {QStringLiteral("NULL"), QStringLiteral("-7")},
-                      {QStringLiteral("NULL"), QStringLiteral("9")}},
-                     100);
-    EXPECT_FALSE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
-    EXPECT_EQ(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
-              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)  AND (((Codigo < 'O''Hara' OR Codigo IS NULL)) OR "
-                             "(Codigo = 'O''Hara' AND ID > 4))  ORDER BY Codigo DESC, ID LIMIT 15) AS Paginacion "));
-    // Descending, after a NULL only NULLs with a greater key follow.
-    EXPECT_EQ(q.ArmarFromPaginado(3, DialectoGrid::Sqlite, 100),
-              QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)  AND ((Codigo IS NULL AND ID > -7))  "
-                             "ORDER BY Codigo DESC, ID LIMIT 15) AS Paginacion "));
-    // Any change of order, filter or page size forgets them.
+    const QString s1 = QStringLiteral("1:1:1:");
+    q.RecordarConteo(s1, 100);
+    EXPECT_EQ(q.ConteoConocido(s1), 100);
+    EXPECT_EQ(q.ConteoConocido(QStringLiteral("2:1:1:")), -1);
+    auto from = [&](long p) { return q.ArmarFromPaginado(p, DialectoGrid::Sqlite, 100); };
+    // The first page in order; the last one from the end while the count holds.
+    EXPECT_EQ(q.PlanificarAlmacen(1, 100, s1).tipo, Paso::Ninguno);
+    EXPECT_EQ(from(1), QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo DESC, ID LIMIT 15 OFFSET 0) AS Paginacion "));
+    EXPECT_EQ(q.PlanificarAlmacen(7, 100, s1).tipo, Paso::Ninguno);
+    EXPECT_EQ(from(7), QStringLiteral(" FROM (SELECT * FROM clientes WHERE (activo=1)   ORDER BY Codigo ASC, ID DESC LIMIT 10 OFFSET 0) AS Paginacion "));
+    // Another page: its keys, from the nearer end while the count holds, else from the start.
+    struct Salto {
+        long pagina;
+        const char* sello;
+        const char* orden;
+        long saltar, tomar;
+    };
+    for (const Salto& c : {Salto{3, "1:1:1:", "ORDER BY Codigo DESC, ID", 30, 15},
+                           Salto{6, "1:1:1:", "ORDER BY Codigo ASC, ID DESC", 10, 15},
+                           Salto{6, "2:1:1:", "ORDER BY Codigo DESC, ID", 75, 15},
+                           Salto{7, "", "ORDER BY Codigo DESC, ID", 90, 15}}) {
+        const Paso p = q.PlanificarAlmacen(c.pagina, 100, QString::fromLatin1(c.sello));
+        EXPECT_EQ(p.tipo, Paso::Claves) << c.pagina;
+        EXPECT_EQ(p.sentencias, QStringList{QStringLiteral("SELECT ID FROM clientes WHERE (activo=1)   ") + QString::fromLatin1(c.orden)});
+        EXPECT_EQ(p.saltar, c.saltar) << c.pagina << c.sello;
+        EXPECT_EQ(p.tomar, c.tomar) << c.pagina << c.sello;
+    }
+    q.PlanificarAlmacen(3, 100, s1);
+    const QVariantList claves{QVariant(7), QVariant(qlonglong(9)), QVariant(12.0), QVariant(QStringLiteral("O'Hara"))};
+    q.FijarClaves(&claves);
+    EXPECT_EQ(from(3), QStringLiteral(" FROM (SELECT * FROM clientes WHERE ID IN (7, 9, 12, 'O''Hara')) AS Paginacion "));
+    // A key that cannot be written exactly: the page is read by offset.
+    for (const QVariant& v : {QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QVariant(2.5), QVariant()}) {
+        q.PlanificarAlmacen(3, 100, s1);
+        const QVariantList una{v};
+        q.FijarClaves(&una);
+        EXPECT_TRUE(from(3).contains(QLatin1String("LIMIT 15 OFFSET 30"))) << v.toString().toStdString();
+    }
+    EXPECT_FALSE(q.PaginaBuscada());
+
+    // Next to the page on show: the keys that follow its edge row, whose values are read
+    // by its key; the NULLs, last going down, only while the page is not full.
+    q.RecordarPagina(3, s1, QVariant(40), QVariant(41));
+    const QString v41 = QStringLiteral("(SELECT Codigo FROM clientes WHERE ID = 41)");
+    const QString v40 = QStringLiteral("(SELECT Codigo FROM clientes WHERE ID = 40)");
+    const QString base = QStringLiteral("SELECT ID FROM clientes WHERE (activo=1)  AND ");
+    const QString abajo = QStringLiteral("  ORDER BY Codigo DESC, ID LIMIT 15");
+    const QString arriba = QStringLiteral("  ORDER BY Codigo ASC, ID DESC LIMIT 15");
+    Paso p = q.PlanificarAlmacen(4, 100, s1);
+    EXPECT_EQ(p.tipo, Paso::Nulos);
+    EXPECT_EQ(p.sentencias, QStringList{QStringLiteral("SELECT CASE WHEN Codigo IS NULL THEN 1 ELSE 0 END AS N0, CASE WHEN ID "
+                                                       "IS NULL THEN 1 ELSE 0 END AS N1 FROM clientes WHERE ID = 41")});
+    EXPECT_TRUE(q.PaginaBuscada());
+    const QList<bool> ningunNulo{false, false};
+    p = q.FijarNulos(&ningunNulo);
+    EXPECT_EQ(p.tipo, Paso::Claves);
+    EXPECT_EQ(p.saltar, 0);
+    EXPECT_EQ(p.tomar, 15);
+    EXPECT_EQ(p.sentencias, (QStringList{base + QStringLiteral("(Codigo, 0 - ID) < (") + v41 + QStringLiteral(", 0 - 41)") + abajo,
+                                         base + QStringLiteral("Codigo IS NULL") + abajo}));
+    // The page before, from its first row: the reverse order, NULLs last going back.
+    EXPECT_EQ(q.PlanificarAlmacen(2, 100, s1).tipo, Paso::Nulos);
+    const QList<bool> codigoNulo{true, false};
+    EXPECT_EQ(q.FijarNulos(&codigoNulo).sentencias,
+              (QStringList{base + QStringLiteral("Codigo IS NULL AND ID < 40") + arriba,
+                           base + QStringLiteral("Codigo IS NOT NULL") + arriba}));
+    q.PlanificarAlmacen(2, 100, s1);
+    EXPECT_EQ(q.FijarNulos(&ningunNulo).sentencias,
+              QStringList{base + QStringLiteral("(Codigo, 0 - ID) > (") + v40 + QStringLiteral(", 0 - 40)") + arriba});
+    // The page on show again: from its first row on.
+    q.PlanificarAlmacen(3, 100, s1);
+    EXPECT_EQ(q.FijarNulos(&ningunNulo).sentencias,
+              (QStringList{base + QStringLiteral("(Codigo, 0 - ID) <= (") + v40 + QStringLiteral(", 0 - 40)") + abajo,
+                           base + QStringLiteral("Codigo IS NULL") + abajo}));
+    // The edge row gone: the page is found as any other.
+    q.PlanificarAlmacen(4, 100, s1);
+    EXPECT_EQ(q.FijarNulos(nullptr).tipo, Paso::Claves);
+    EXPECT_FALSE(q.PaginaBuscada());
+    // What the page on show was read for no longer holds: rows changed, another page size.
+    q.RecordarPagina(3, s1, QVariant(40), QVariant(41));
+    EXPECT_EQ(q.PlanificarAlmacen(4, 100, QStringLiteral("1:2:1:")).tipo, Paso::Claves);
     q.PageSize = 20;
-    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
+    EXPECT_EQ(q.PlanificarAlmacen(4, 100, s1).tipo, Paso::Claves);
     q.PageSize = 15;
     q.AgregarFiltro(QStringLiteral(" x=1"));
     q.ArmarWhere();
-    EXPECT_TRUE(q.FaltanLimites(2, 100, DialectoGrid::Sqlite));
-    EXPECT_TRUE(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100).contains(QLatin1String("OFFSET 15")));
-    q.GuardarLimites({{QStringLiteral("X'00'"), QStringLiteral("4")}}, 100);
-    EXPECT_TRUE(q.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100).contains(QLatin1String("OFFSET 15")));
-    // An ascending first term also bounds the range from the boundary.
-    GridQuery a = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Codigo"));
-    a.ArmarOrderBy({});
-    a.ArmarWhere();
-    a.GuardarLimites({{QStringLiteral("1.5"), QStringLiteral("4")}}, 100);
-    EXPECT_EQ(a.ArmarFromPaginado(2, DialectoGrid::Sqlite, 100),
-              QStringLiteral(" FROM (SELECT * FROM clientes  WHERE ((Codigo > 1.5) OR (Codigo = 1.5 AND ID > 4)) AND Codigo >= 1.5  "
-                             "ORDER BY Codigo, ID LIMIT 15) AS Paginacion "));
+    EXPECT_EQ(q.PlanificarAlmacen(4, 100, s1).tipo, Paso::Claves);
+    EXPECT_EQ(q.ConteoConocido(s1), -1);
+
+    // The key alone orders the rows: no value to read.
+    GridQuery k = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"));
+    k.ArmarOrderBy({});
+    k.ArmarWhere();
+    k.RecordarPagina(2, s1, QVariant(16), QVariant(30));
+    EXPECT_EQ(k.PlanificarAlmacen(3, 100, s1).sentencias,
+              QStringList{QStringLiteral("SELECT ID FROM clientes  WHERE ID > 30  ORDER BY ID LIMIT 15")});
+    EXPECT_EQ(k.PlanificarAlmacen(1, 100, s1).tipo, Paso::Ninguno);
+    EXPECT_EQ(k.PlanificarAlmacen(2, 100, s1).sentencias,
+              QStringList{QStringLiteral("SELECT ID FROM clientes  WHERE ID >= 16  ORDER BY ID LIMIT 15")});
+    // Terms going both ways, and a text key: compared term after term.
+    GridQuery m = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Codigo DESC, Nombre"));
+    m.PrimaryKey = QStringLiteral("Clave");
+    m.ArmarOrderBy({});
+    m.ArmarWhere();
+    m.RecordarPagina(2, s1, QVariant(QStringLiteral("A")), QVariant(QStringLiteral("B")));
+    m.PlanificarAlmacen(3, 100, s1);
+    const QList<bool> tres{false, false, false};
+    const QString vc = QStringLiteral("(SELECT Codigo FROM clientes WHERE Clave = 'B')");
+    const QString vn = QStringLiteral("(SELECT Nombre FROM clientes WHERE Clave = 'B')");
+    EXPECT_EQ(m.FijarNulos(&tres).sentencias,
+              (QStringList{QStringLiteral("SELECT Clave FROM clientes  WHERE Codigo <= ") + vc + QStringLiteral(" AND (Codigo < ")
+                               + vc + QStringLiteral(" OR (Nombre > ") + vn + QStringLiteral(" OR Nombre = ") + vn
+                               + QStringLiteral(" AND Clave > 'B'))  ORDER BY Codigo DESC, Nombre, Clave LIMIT 15"),
+                           QStringLiteral("SELECT Clave FROM clientes  WHERE Codigo IS NULL  ORDER BY Codigo DESC, Nombre, "
+                                          "Clave LIMIT 15")}));
+    // An order that cannot be sought (an ordinal) is read by offset.
+    GridQuery n = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY 2"));
+    n.ArmarOrderBy({});
+    n.ArmarWhere();
+    n.RecordarPagina(2, s1, QVariant(16), QVariant(30));
+    EXPECT_EQ(n.PlanificarAlmacen(3, 100, s1).tipo, Paso::Ninguno);
+    EXPECT_TRUE(n.ArmarFromPaginado(3, DialectoGrid::Sqlite, 100).contains(QLatin1String("LIMIT 15 OFFSET 30")));
 }
 
 TEST(GridQuery, DateColumnsSortAsDatesOutside)
@@ -223,9 +309,49 @@ TEST(GridQuery, OrderBySequence)
     q.OrdenSent = 1;
     q.ArmarOrderBy(QStringLiteral("B"));
     EXPECT_EQ(q.OrderBy, QStringLiteral(" Order by [B] Asc "));
-    // The key ends every order once.
-    q.OrderBy = QStringLiteral(" ORDER BY ID DESC ");
-    EXPECT_EQ(q.OrderByConClave(false), QStringLiteral(" ORDER BY ID DESC"));
+    // The key breaks the ties once: it is added only when no term names it already.
+    const std::pair<const char*, const char*> casos[] = {
+        {" ORDER BY ID DESC ", " ORDER BY ID DESC"},
+        {" Order by [ID] Asc , [Nombre] Asc ", " Order by [ID] Asc , [Nombre] Asc"},
+        {" ORDER BY ID DESC, Codigo", " ORDER BY ID DESC, Codigo"},
+        {" ORDER BY t.[id], Codigo", " ORDER BY t.[id], Codigo"},
+        {" ORDER BY \"Id\" asc", " ORDER BY \"Id\" asc"},
+        {" ORDER BY IDBONO, Codigo", " ORDER BY IDBONO, Codigo, ID"},
+        {" ORDER BY [I D]", " ORDER BY [I D], ID"},
+        {" ORDER BY ID + 0", " ORDER BY ID + 0, ID"},
+        {"", " ORDER BY ID"},
+    };
+    for (const auto& [orden, esperado] : casos) {
+        q.OrderBy = QString::fromUtf8(orden);
+        EXPECT_EQ(q.OrderByConClave(false), QString::fromUtf8(esperado)) << orden;
+    }
+}
+
+TEST(GridQuery, KeyAlreadyInTheOrderIsNotNamedTwice)
+{
+    // The host's order starts with the key.
+    GridQuery h = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY ID DESC, Codigo"));
+    EXPECT_EQ(Pagina(h, 2, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 15 ID FROM clientes   ORDER BY ID DESC, Codigo)   ORDER BY ID DESC, Codigo) "
+                             "AS Paginacion   ORDER BY ID DESC, Codigo"));
+    EXPECT_EQ(Pagina(h, 2, DialectoGrid::Oracle),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes  WHERE  ROWNUM<=15  ORDER BY ID DESC, Codigo)   "
+                             "ORDER BY ID DESC, Codigo)  Paginacion   ORDER BY ID DESC, Codigo"));
+    // A multi-column sort whose first key is the ID column.
+    GridQuery m = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes"), QStringLiteral("[ID], [Nombre]"));
+    m.Order = 2;
+    m.OrdenSent = 1;
+    m.ArmarOrderBy(QStringLiteral("ID"));
+    EXPECT_EQ(Pagina(m, 3, DialectoGrid::SqlServer, QStringLiteral("Nombre")),
+              QStringLiteral("SELECT  [ID], [Nombre]  FROM (SELECT TOP 15 *  FROM clientes WHERE ID NOT IN "
+                             "(SELECT TOP 30 ID FROM clientes   Order by [ID] Asc , [Nombre] Asc)   "
+                             "Order by [ID] Asc , [Nombre] Asc) AS Paginacion   Order by [ID] Asc , [Nombre] Asc"));
+    EXPECT_EQ(Pagina(m, 3, DialectoGrid::Oracle, QStringLiteral("Nombre")),
+              QStringLiteral("SELECT  [ID], [Nombre]  FROM (SELECT *  FROM clientes WHERE ROWNUM<=15 AND ID NOT IN "
+                             "(SELECT ID FROM clientes  WHERE  ROWNUM<=30  Order by [ID] Asc , [Nombre] Asc)   "
+                             "Order by [ID] Asc , [Nombre] Asc)  Paginacion   Order by [ID] Asc , [Nombre] Asc"));
 }
 
 TEST(GridQuery, StatementShapes)

@@ -1,6 +1,7 @@
 // The paged grid on a real store: paging, counting, sorting, searching, the
 // surface's defaults, layout and events.
 #include "controls/ZbDbGrid.h"
+#include "controls/PaginaAlmacen.h"
 #include "data/DataGlobals.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
@@ -80,58 +81,130 @@ TEST_F(GridFixture, WalksEveryPageInEverySortModeOnce)
 
 TEST_F(GridFixture, EmbeddedPagesHoldTheRowsOfTheServerText)
 {
-    // Ties and NULLs in every sort column, and a name with an apostrophe (row 7).
+    // Ties and NULLs in every sort column, a name with an apostrophe (row 7), and names
+    // that differ only after a NUL.
     Ejecutar(QStringLiteral("UPDATE GRID_PRUEBA SET Nombre = NULL WHERE ID IN (3, 10, 11, 20);"
                             "UPDATE GRID_PRUEBA SET Importe = NULL WHERE ID % 5 = 0;"
                             "UPDATE GRID_PRUEBA SET Importe = 30 WHERE ID IN (12, 13, 14, 21);"
                             "UPDATE GRID_PRUEBA SET Fecha = NULL WHERE ID IN (4, 6, 22);"
-                            "UPDATE GRID_PRUEBA SET Codigo = NULL WHERE ID IN (8, 9);"));
-    auto g = Grid(kSql + QStringLiteral(" WHERE Importe > 3 OR Importe IS NULL OR Nombre = 'NOMBRE 0' ORDER BY Nombre DESC"), 3);
+                            "UPDATE GRID_PRUEBA SET Codigo = NULL WHERE ID IN (8, 9);"
+                            "UPDATE GRID_PRUEBA SET Nombre = 'NOMBRE 1' || char(0) || 'b' WHERE ID IN (13, 17);"
+                            "UPDATE GRID_PRUEBA SET Nombre = 'NOMBRE 1' || char(0) || 'a' WHERE ID IN (25, 29);"
+                            "UPDATE GRID_PRUEBA SET Nombre = 'nombre 2' WHERE ID IN (6, 18);"));
     struct Modo {
         const char* columna;   // empty: the host's order
         void (ZbDbGrid::*boton)();
+        const char* segunda = nullptr;   // a second sort key (multi-column sort)
+        void (ZbDbGrid::*boton2)() = nullptr;
     };
     const Modo modos[] = {{"", nullptr},
                           {"Nombre", &ZbDbGrid::ImgOrdenAsc_Click},  {"Nombre", &ZbDbGrid::ImgOrdenDesc_Click},
                           {"Fecha", &ZbDbGrid::ImgOrdenAsc_Click},   {"Fecha", &ZbDbGrid::ImgOrdenDesc_Click},
                           {"Importe", &ZbDbGrid::ImgOrdenAsc_Click}, {"Importe", &ZbDbGrid::ImgOrdenDesc_Click},
-                          {"Codigo", &ZbDbGrid::ImgOrdenAsc_Click},  {"Codigo", &ZbDbGrid::ImgOrdenDesc_Click}};
-    for (const Modo& m : modos) {
-        if (m.boton) {
-            g->setRowCol(1, Columna(*g, QString::fromLatin1(m.columna)));
-            (g.get()->*m.boton)();
-        }
-        controls::GridQuery q = g->Consulta();
-        q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00' OR Codigo IS NULL"));
-        q.ArmarWhere();
-        ado::Recordset cuenta;
-        gDB().AbrirRecordset(q.SentenciaConteo(q.ConsultaConteo()), cuenta);
-        const long total = cuenta.Fields(0).Value.toInt();
-        gDB().CierraRecordset(cuenta);
-        ASSERT_GT(total, 20);
-        ZbDbGrid::RecordarLimites(q, total);
-        const long paginas = controls::GridQuery::Paginas(total, 3);
-        // Middle pages are sought past the page before, not skipped to.
-        EXPECT_FALSE(q.SentenciaPagina(2, controls::DialectoGrid::Sqlite, total).contains(QLatin1String("OFFSET")))
-            << m.columna;
-        QStringList todas;
-        for (long p = 1; p <= paginas; ++p) {
-            auto filas = [&](controls::DialectoGrid d) {
-                ado::Recordset rs;
-                QString s = q.SentenciaPagina(p, d, total);
-                gDB().AbrirRecordset(s, rs);
-                QStringList ids;
+                          {"Codigo", &ZbDbGrid::ImgOrdenAsc_Click},  {"Codigo", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Nombre", &ZbDbGrid::ImgOrdenAsc_Click, "Importe", &ZbDbGrid::ImgOrdenDesc_Click},
+                          {"Fecha", &ZbDbGrid::ImgOrdenDesc_Click, "Nombre", &ZbDbGrid::ImgOrdenDesc_Click}};
+    const QString donde = QStringLiteral(" WHERE Importe > 3 OR Importe IS NULL OR Nombre = 'NOMBRE 0'");
+    for (const char* orden : {" ORDER BY Nombre DESC", " ORDER BY ID DESC, Nombre", ""}) {
+        auto g = Grid(kSql + donde + QString::fromLatin1(orden), 3);
+        for (const Modo& m : modos) {
+            if (m.boton) {
+                g->setRowCol(1, Columna(*g, QString::fromLatin1(m.columna)));
+                (g.get()->*m.boton)();
+            }
+            if (m.boton2) {
+                g->Toolbar2_ButtonMenuClick(2);
+                g->setRowCol(1, Columna(*g, QString::fromLatin1(m.segunda)));
+                (g.get()->*m.boton2)();
+                g->Toolbar2_ButtonMenuClick(1);
+            }
+            const std::string caso = std::string(orden) + " / " + m.columna + (m.segunda ? m.segunda : "");
+            controls::GridQuery q = g->Consulta();
+            q.AgregarFiltro(QStringLiteral(" Codigo <> 'C00' OR Codigo IS NULL"));
+            q.ArmarWhere();
+            ado::Recordset cuenta;
+            gDB().AbrirRecordset(q.SentenciaConteo(q.ConsultaConteo()), cuenta);
+            const long total = cuenta.Fields(0).Value.toInt();
+            gDB().CierraRecordset(cuenta);
+            ASSERT_GT(total, 20);
+            q.RecordarConteo(controls::SelloAlmacen(), total);
+            const long paginas = controls::GridQuery::Paginas(total, 3);
+            auto ids = [](ado::Recordset& rs) {
+                QStringList out;
                 for (rs.MoveFirst(); rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-                    ids << rs.Fields(QStringLiteral("ID")).Value.toString();
-                return ids;
+                    out << rs.Fields(QStringLiteral("ID")).Value.toString();
+                return out;
             };
-            const QStringList servidor = filas(controls::DialectoGrid::SqlServer);
-            EXPECT_EQ(filas(controls::DialectoGrid::Sqlite), servidor) << m.columna << " page " << p;
-            todas << servidor;
+            std::vector<QStringList> servidor(size_t(paginas) + 1);
+            QStringList todas;
+            for (long p = 1; p <= paginas; ++p) {
+                ado::Recordset rs;
+                gDB().AbrirRecordset(q.SentenciaPagina(p, controls::DialectoGrid::SqlServer, total), rs);
+                servidor[size_t(p)] = ids(rs);
+                todas << servidor[size_t(p)];
+            }
+            EXPECT_EQ(todas.size(), total) << caso;
+            EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), total) << caso;
+            // The store's page as the grid reads it next: `buscada` when it must be sought
+            // from the page on show.
+            auto almacen = [&](controls::GridQuery& c, long p, bool buscada) {
+                ado::Recordset rs;
+                QString sentencia;
+                EXPECT_TRUE(controls::AbrirPaginaAlmacen(c, p, total, rs, sentencia)) << caso;
+                EXPECT_EQ(c.PaginaBuscada(), buscada) << caso << " page " << p;
+                return ids(rs);
+            };
+            // Forward page by page, back page by page, the same page again, and each page
+            // reached from elsewhere.
+            controls::GridQuery adelante = q;
+            for (long p = 1; p <= paginas; ++p)
+                EXPECT_EQ(almacen(adelante, p, p > 1), servidor[size_t(p)]) << caso << " next to page " << p;
+            for (long p = paginas - 1; p >= 1; --p)
+                EXPECT_EQ(almacen(adelante, p, p > 1), servidor[size_t(p)]) << caso << " back to page " << p;
+            EXPECT_EQ(almacen(adelante, 1, false), servidor[1]) << caso;
+            for (long p = 2; p <= paginas; ++p) {
+                controls::GridQuery salto = q;
+                EXPECT_EQ(almacen(salto, p, false), servidor[size_t(p)]) << caso << " jump to page " << p;
+                EXPECT_EQ(almacen(salto, p, true), servidor[size_t(p)]) << caso << " page " << p << " again";
+            }
         }
-        EXPECT_EQ(todas.size(), total) << m.columna;
-        EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), total) << m.columna;
     }
+    SinMensajes();
+}
+
+TEST_F(GridFixture, ActualizarKeepsWhatTheGridKnowsWhileNothingChanged)
+{
+    auto g = Grid(kSql + QStringLiteral(" ORDER BY Nombre"), 4);
+    g->cmdSiguiente_Click();
+    g->cmdSiguiente_Click();
+    const QStringList pagina3 = Claves(*g);
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(g->PaginaActual(), 3);
+    EXPECT_EQ(Claves(*g), pagina3);
+    // Read again from its own first row, without passing over the pages before it.
+    EXPECT_TRUE(g->Consulta().PaginaBuscada());
+    // A row added by another station: counted again, each page where the server puts it.
+    Ejecutar(QStringLiteral("INSERT INTO GRID_PRUEBA (ID, Codigo, Nombre) VALUES (40, 'C40', 'NOMBRE 0')"));
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(g->TotalRegistros(), 32);
+    auto servidor = [&](int p) {
+        controls::GridQuery q = g->Consulta();
+        ado::Recordset rs;
+        gDB().AbrirRecordset(q.SentenciaPagina(p, controls::DialectoGrid::SqlServer, g->TotalRegistros()), rs);
+        QStringList out;
+        for (; !rs.EOF_(); rs.MoveNext())
+            out << rs.Fields(QStringLiteral("ID")).Value.toString();
+        return out;
+    };
+    EXPECT_EQ(Claves(*g), servidor(3));
+    EXPECT_NE(Claves(*g), pagina3);
+    // A change through the program's own connection is seen as well, by every move.
+    QString borrar = QStringLiteral("DELETE FROM GRID_PRUEBA WHERE ID = 40");
+    gDB().EjecutaConsultaSQL(borrar);
+    g->cmdSiguiente_Click();
+    EXPECT_EQ(Claves(*g), servidor(4));
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(g->TotalRegistros(), 31);
     SinMensajes();
 }
 

@@ -149,6 +149,17 @@ TEST_F(AdoStreamTest, BehavesAsAForwardOnlyCursor)
     }
     EXPECT_THROW(rs.AddNew(), AppError);
 
+    // Moving several rows at once passes over the ones between; past the end is EOF.
+    Recordset salto;
+    abrirEnServidor(salto, QStringLiteral("SELECT CODIGO FROM CLIENTES ORDER BY CODIGO"));
+    salto.Move(2);
+    EXPECT_EQ(salto.Fields(0).Value.toString(), QStringLiteral("   3"));
+    salto.Close();
+    abrirEnServidor(salto, QStringLiteral("SELECT CODIGO FROM CLIENTES ORDER BY CODIGO"));
+    salto.Move(5);
+    EXPECT_TRUE(salto.EOF_());
+    EXPECT_TRUE(salto.Fields(0).Value.isNull());
+
     Recordset vacio;
     abrirEnServidor(vacio, QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE 1 = 0"));
     EXPECT_TRUE(vacio.BOF());
