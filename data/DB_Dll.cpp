@@ -1,13 +1,11 @@
 // Members, opening and reconnection of the connection object, and its error report.
 #include "data/DB_Dll.h"
 #include "data/DB_Dll_Internal.h"
-#include "data/frmAcceso.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
-#include <QLineEdit>
 #include <cmath>
 
 using plat::AppError;
@@ -115,9 +113,7 @@ void DB_Dll::SetDialogoAcceso(DialogoAccesoFn dialogo)
 
 bool DB_Dll::MostrarDialogoAcceso(DatosAcceso& datos)
 {
-    if (dialogoAcceso())
-        return dialogoAcceso()(datos);
-    return EjecutarFrmAcceso(datos);
+    return dialogoAcceso() && dialogoAcceso()(datos);
 }
 
 // ---- opening ------------------------------------------------------------------

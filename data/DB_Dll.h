@@ -185,8 +185,8 @@ public:
 
     // ---- seams ------------------------------------------------------------------
     // The connection dialog used by OpenServerADODB: shown filled with `datos`, true
-    // when accepted (datos then hold the boxes). Tests install a scripted one; an
-    // empty function restores frmAcceso.
+    // when accepted (datos then hold the boxes). The programs install frmAcceso
+    // (data/ui) at start-up, tests a scripted one; with none it counts as cancelled.
     using DialogoAccesoFn = std::function<bool(DatosAcceso& datos)>;
     static void SetDialogoAcceso(DialogoAccesoFn dialogo);
     static bool MostrarDialogoAcceso(DatosAcceso& datos);

@@ -2,8 +2,8 @@
 // surface's defaults, layout and events.
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
-#include "platform/Desktop.h"
-#include "platform/Twips.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Twips.h"
 #include <QFileInfo>
 #include "tests/controls/GridFixture.h"
 #include "tests/support/Teclado.h"

@@ -1,5 +1,5 @@
 #include "data/LBM_Common.h"
-#include "data/frmAcceso.h"
+#include "data/ui/frmAcceso.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/Teclado.h"

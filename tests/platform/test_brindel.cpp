@@ -2,6 +2,7 @@
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
+#include "platform/brindel/ui/ManejoCampos.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
