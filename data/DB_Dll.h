@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/brindel/Brindel2.h"
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -182,6 +183,11 @@ public:
     // 5 next step, other leave; 0 for error number 0). Botones -1 = Abort/Retry/Ignore
     // with the critical icon; an empty Rutina = none given.
     int TratamientoErrores(const plat::AppError& CodErr, int Botones = -1, const QString& Rutina = {});
+
+    // The tables of the program's store (store/schema.sql). Every connection the
+    // program opens is handed them: a store file holding none of them is another
+    // program's, and is refused before anything is written to it.
+    static const QStringList& TablasPrograma();
 
     // ---- seams ------------------------------------------------------------------
     // The connection dialog used by OpenServerADODB: shown filled with `datos`, true

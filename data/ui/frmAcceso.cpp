@@ -258,6 +258,7 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
         + QStringLiteral(";");
     try {
         ado::Connection prueba;
+        prueba.setStoreTables(DB_Dll::TablasPrograma());
         prueba.Open(cadena, QString(), QString(), -1);
         prueba.Close();
         return true;

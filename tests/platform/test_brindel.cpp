@@ -224,6 +224,7 @@ TEST(ManejoCampos, VolcarYLimpiar)
 {
     const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Schema};
     ado::Connection cn;
+    cn.setStoreTables(testing_support::TestStore::schemaTables());
     cn.Open(store.connectionString());
     cn.Execute(QStringLiteral("CREATE TABLE ART (Codigo VARCHAR(6), Descripcion VARCHAR(30))"));
     cn.Execute(QStringLiteral("INSERT INTO ART VALUES ('  1', NULL)"));

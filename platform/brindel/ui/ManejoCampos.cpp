@@ -86,7 +86,10 @@ void ManejoCampos::PrepararCampos(const CajasTexto& campos, const QString& tabla
     if (vb::Trim(tabla).isEmpty() || vb::Trim(cadenaConexion).isEmpty())
         return;
     try {
+        // A store is opened only when it holds the table read: a file without it is
+        // left as it was.
         ado::Connection cn;
+        cn.setStoreTables({vb::Trim(tabla)});
         cn.Open(cadenaConexion);
         auto rs = cn.OpenSchema(ado::adSchemaColumns, {QVariant(), QVariant(), vb::Trim(tabla)});
         while (rs && !rs->EOF_()) {
