@@ -12,8 +12,9 @@
 #include "data/DataGlobals.h"
 #include "platform/Ado.h"
 #include "platform/AppError.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/brindel/Brindel2.h"
+#include "platform/brindel/ui/ManejoCampos.h"
 #include <QByteArray>
 #include <QColor>
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "app/ModGlobal_Internal.h"
 #include "app/PictureBox.h"
 #include "platform/AppFiles.h"
-#include "platform/ColorBgr.h"
+#include "platform/ui/ColorBgr.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
 #include "platform/Vb.h"

@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     };
 
     ado::Connection conn;
+    conn.setStoreTables({});   // a store of the benchmark's own tables
     try {
         conn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =bench;UId=sa;Pwd=;").arg(dir.path()));
     } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 #include "chequebooks/Bonos.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
-#include "platform/Ean13.h"
+#include "platform/ui/Ean13.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"

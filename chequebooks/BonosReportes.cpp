@@ -1,8 +1,8 @@
 #include "chequebooks/BonosReportes.h"
 #include "chequebooks/Bonos.h"
 #include "platform/Ado.h"
-#include "platform/Ean13.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/Ean13.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Vb.h"
 #include <QDate>
 #include <QRegularExpression>

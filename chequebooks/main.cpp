@@ -2,12 +2,17 @@
 // the suite's command line (one argument, pairs "@Key=value;").
 #include "app/ModGlobal.h"
 #include "chequebooks/FrmBONOSGrid.h"
+#include "data/ui/frmAcceso.h"
+#include "platform/ui/QtPrompter.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // The operator answers in Qt's boxes and in the connection dialog.
+    plat::InstallQtPrompter();
+    DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
     FrmBONOSGrid frm;
     return EjecutarPrograma(frm, [&] { frm.Form_Load(); });
 }

@@ -1,7 +1,7 @@
 #include "controls/FrmCampos.h"
 #include "controls/GridQuery.h"
-#include "platform/Twips.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QGuiApplication>
 #include <QLabel>

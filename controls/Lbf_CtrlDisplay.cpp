@@ -1,5 +1,5 @@
 #include "controls/Lbf_CtrlDisplay.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>

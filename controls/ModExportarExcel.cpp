@@ -4,7 +4,7 @@
 #include "controls/GridQuery.h"
 #include "data/DataGlobals.h"
 #include "platform/Ado.h"
-#include "platform/Desktop.h"
+#include "platform/ui/Desktop.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
 #include "platform/XlsxWorkbook.h"

@@ -1,7 +1,7 @@
 #include "controls/UtilMarq.h"
 #include "controls/UtilMarqIconos.h"
 #include "platform/AppFiles.h"
-#include "platform/KeyCodes.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/Vb.h"
 #include <QAction>
 #include <QBoxLayout>

@@ -3,10 +3,10 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "platform/AppError.h"
-#include "platform/ControlCharacters.h"
-#include "platform/KeyCodes.h"
 #include "platform/StepRunner.h"
-#include "platform/Twips.h"
+#include "platform/ui/ControlCharacters.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Twips.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>

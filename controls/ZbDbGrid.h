@@ -5,7 +5,7 @@
 // main connection, which it borrows and never releases.
 #include "controls/GridQuery.h"
 #include "controls/ZbDbGridDiseno.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QColor>
 #include <QHash>

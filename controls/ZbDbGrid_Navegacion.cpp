@@ -3,7 +3,7 @@
 #include "controls/ZbDbGrid.h"
 #include "controls/ModExportarExcel.h"
 #include "platform/Prompter.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "platform/Vb.h"
 
 #include <QComboBox>

@@ -1,13 +1,11 @@
 // Members, opening and reconnection of the connection object, and its error report.
 #include "data/DB_Dll.h"
 #include "data/DB_Dll_Internal.h"
-#include "data/frmAcceso.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
-#include <QLineEdit>
 #include <cmath>
 
 using plat::AppError;
@@ -85,8 +83,10 @@ brindel::DialogoArchivo& DB_Dll::CmdDlg()
 
 ado::Connection& DB_Dll::gCnn()
 {
-    if (!cnn_)
+    if (!cnn_) {
         cnn_ = std::make_shared<ado::Connection>();
+        cnn_->setStoreTables(TablasPrograma());
+    }
     return *cnn_;
 }
 
@@ -108,6 +108,19 @@ brindel::Utilidades& DB_Dll::util()
     return *util_;
 }
 
+const QStringList& DB_Dll::TablasPrograma()
+{
+    static const QStringList tablas = QStringLiteral(
+        "TA_USUARIOS TA_CONFIGURACION CONTROL_ACCESO TA_TAREAS TA_MENU AUX_ERR V_TA_CPTE TA_Comprobantes "
+        "V_MV_CTROL_CPTE V_MV_CPTE MV_ASIENTOS MV_ASIENTOSCCOSTO MA_SUBDIARIOSCOMPROBANTES MA_SUBDIARIOS "
+        "MV_EJERCICIOS MV_VIAJES V_MV_STOCK C_MV_CPTE MA_CUENTAS MA_CUENTASSUC VT_CLIENTES VT_PROVEEDORES "
+        "Ve_SaldosCta VE_CPTES_IMPAGOS VE_CPTES_CREDITOS_PENDIENTES AC_CUENTASDIARIO AC_CUENTASDIARIO_CCOSTO "
+        "V_TA_UnidadNegocio V_MA_ARTICULOS MA_CONTACTOS V_TA_VENDEDORES V_TA_TECNICOS V_MA_MANTENIMIENTOS "
+        "V_TA_Tareas V_TA_DEPOSITO V_TA_FAMILIAS V_TA_CAJAS MA_POSICIONES TA_CCOSTO V_MV_FALTANTES "
+        "TA_CONFIG_FORM V_MV_BONOS V_MV_BONOS_DETALLE").split(QLatin1Char(' '));
+    return tablas;
+}
+
 void DB_Dll::SetDialogoAcceso(DialogoAccesoFn dialogo)
 {
     dialogoAcceso() = std::move(dialogo);
@@ -115,9 +128,7 @@ void DB_Dll::SetDialogoAcceso(DialogoAccesoFn dialogo)
 
 bool DB_Dll::MostrarDialogoAcceso(DatosAcceso& datos)
 {
-    if (dialogoAcceso())
-        return dialogoAcceso()(datos);
-    return EjecutarFrmAcceso(datos);
+    return dialogoAcceso() && dialogoAcceso()(datos);
 }
 
 // ---- opening ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/brindel/Brindel2.h"
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -183,10 +184,15 @@ public:
     // with the critical icon; an empty Rutina = none given.
     int TratamientoErrores(const plat::AppError& CodErr, int Botones = -1, const QString& Rutina = {});
 
+    // The tables of the program's store (store/schema.sql). Every connection the
+    // program opens is handed them: a store file holding none of them is another
+    // program's, and is refused before anything is written to it.
+    static const QStringList& TablasPrograma();
+
     // ---- seams ------------------------------------------------------------------
     // The connection dialog used by OpenServerADODB: shown filled with `datos`, true
-    // when accepted (datos then hold the boxes). Tests install a scripted one; an
-    // empty function restores frmAcceso.
+    // when accepted (datos then hold the boxes). The programs install frmAcceso
+    // (data/ui) at start-up, tests a scripted one; with none it counts as cancelled.
     using DialogoAccesoFn = std::function<bool(DatosAcceso& datos)>;
     static void SetDialogoAcceso(DialogoAccesoFn dialogo);
     static bool MostrarDialogoAcceso(DatosAcceso& datos);

@@ -3,11 +3,11 @@
 #include "data/DataGlobals.h"
 #include "lookup/ArmadoConsulta.h"
 #include "platform/Ado.h"
-#include "platform/ControlCharacters.h"
-#include "platform/KeyCodes.h"
+#include "platform/ui/ControlCharacters.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 #include "platform/Vb.h"
 #include <QKeyEvent>
 #include <QLabel>

@@ -68,7 +68,7 @@ QString lostText()
 }
 } // namespace
 
-Connection::Connection() : d(std::make_unique<Impl>()), storeTables_(detail::ProgramTables())
+Connection::Connection() : d(std::make_unique<Impl>())
 {
     d->owner = this;
     qtName_ = QStringLiteral("dorv_conn_%1").arg(++gConnectionSerial);

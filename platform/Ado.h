@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -213,8 +214,8 @@ public:
     bool InTransaction() const;
 
     // Ours: a store file opens only when it holds at least one of these tables, read
-    // before anything is written to it; none given takes any database file. The
-    // program's own tables unless set.
+    // before anything is written to it; an empty list takes any database file. Until
+    // it is told, a connection knows no file to be ours and opens none.
     void setStoreTables(const QStringList& tables) { storeTables_ = tables; }
 
     // Ours: what the connection reaches, and a way in for the layer's own parts.
@@ -236,7 +237,7 @@ private:
     ErrorList errors_;
     Backend backend_ = Backend::None;
     QString qtName_;
-    QStringList storeTables_;
+    std::optional<QStringList> storeTables_;
     QString databaseFile_;
     QString connectionString_;
     QString provider_;

@@ -112,32 +112,22 @@ QString readTables(const QString& file, bool wal, QStringList& tables)
                                        : message;
 }
 
-// "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else the cause.
-QString foreignCause(const QStringList& tables, const QStringList& ours)
+// "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else
+// the cause. Without `ours` no file is known to be ours.
+QString foreignCause(const QStringList& tables, const std::optional<QStringList>& ours)
 {
-    if (ours.isEmpty())
+    if (!ours)
+        return QStringLiteral("no se sabe si es una base de datos de este sistema");
+    if (ours->isEmpty())
         return {};
     for (const QString& t : tables)
-        if (ours.contains(t, Qt::CaseInsensitive))
+        if (ours->contains(t, Qt::CaseInsensitive))
             return {};
     return tables.isEmpty() ? QStringLiteral("la base de datos está vacía (no tiene tablas)")
                             : QStringLiteral("el archivo no es una base de datos de este sistema (no tiene ninguna de sus tablas)");
 }
 
 } // namespace
-
-const QStringList& ProgramTables()
-{
-    static const QStringList tables = QStringLiteral(
-        "TA_USUARIOS TA_CONFIGURACION CONTROL_ACCESO TA_TAREAS TA_MENU AUX_ERR V_TA_CPTE TA_Comprobantes "
-        "V_MV_CTROL_CPTE V_MV_CPTE MV_ASIENTOS MV_ASIENTOSCCOSTO MA_SUBDIARIOSCOMPROBANTES MA_SUBDIARIOS "
-        "MV_EJERCICIOS MV_VIAJES V_MV_STOCK C_MV_CPTE MA_CUENTAS MA_CUENTASSUC VT_CLIENTES VT_PROVEEDORES "
-        "Ve_SaldosCta VE_CPTES_IMPAGOS VE_CPTES_CREDITOS_PENDIENTES AC_CUENTASDIARIO AC_CUENTASDIARIO_CCOSTO "
-        "V_TA_UnidadNegocio V_MA_ARTICULOS MA_CONTACTOS V_TA_VENDEDORES V_TA_TECNICOS V_MA_MANTENIMIENTOS "
-        "V_TA_Tareas V_TA_DEPOSITO V_TA_FAMILIAS V_TA_CAJAS MA_POSICIONES TA_CCOSTO V_MV_FALTANTES "
-        "TA_CONFIG_FORM V_MV_BONOS V_MV_BONOS_DETALLE").split(QLatin1Char(' '));
-    return tables;
-}
 
 ErrorInfo LiteError(int rc, int extended, const QString& message)
 {
@@ -248,7 +238,7 @@ ErrorInfo LiteStore::lastError(int rc) const
                      db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-bool LiteStore::open(const QString& file, int timeoutSeconds, const QStringList& ours, ErrorInfo& error)
+bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optional<QStringList>& ours, ErrorInfo& error)
 {
     close();
     const QFileInfo info(file);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace ado::detail {
 
@@ -21,20 +22,17 @@ bool IsLostConnection(const ErrorInfo& e);
 
 class RowStream;
 
-// The tables of the program's store (store/schema.sql): a store file holding none of
-// them is not one of ours.
-const QStringList& ProgramTables();
-
 class LiteStore {
 public:
     ~LiteStore() { close(); }
 
     // Opens <file> as it is: a missing file, a missing folder, a folder in its
     // place, a file that is not a database or is damaged, a database holding none of
-    // the tables `ours` (when given), and a read-only store each fail with one error
+    // the tables `ours` (any database when empty, none when not given), and a
+    // read-only store each fail with one error
     // naming the path and the cause. Such a file is left as it was: nothing is
     // written to it or created beside it.
-    bool open(const QString& file, int timeoutSeconds, const QStringList& ours, ErrorInfo& error);
+    bool open(const QString& file, int timeoutSeconds, const std::optional<QStringList>& ours, ErrorInfo& error);
     void close();
     bool isOpen() const { return bool(db_); }
     sqlite3* handle() const { return db_.get(); }

@@ -1,8 +1,9 @@
 #pragma once
 // One seam for everything modal the program asks the operator: message boxes (the
 // platform's button and icon flags in, its answer codes out), the input box, the
-// file chooser, the date picker and the print dialog. The program uses the Qt prompter; tests install
-// a scripted one so nothing ever blocks on a modal window.
+// file chooser, the date picker and the print dialog. The program installs the Qt
+// prompter (platform/ui/QtPrompter.h) at start-up; tests install a scripted one so
+// nothing ever blocks on a modal window.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -48,21 +49,13 @@ public:
     virtual std::optional<DestinoImpresion> PrintDialog(const QString& documento) = 0;
 };
 
-// The prompter in use (the Qt one unless a test installed another).
+// The prompter in use. With none installed nobody is asked: each question goes to the
+// unscripted handler and gets the answer that leaves, as from an empty script.
 Prompter& Prompts();
-void SetPrompter(Prompter* prompter);   // nullptr restores the Qt prompter
+void SetPrompter(Prompter* prompter);   // nullptr: none
+
 // Shorthand for Prompts().MsgBox.
 int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {});
-
-class QtPrompter : public Prompter {
-public:
-    int MsgBox(const QString& prompt, int buttons, const QString& title) override;
-    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                                    bool masked) override;
-    std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& initialDir) override;
-    std::optional<QDate> PickDate(const QDate& initial) override;
-    std::optional<DestinoImpresion> PrintDialog(const QString& documento) override;
-};
 
 // Answers from a script, records every question. A question the script has no
 // answer for is reported to the unscripted handler (the test programs fail the test
@@ -116,5 +109,8 @@ public:
 void EndProgram(int code = 0);
 void SetEndProgramHandler(std::function<void(int)> handler);   // empty restores std::exit
 int EndProgramCalls();   // how often EndProgram ran (tests)
+
+// The text without its NULs (an answer typed into an input box).
+QString WithoutNuls(QString text);
 
 } // namespace plat

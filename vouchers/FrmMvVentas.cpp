@@ -1,5 +1,5 @@
 #include "vouchers/FrmMvVentas.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 #include <QVBoxLayout>
 
 FrmMvVentas::FrmMvVentas(QWidget* parent) : QWidget(parent)

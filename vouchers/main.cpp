@@ -1,6 +1,8 @@
 // Dorvamex: records voided fiscal vouchers. The startup form takes the suite's
 // command line (one argument, pairs "@Key=value;").
 #include "app/ModGlobal.h"
+#include "data/ui/frmAcceso.h"
+#include "platform/ui/QtPrompter.h"
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
 
@@ -8,6 +10,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // The operator answers in Qt's boxes and in the connection dialog.
+    plat::InstallQtPrompter();
+    DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
     FrmQuelvani frm;
     return EjecutarPrograma(frm, [&] { frm.Form_Load(); });
 }

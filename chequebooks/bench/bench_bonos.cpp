@@ -18,8 +18,8 @@
 #include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
-#include "platform/Ean13.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/Ean13.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "platform/SqlBridge.h"
 #include <QApplication>

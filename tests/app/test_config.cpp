@@ -1,6 +1,6 @@
 // The configuration reader, the run values it loads, and the statistics database's keys.
 #include "tests/app/AppFixture.h"
-#include "platform/ColorBgr.h"
+#include "platform/ui/ColorBgr.h"
 #include <QFile>
 
 namespace {

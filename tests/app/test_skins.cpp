@@ -1,7 +1,7 @@
 // Every skin leaves the entry boxes' colours to the forms: the focus colours a form puts
 // on a box are what is painted, and a disabled box looks disabled.
 #include "app/ModGlobal.h"
-#include "platform/ColoresCaja.h"
+#include "platform/ui/ColoresCaja.h"
 #include "tests/support/Pintado.h"
 #include <QApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "tests/support/TestStore.h"
 #include "tests/vouchers/Fixture.h"
 #include "chequebooks/BonosReportes.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include <QString>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "controls/UtilMarq.h"
 #include "controls/ZbDbGrid.h"
 #include "platform/AppFiles.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/support/Teclado.h"

@@ -3,7 +3,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosImpresion.h"
 #include "chequebooks/FrmPrintChequeras.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "chequebooks/frmV_MV_BONOS.h"
 #include "controls/ZbDbGrid.h"
 #include "platform/AppFiles.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/support/Pintado.h"

@@ -6,8 +6,8 @@
 #include "chequebooks/BonosImpresion.h"
 #include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
-#include "platform/Ean13.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/Ean13.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include <QDir>

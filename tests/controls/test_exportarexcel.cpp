@@ -4,7 +4,7 @@
 #include "controls/Dll_Display.h"
 #include "controls/ModExportarExcel.h"
 #include "data/DataGlobals.h"
-#include "platform/Desktop.h"
+#include "platform/ui/Desktop.h"
 #include "platform/Prompter.h"
 #include "tests/controls/XlsxLeido.h"
 #include "tests/support/Globales.h"

@@ -2,7 +2,7 @@
 #include "controls/UtilMarq.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
-#include "platform/KeyCodes.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/Vb.h"
 #include "tests/support/Globales.h"
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "controls/ZbDbGrid.h"
 #include "controls/PaginaAlmacen.h"
 #include "data/DataGlobals.h"
-#include "platform/Desktop.h"
-#include "platform/Twips.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Twips.h"
 #include <QFileInfo>
 #include "tests/controls/GridFixture.h"
 #include "tests/support/Teclado.h"

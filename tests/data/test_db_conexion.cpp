@@ -136,6 +136,25 @@ TEST_F(Conexion, CajaDeFalloNoCierraYSiReintentaConElDialogo)
     EXPECT_TRUE(db.gConnString.contains(QStringLiteral("Database =PRUEBA;")));
 }
 
+// The program's connection is handed the program's tables: another program's
+// database is refused with the connection's box and left as it was.
+TEST_F(Conexion, LaBaseDeOtroProgramaSeRechazaSinTocarla)
+{
+    store->makeForeign();
+    const auto antes = testing_support::FileState::of(store->file());
+    DB_Dll& db = gDB();
+    db.gServidor = store->server();
+    db.gDBName = store->name();
+    db.gUsuario = QStringLiteral("sa");
+    prompts.answerMsgBox(mb::IdNo);
+    db.OpenServerADODB();
+    EXPECT_FALSE(db.gOpenFlag);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("el archivo no es una base de datos de este sistema")))
+        << qPrintable(prompts.shown[0].prompt);
+    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+}
+
 TEST_F(Conexion, DialogoCanceladoYValoresDelDialogo)
 {
     DB_Dll& db = gDB();

@@ -1,5 +1,5 @@
 #include "data/LBM_Common.h"
-#include "data/frmAcceso.h"
+#include "data/ui/frmAcceso.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/Teclado.h"
@@ -184,6 +184,19 @@ TEST_F(Acceso, ExisteBaseDeDatosNoTocaLaConexionPrincipal)
                                      QStringLiteral("SQLOLEDB")));
     EXPECT_EQ(db.gCnn().State(), ado::adStateOpen);
     EXPECT_TRUE(db.gOpenFlag);
+}
+
+// The test login is handed the program's tables too: another program's database is
+// no database of the system, and is left as it was.
+TEST_F(Acceso, ExisteBaseDeDatosRechazaLaBaseDeOtroPrograma)
+{
+    const testing_support::TestStore ajena{QStringLiteral("AJENA")};
+    ajena.makeForeign();
+    const auto antes = testing_support::FileState::of(ajena.file());
+    frmAcceso f;
+    EXPECT_FALSE(f.ExisteBaseDeDatos(ajena.server(), ajena.name(), QStringLiteral("u"), QStringLiteral("p"),
+                                     QStringLiteral("SQLOLEDB")));
+    EXPECT_TRUE(testing_support::FileState::of(ajena.file()) == antes);
 }
 
 TEST_F(Acceso, AccesoDirectoEnElEscritorio)

@@ -80,6 +80,7 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         c.spoil(store);
         const FileState before = FileState::of(store.file());
         Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
         try {
             cn.Open(store.connectionString());
             ADD_FAILURE() << "opened";
@@ -99,6 +100,7 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
     // a typo in the folder names the folder, and creates nothing
     TestStore store{QStringLiteral("BIEN"), TestStore::Schema};
     Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
     const QString otra = store.folder() + QStringLiteral("/no-esta");
     try {
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =BIEN;UId=sa;Pwd=;").arg(otra));
@@ -110,6 +112,27 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
     EXPECT_FALSE(QFileInfo::exists(otra));
 }
 
+// A connection told no tables knows no file to be ours: it opens not even the
+// program's store, and leaves it as it was.
+TEST(AdoStoreOpen, AConnectionToldNoTablesOpensNoStore)
+{
+    TestStore store{QStringLiteral("PROGRAMA"), TestStore::Schema};
+    const FileState before = FileState::of(store.file());
+    Connection cn;
+    try {
+        cn.Open(store.connectionString());
+        ADD_FAILURE() << "opened";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("no se sabe si es una base de datos de este sistema")))
+            << qPrintable(e.Description());
+    }
+    EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+    EXPECT_TRUE(FileState::of(store.file()) == before);
+    // an empty list takes any database file
+    cn.setStoreTables({});
+    EXPECT_NO_THROW(cn.Open(store.connectionString()));
+}
+
 // Any one of the program's tables makes a store ours, as the stations using it see it:
 // tables still only in the log of a station that has the store open count too.
 TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
@@ -118,6 +141,7 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
     store.exec(QStringLiteral("CREATE TABLE ta_configuracion (CLAVE VARCHAR(50)); CREATE TABLE other(x);"));
     {
         Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
         EXPECT_NO_THROW(cn.Open(store.connectionString()));
     }
     for (const bool ours : {true, false}) {
@@ -131,6 +155,7 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         const FileState before = FileState::of(held.file());
         ASSERT_TRUE(before.folder.contains(QStringLiteral("ABIERTA.sqlite-wal")));
         Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
         if (ours) {
             EXPECT_NO_THROW(cn.Open(held.connectionString()));
         } else {
@@ -159,6 +184,7 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         sqlite3_close(writer);
         const FileState before = FileState::of(cut);
         Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
         const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CORTADA;UId=sa;Pwd=;").arg(origin.server());
         if (ours) {
             ASSERT_NO_THROW(cn.Open(text));
@@ -174,6 +200,7 @@ TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
 {
     TestStore store{QStringLiteral("WAL"), TestStore::Schema};
     Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
     cn.Open(store.connectionString());
     Recordset rs;
     rs.Open(QStringLiteral("PRAGMA synchronous"), &cn);
@@ -330,6 +357,7 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
     // the embedded store opens with such a password on the first connect and again
     TestStore store{QStringLiteral("CLAVE"), TestStore::Schema};
     Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVE;UId=sa;Pwd=%2;")
                 .arg(store.server(), ConnectionTextValue(QStringLiteral("ab;Database=OTRA"))));
     EXPECT_EQ(cn.databaseFile(), store.file());

@@ -2,6 +2,7 @@
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
+#include "platform/brindel/ui/ManejoCampos.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TestStore.h"
 #include <QApplication>
@@ -223,6 +224,7 @@ TEST(ManejoCampos, VolcarYLimpiar)
 {
     const testing_support::TestStore store{QStringLiteral("T"), testing_support::TestStore::Schema};
     ado::Connection cn;
+    cn.setStoreTables(testing_support::TestStore::schemaTables());
     cn.Open(store.connectionString());
     cn.Execute(QStringLiteral("CREATE TABLE ART (Codigo VARCHAR(6), Descripcion VARCHAR(30))"));
     cn.Execute(QStringLiteral("INSERT INTO ART VALUES ('  1', NULL)"));

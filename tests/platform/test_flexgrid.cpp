@@ -1,8 +1,8 @@
 // The flex-grid adapter the forms' grids stand on.
-#include "platform/FlexGrid.h"
-#include "platform/FlexGridModel.h"
-#include "platform/PaintPacer.h"
-#include "platform/Twips.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/FlexGridModel.h"
+#include "platform/ui/PaintPacer.h"
+#include "platform/ui/Twips.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>

@@ -1,8 +1,8 @@
 // What the forms share of the platform: twips fitted to the font, key codes and
 // colour numbers.
-#include "platform/ColorBgr.h"
-#include "platform/KeyCodes.h"
-#include "platform/Twips.h"
+#include "platform/ui/ColorBgr.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Twips.h"
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>

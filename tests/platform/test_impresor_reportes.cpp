@@ -2,7 +2,7 @@
 // a PDF named after the report and its first and last records, and every failure
 // leaves no file behind.
 #include "platform/Ado.h"
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Handing a written PDF over: to the spooler as an argument list (a stand-in lp on the
 // PATH records what it was given), or into the file the print dialog named.
-#include "platform/Impresora.h"
+#include "platform/ui/Impresora.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

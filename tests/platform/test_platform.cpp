@@ -188,6 +188,11 @@ TEST(Prompter, AnUnscriptedQuestionIsReportedAndAnsweredTheWayThatLeaves)
     EXPECT_EQ(p.MsgBox(QStringLiteral("?"), plat::mb::AbortRetryIgnore), plat::mb::IdRetry);
     EXPECT_EQ(p.InputBox(QStringLiteral("?")), QStringLiteral("x"));
     EXPECT_EQ(reported.size(), std::size(boxes) + 3);
+    // with no prompter installed nobody is asked: reported and answered the same way
+    plat::SetPrompter(nullptr);
+    EXPECT_EQ(plat::MsgBox(QStringLiteral("?"), plat::mb::YesNo), plat::mb::IdNo);
+    EXPECT_FALSE(plat::Prompts().InputBox(QStringLiteral("?")).has_value());
+    EXPECT_EQ(reported.size(), std::size(boxes) + 5);
     plat::ScriptedPrompter::SetUnscriptedHandler(previous);
 }
 

@@ -1,6 +1,6 @@
 // The date picker the program shows on F5 in a date box: Spanish month and day names
 // and buttons whatever the machine's language; the picked date or nothing back.
-#include "platform/Prompter.h"
+#include "platform/ui/QtPrompter.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>

@@ -90,6 +90,26 @@ QString TestStore::sourceDir()
 }
 
 QString TestStore::schemaSql() { return readText(sourceDir() + QStringLiteral("/store/schema.sql")); }
+QStringList TestStore::schemaTables()
+{
+    static const QStringList tables = [] {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        QStringList names;
+        if (sqlite3_open(":memory:", &db) == SQLITE_OK
+            && sqlite3_exec(db, schemaSql().toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (names.isEmpty())
+            throw std::runtime_error("store/schema.sql creates no table");
+        return names;
+    }();
+    return tables;
+}
+
 QString TestStore::demoSql() { return readText(sourceDir() + QStringLiteral("/store/demo.sql")); }
 
 } // namespace testing_support

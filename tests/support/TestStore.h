@@ -43,6 +43,8 @@ public:
 
     static QString sourceDir();             // the project's source folder
     static QString schemaSql();
+    // The tables store/schema.sql creates: the ones that make a store the program's.
+    static QStringList schemaTables();
     static QString demoSql();
 
 private:

@@ -5,7 +5,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
-#include "platform/ColorBgr.h"
+#include "platform/ui/ColorBgr.h"
 #include "platform/Prompter.h"
 #include "tests/support/Pintado.h"
 #include "tests/vouchers/Fixture.h"

@@ -5,7 +5,7 @@
 #include "app/PictureBox.h"
 #include "lookup/Presentador.h"
 #include "platform/AppFiles.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "tests/support/Teclado.h"
 #include "tests/vouchers/Fixture.h"

@@ -10,7 +10,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/SqlBridge.h"
 #include "vouchers/Anulados.h"

@@ -6,7 +6,7 @@
 //   bench_lista [N ...]      (default 10000 100000; BENCH_REPETICIONES runs each, default 3)
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
-#include "platform/FlexGrid.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "vouchers/Anulados.h"
 #include "vouchers/FrmQuelvani.h"

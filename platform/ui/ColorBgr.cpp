@@ -1,4 +1,4 @@
-#include "platform/ColorBgr.h"
+#include "platform/ui/ColorBgr.h"
 #include "platform/Vb.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/Impresora.h"
+#include "platform/ui/Impresora.h"
 #include <QFile>
 #include <QProcess>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "platform/FlexGrid.h"
-#include "platform/FlexGridModel.h"
-#include "platform/Twips.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/FlexGridModel.h"
+#include "platform/ui/Twips.h"
 #include <QHeaderView>
 #include <algorithm>
 

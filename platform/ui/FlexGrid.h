@@ -4,7 +4,7 @@
 // given in twips and shown through the forms' twips converter (fitted to the grid's
 // font). Cells are read-only for the operator; the program writes them. The texts live
 // in a model of the grid's own (one text per cell); the widget is only the view over it.
-#include "platform/PaintPacer.h"
+#include "platform/ui/PaintPacer.h"
 #include <QStringList>
 #include <QTableView>
 #include <vector>

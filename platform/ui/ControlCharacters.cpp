@@ -1,4 +1,4 @@
-#include "platform/ControlCharacters.h"
+#include "platform/ui/ControlCharacters.h"
 #include <QLineEdit>
 #include <QValidator>
 
@@ -40,11 +40,5 @@ void install(const QList<QLineEdit*>& boxes, bool (*drop)(QChar))
 void DropControlCharacters(const QList<QLineEdit*>& boxes) { install(boxes, isControl); }
 
 void DropNuls(const QList<QLineEdit*>& boxes) { install(boxes, isNul); }
-
-QString WithoutNuls(QString text)
-{
-    text.remove(QChar(0));
-    return text;
-}
 
 } // namespace plat

@@ -1,5 +1,5 @@
-#include "platform/LienzoReporte.h"
-#include "platform/Ean13.h"
+#include "platform/ui/LienzoReporte.h"
+#include "platform/ui/Ean13.h"
 #include <QFile>
 #include <QFont>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "platform/Ean13.h"
+#include "platform/ui/Ean13.h"
 #include <QFont>
 #include <QPainter>
 #include <cstring>

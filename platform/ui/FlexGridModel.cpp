@@ -1,4 +1,4 @@
-#include "platform/FlexGridModel.h"
+#include "platform/ui/FlexGridModel.h"
 #include <algorithm>
 
 namespace plat {

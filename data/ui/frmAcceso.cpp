@@ -1,7 +1,7 @@
-#include "data/frmAcceso.h"
+#include "data/ui/frmAcceso.h"
 #include "data/LBM_Common.h"
 #include "platform/AppFiles.h"
-#include "platform/ControlCharacters.h"
+#include "platform/ui/ControlCharacters.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 #include "platform/StepRunner.h"
@@ -255,6 +255,7 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
         + QStringLiteral(";");
     try {
         ado::Connection prueba;
+        prueba.setStoreTables(DB_Dll::TablasPrograma());
         prueba.Open(cadena, QString(), QString(), -1);
         prueba.Close();
         return true;

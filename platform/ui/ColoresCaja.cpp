@@ -1,4 +1,4 @@
-#include "platform/ColoresCaja.h"
+#include "platform/ui/ColoresCaja.h"
 #include <QPalette>
 #include <QWidget>
 

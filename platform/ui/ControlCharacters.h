@@ -14,7 +14,4 @@ namespace plat {
 void DropControlCharacters(const QList<QLineEdit*>& boxes);
 void DropNuls(const QList<QLineEdit*>& boxes);
 
-// The text without its NULs (an answer typed into an input box).
-QString WithoutNuls(QString text);
-
 } // namespace plat

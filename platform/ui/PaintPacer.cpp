@@ -1,4 +1,4 @@
-#include "platform/PaintPacer.h"
+#include "platform/ui/PaintPacer.h"
 #include <QCoreApplication>
 
 namespace plat {

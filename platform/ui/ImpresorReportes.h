@@ -3,7 +3,7 @@
 // layout registered under that name (a module registers its own layouts). Handing
 // that file to a printer is the caller's step (platform/Impresora.h), so that it comes
 // after whatever the print must count; the print dialog is asked before (PedirDestino).
-#include "platform/LienzoReporte.h"
+#include "platform/ui/LienzoReporte.h"
 #include "platform/Prompter.h"
 #include <QString>
 #include <QStringList>

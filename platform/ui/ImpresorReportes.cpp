@@ -1,4 +1,4 @@
-#include "platform/ImpresorReportes.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Settings.h"
 #include <QDateTime>
 #include <QDir>
