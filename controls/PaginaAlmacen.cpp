@@ -60,7 +60,9 @@ QString SelloAlmacen()
     ado::Recordset rs;
     if (!abrir(GridQuery::SentenciaSello(), rs))
         return {};
-    QString sello;
+    // A link opened again restarts the store's counters: its own open number keeps an
+    // earlier link's stamp from matching.
+    QString sello = QString::number(db.gCnn().openSerial()) + QLatin1Char(':');
     if (!rs.BOF())
         for (int c = 0; c < rs.FieldCount(); ++c)
             sello += rs.Fields(c).Value.toString() + QLatin1Char(':');

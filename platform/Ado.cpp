@@ -61,6 +61,7 @@ const ErrorInfo& ErrorList::Item(int index) const
 
 namespace {
 std::atomic<int> gConnectionSerial{0};
+std::atomic<unsigned long long> gOpenSerial{0};
 
 QString lostText()
 {
@@ -160,6 +161,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     }
     d->link = Link::Open;
     d->tranCount = 0;
+    d->openSerial = ++gOpenSerial;
     if (d->translate)
         d->loadSchemaHints();
     requireOpen();   // the link may have broken while the schema was read
@@ -168,6 +170,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     if (isolationLevel_ == 256)
         setIsolationLevel(256);
 }
+
+unsigned long long Connection::openSerial() const { return d->openSerial; }
 
 void Connection::Close()
 {

@@ -209,6 +209,10 @@ public:
     // statement raises 0x80004005 (08S01) until the connection is closed or reopened.
     enum class Link { NeverOpened, Open, Closed, Lost };
     Link link() const;
+    // Ours: a number no other open of this process had (0 before the first open).
+    // Counters a back end restarts per link (the store's change counts) tell one
+    // link's moments apart only together with it.
+    unsigned long long openSerial() const;
     // A transaction begun by a statement of the program is open (counted from the
     // transaction words the tokenizer reads, never from text inside literals).
     bool InTransaction() const;

@@ -38,6 +38,7 @@ struct Connection::Impl {
     plat::bridge::ColumnListMemo columnLists;   // emptied whenever hints change
     QHash<QString, QHash<QString, QString>> declared;   // table -> column -> declared type (lower-case keys)
     int tranCount = 0;
+    unsigned long long openSerial = 0;   // which open of the process this link is
 
     bool open() const { return link == Link::Open; }
     // Runs one statement (with optional bound values) on whichever back end is open.

@@ -208,6 +208,22 @@ TEST_F(GridFixture, ActualizarKeepsWhatTheGridKnowsWhileNothingChanged)
     SinMensajes();
 }
 
+TEST_F(GridFixture, ActualizarAfterTheLinkWasOpenedAgainCountsAgain)
+{
+    // A link opened afresh restarts the store's change counters: the stamp of the
+    // count taken on the first link must not match the second one's.
+    gDB().gCnn().Close();
+    gDB().gCnn().Open();
+    auto g = Grid(kSql, 4);
+    EXPECT_EQ(g->TotalRegistros(), 31);
+    Ejecutar(QStringLiteral("INSERT INTO GRID_PRUEBA (ID, Codigo, Nombre) VALUES (40, 'C40', 'NOMBRE 0')"));
+    gDB().gCnn().Close();
+    gDB().gCnn().Open();
+    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+    EXPECT_EQ(g->TotalRegistros(), 32);
+    SinMensajes();
+}
+
 TEST_F(GridFixture, SearchAllPagesFiltersTheCountAndEveryPage)
 {
     auto g = Grid(kSql, 3);
