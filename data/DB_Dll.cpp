@@ -90,12 +90,6 @@ ado::Connection& DB_Dll::gCnn()
     return *cnn_;
 }
 
-ado::ConnectionPtr DB_Dll::gCnnPtr()
-{
-    gCnn();
-    return cnn_;
-}
-
 void DB_Dll::setGCnn(ado::ConnectionPtr conexion)
 {
     cnn_ = std::move(conexion);

@@ -193,12 +193,6 @@ QString Lib_FrmCons3::Celda(int fila, int columna) const
     return it ? it->text(columna) : QString();
 }
 
-void Lib_FrmCons3::PonerCelda(int fila, int columna, const QString& texto)
-{
-    if (QTreeWidgetItem* it = ListView1->topLevelItem(fila))
-        it->setText(columna, texto);
-}
-
 bool Lib_FrmCons3::Marcada(int fila) const
 {
     QTreeWidgetItem* it = ListView1->topLevelItem(fila);

@@ -62,8 +62,6 @@ public:
 
     // The box of a DataField (case ignored); nullptr when none.
     QLineEdit* Campo(const QString& dataField) const;
-    // True while a list, store or delete run is going.
-    bool EnProceso() const { return enProceso_; }
     // The caption and percentage last drawn on picProgress.
     QString UltimoTextoProgreso() const { return textoProgreso_; }
     double UltimoPorcentaje() const { return porcentaje_; }

@@ -8,7 +8,6 @@
 #include "platform/Secrets.h"
 #include "platform/Vb.h"
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -275,11 +274,6 @@ QString InfoSistema::UsuarioActual() const
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
-}
-
-QString InfoSistema::CarpetaTemporal() const
-{
-    return QDir::tempPath();
 }
 
 // ---- ArchivoIni ---------------------------------------------------------------

@@ -89,7 +89,6 @@ class InfoSistema {
 public:
     QString NombreMaquina() const;
     QString UsuarioActual() const;     // the signed-in user's login name
-    QString CarpetaTemporal() const;   // without a trailing separator
 };
 
 class ArchivoIni {
