@@ -838,13 +838,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
     hide();
 }
 
-void Lib_FrmCons3::CmdCancelar_Click()
-{
-    ValorDevuelto = QString();
-    CmpsDevueltos.reset();
-    Valores.reset();
-    hide();
-}
+void Lib_FrmCons3::CmdCancelar_Click() { lookup::Cancelar(*this); }
 
 void Lib_FrmCons3::reject() { CmdCancelar_Click(); }
 

@@ -17,6 +17,17 @@ void SetPresentador(Presentador presentador);
 // Shows the dialog modally through the presenter in use.
 void MostrarModal(QDialog& dialogo);
 
+// The operator's cancel in either dialog (list or tree): no value, no returned columns,
+// no collection, and the dialog hidden so that the driver reads that answer.
+template <class Dialogo>
+void Cancelar(Dialogo& dialogo)
+{
+    dialogo.ValorDevuelto = QString();
+    dialogo.CmpsDevueltos.reset();
+    dialogo.Valores.reset();
+    dialogo.hide();
+}
+
 class ScopedPresentador {
 public:
     explicit ScopedPresentador(Presentador p) { SetPresentador(std::move(p)); }
