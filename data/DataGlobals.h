@@ -21,3 +21,8 @@ bool GDBExists();
 // The confidentiality switch (configuration key SS_CONFIDENCIALIDAD): while it is off,
 // statements naming MV_ASIENTOS are not redirected to the restricted views.
 extern bool gConfidencialidad;
+
+// Every process-wide value of the data layer back at a program's start: the connection
+// objects released, the switch off, and the connection dialog, the registered
+// connections file and the desktop folder of the shortcut at their defaults.
+void ReiniciarGlobalesDatos();
