@@ -72,7 +72,6 @@ public:
     // The next row into `row`: false at the end, or on an error (then error.Number != 0).
     bool next(QVariantList& row, ErrorInfo& error);
     void finish() { st_.reset(); }
-    bool active() const { return bool(st_); }
 
 private:
     plat::sqlite::Statement st_;
