@@ -1,6 +1,5 @@
 #include "data/DataGlobals.h"
 #include "data/LBM_Common.h"
-#include "data/frmAcceso.h"
 #include <memory>
 
 bool gConfidencialidad = false;
@@ -37,5 +36,4 @@ void ReiniciarGlobalesDatos()
     gConfidencialidad = false;
     DB_Dll::SetDialogoAcceso({});
     bases::SetRutaArchivo(QString());
-    frmAcceso::SetCarpetaEscritorio(QString());
 }

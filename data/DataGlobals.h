@@ -22,7 +22,8 @@ bool GDBExists();
 // statements naming MV_ASIENTOS are not redirected to the restricted views.
 extern bool gConfidencialidad;
 
-// Every process-wide value of the data layer back at a program's start: the connection
-// objects released, the switch off, and the connection dialog, the registered
-// connections file and the desktop folder of the shortcut at their defaults.
+// Every process-wide value of the connection layer back at a program's start: the
+// connection objects released, the switch off, the connection dialog and the registered
+// connections file at their defaults. (The connection dialog's desktop folder has its
+// setter beside it.)
 void ReiniciarGlobalesDatos();

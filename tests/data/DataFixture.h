@@ -2,6 +2,7 @@
 // The connection object on the common store fixture: a fresh main connection object
 // for every test, opened on the store when the test asks.
 #include "data/DataGlobals.h"
+#include "platform/AppFiles.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/StoreFixture.h"
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "data/LBM_Common.h"
 #include "data/frmAcceso.h"
-#include "platform/AppFiles.h"
 #include "platform/brindel/Brindel2.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/Teclado.h"

@@ -1,6 +1,7 @@
 #include "tests/support/Globales.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
+#include "data/frmAcceso.h"
 #include "lookup/Presentador.h"
 #include "numbering/ast.h"
 #include "platform/AppFiles.h"
@@ -30,7 +31,8 @@ void ReiniciarGlobales()
     ast::ReiniciarGlobales();
     ReiniciarGlobalesAplicacion();
     ReiniciarGlobalesDatos();
-    // The platform's values each have their setter beside them.
+    // The connection dialog's and the platform's values each have their setter beside them.
+    frmAcceso::SetCarpetaEscritorio(QString());
     plat::SetEndProgramHandler({});
     plat::SetPrompter(nullptr);
     plat::SetFileOpener({});
