@@ -380,3 +380,7 @@ QString TraducirSQL(const QString& sql);
 // For tests: run values back to their state at process start.
 // =====================================================================================
 void ReiniciarValoresGlobales();
+// Everything the application services keep for the process back at its start: the run
+// values, the global objects released (made again on their next use), no lookup driver
+// nor its factory, and the desktop's own launcher for sibling programs.
+void ReiniciarGlobalesAplicacion();

@@ -226,6 +226,14 @@ ConsultasDriver* gConsultas()
     return consultas().get();
 }
 
+void ReiniciarGlobalesAplicacion()
+{
+    ReiniciarValoresGlobales();
+    LiberarObjetosGlobales();
+    RegistrarFabricaConsultas({});
+    SetLanzadorProgramas({});
+}
+
 // ---- internal helpers ------------------------------------------------------------------
 
 namespace modglobal {

@@ -134,26 +134,12 @@ frmV_MV_BONOS::frmV_MV_BONOS(QWidget* parent) : QDialog(parent)
 
 frmV_MV_BONOS::~frmV_MV_BONOS() = default;
 
-QLineEdit* frmV_MV_BONOS::Campo(const QString& dataField) const
-{
-    for (QLineEdit* caja : txtFields)
-        if (vb::Same(caja->property("DataField").toString(), dataField))
-            return caja;
-    return nullptr;
-}
+QLineEdit* frmV_MV_BONOS::Campo(const QString& dataField) const { return gObjCampos().Caja(dataField, txtFields); }
 
 QString frmV_MV_BONOS::Texto(const QString& dataField) const
 {
     QLineEdit* c = Campo(dataField);
     return c ? c->text() : QString();
-}
-
-int frmV_MV_BONOS::IndiceCaja(QObject* objeto) const
-{
-    for (size_t i = 0; i < txtFields.size(); ++i)
-        if (txtFields[i] == objeto)
-            return int(i);
-    return -1;
 }
 
 // ---- loading, proposals, modes ------------------------------------------------------------
@@ -590,7 +576,7 @@ void frmV_MV_BONOS::ColoresFoco(QLineEdit* caja, bool conFoco)
 
 bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
 {
-    const int indice = IndiceCaja(watched);
+    const int indice = gObjCampos().IndiceCaja(watched, txtFields);
     if (indice < 0)
         return QDialog::eventFilter(watched, event);
     QLineEdit* caja = txtFields[size_t(indice)];

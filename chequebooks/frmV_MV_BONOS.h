@@ -75,7 +75,6 @@ private:
     bonos::LibroNuevo LibroDeCajas() const;
     QString Texto(const QString& dataField) const;
     void ColoresFoco(QLineEdit* caja, bool conFoco);
-    int IndiceCaja(QObject* objeto) const;
 
     bonos::Configuracion cfg_;
     std::vector<bool> marcas_;

@@ -28,7 +28,6 @@ public:
     void CmdDisplayCancelar_Click();
 
     bool Cancelado() const { return cancelado_; }
-    int Contador() const { return contador_; }
     int CuadroActual() const { return cuadro_; }   // 1 to 12
     // The wheel's frames (32 x 32, the dark spokes one step clockwise per frame).
     static const QList<QPixmap>& CuadrosRueda();

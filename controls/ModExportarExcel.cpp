@@ -221,6 +221,17 @@ long Contar(QString conteo)
 bool ExportandoExcel() { return gOcupado; }
 void FijarIntervaloProgresoExcel(int ms) { gIntervaloMs = std::max(0, ms); }
 
+void ReiniciarExportacionExcel()
+{
+    AppExcel.reset();
+    TituloExcel.clear();
+    SubtituloExcel.clear();
+    FilaExcel = 1;
+    gArchivoLibro.clear();
+    gOcupado = false;
+    gIntervaloMs = 50;
+}
+
 QString LetraColumnaExcel(int Indice)
 {
     static const QStringList letras = QStringLiteral(

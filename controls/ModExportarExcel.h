@@ -44,3 +44,7 @@ QString LetraColumnaExcel(int Indice);
 
 // How often progress is drawn and pending events run, in milliseconds (0: every row).
 void FijarIntervaloProgresoExcel(int ms);
+
+// The module state above, and the export's own, back at a program's start: no workbook,
+// no title rows, the header on row 1, no export running, progress every 50 ms.
+void ReiniciarExportacionExcel();

@@ -239,7 +239,6 @@ private:
     void resaltarCelda(int row, int col, bool entrar);
     void celdaActualCambio(int row, int col);
     void llenarGrid(ado::Recordset& rs);
-    void encabezadosVacios(ado::Recordset& rs);
     void limpiarEstilos();
     void actualizarPaginas(int paginas);
     void actualizarEstado();

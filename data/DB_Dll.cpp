@@ -25,13 +25,9 @@ QString OcultarClave(const QString& texto, const QString& clave)
 
 QString Literal(const QString& valor) { return vb::SqlQuoted(valor); }
 
-QString NumeroInvariante(double valor)
+QString FijoSinCeros(double valor, int decimales)
 {
-    if (!std::isfinite(valor))
-        return QStringLiteral("0");
-    if (valor == std::floor(valor) && std::fabs(valor) < 1e15)
-        return QString::number(static_cast<qint64>(valor));
-    QString s = QString::number(valor, 'f', 10);
+    QString s = QString::number(valor, 'f', decimales);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
@@ -39,6 +35,15 @@ QString NumeroInvariante(double valor)
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     return s;
+}
+
+QString NumeroInvariante(double valor)
+{
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    if (valor == std::floor(valor) && std::fabs(valor) < 1e15)
+        return QString::number(static_cast<qint64>(valor));
+    return FijoSinCeros(valor, 10);
 }
 
 QString NumeroInvariante(const QString& texto)
@@ -88,12 +93,6 @@ ado::Connection& DB_Dll::gCnn()
         cnn_->setStoreTables(TablasPrograma());
     }
     return *cnn_;
-}
-
-ado::ConnectionPtr DB_Dll::gCnnPtr()
-{
-    gCnn();
-    return cnn_;
 }
 
 void DB_Dll::setGCnn(ado::ConnectionPtr conexion)

@@ -299,14 +299,7 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
                 && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
                 return texto.size() == 1 || texto[0] != u'0' ? texto : QString::number(texto.toInt());
         }
-        const double monto = util().ValorMoneda(Valor);
-        QString s = QString::number(monto, 'f', 4);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        if (s == QLatin1String("-0"))
-            s = QStringLiteral("0");
+        const QString s = dbdll::FijoSinCeros(util().ValorMoneda(Valor), 4);
         return util().Reemplazar(s, QStringLiteral(","), QStringLiteral("."));
     }
     if (Valor.isNull())
@@ -451,6 +444,3 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const
         return QString();
     return rsFileName.left(p);
 }
-
-void DB_Dll::QConsulta(const QString&, const QVariant&, const QString&, const QString&, const QString&, const QVariant&) {}
-void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QVariant&, const QVariant&) {}

@@ -15,6 +15,10 @@ QString OcultarClave(const QString& texto, const QString& clave);
 // "'" + value with every apostrophe doubled + "'".
 QString Literal(const QString& valor);
 
+// valor with `decimales` places, less its trailing zeros and a point left bare
+// ("1.5000" -> "1.5", "2.0" -> "2"); a negative zero reads "0".
+QString FijoSinCeros(double valor, int decimales);
+
 // The leading number of a text (blanks skipped, "." decimal) in invariant form.
 QString NumeroInvariante(const QString& texto);
 QString NumeroInvariante(double valor);

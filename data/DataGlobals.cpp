@@ -1,4 +1,5 @@
 #include "data/DataGlobals.h"
+#include "data/LBM_Common.h"
 #include <memory>
 
 bool gConfidencialidad = false;
@@ -27,3 +28,12 @@ void ReleaseGDB5() { g5.reset(); }
 void ReleaseGDBEstadisticas() { gEst.reset(); }
 
 bool GDBExists() { return static_cast<bool>(gMain); }
+
+void ReiniciarGlobalesDatos()
+{
+    for (auto* slot : {&gMain, &g2, &g3, &g5, &gEst})
+        slot->reset();
+    gConfidencialidad = false;
+    DB_Dll::SetDialogoAcceso({});
+    bases::SetRutaArchivo(QString());
+}

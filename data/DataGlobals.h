@@ -21,3 +21,9 @@ bool GDBExists();
 // The confidentiality switch (configuration key SS_CONFIDENCIALIDAD): while it is off,
 // statements naming MV_ASIENTOS are not redirected to the restricted views.
 extern bool gConfidencialidad;
+
+// Every process-wide value of the connection layer back at a program's start: the
+// connection objects released, the switch off, the connection dialog and the registered
+// connections file at their defaults. (The connection dialog's desktop folder has its
+// setter beside it.)
+void ReiniciarGlobalesDatos();

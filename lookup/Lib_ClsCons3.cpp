@@ -55,8 +55,10 @@ Lib_ClsCons3& Lib_ClsCons3::Global()
             return *d;
     }
     // Another driver is registered (a test's): lookups of this class still work.
-    static Lib_ClsCons3 propio;
-    return propio;
+    std::unique_ptr<ConsultasDriver>& propio = lookup::detail::DriverPropio();
+    if (!propio)
+        propio = std::make_unique<Lib_ClsCons3>();
+    return static_cast<Lib_ClsCons3&>(*propio);
 }
 
 Lib_ClsCons3::Lib_ClsCons3()

@@ -193,12 +193,6 @@ QString Lib_FrmCons3::Celda(int fila, int columna) const
     return it ? it->text(columna) : QString();
 }
 
-void Lib_FrmCons3::PonerCelda(int fila, int columna, const QString& texto)
-{
-    if (QTreeWidgetItem* it = ListView1->topLevelItem(fila))
-        it->setText(columna, texto);
-}
-
 bool Lib_FrmCons3::Marcada(int fila) const
 {
     QTreeWidgetItem* it = ListView1->topLevelItem(fila);
@@ -840,13 +834,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
     hide();
 }
 
-void Lib_FrmCons3::CmdCancelar_Click()
-{
-    ValorDevuelto = QString();
-    CmpsDevueltos.reset();
-    Valores.reset();
-    hide();
-}
+void Lib_FrmCons3::CmdCancelar_Click() { lookup::Cancelar(*this); }
 
 void Lib_FrmCons3::reject() { CmdCancelar_Click(); }
 

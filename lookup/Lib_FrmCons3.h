@@ -61,7 +61,6 @@ public:
     // The load: columns, rows, widths from SQL. Run by the first display, by the driver
     // before it clears check marks, and again by every re-query.
     void Cargar();
-    bool Cargado() const { return cargado_; }
     // The unload: saves the widths when GrabarCfg, removes the rows.
     void Descargar();
     // Shows or hides the check boxes of the rows (their marks are kept either way).
@@ -88,7 +87,6 @@ public:
     int Filas() const;
     int Columnas() const;
     QString Celda(int fila, int columna) const;   // 0-based
-    void PonerCelda(int fila, int columna, const QString& texto);
     bool Marcada(int fila) const;
     void Marcar(int fila, bool marcada);
     int FilaSeleccionada() const;   // -1 when none
@@ -99,7 +97,6 @@ public:
     QString TablaConsulta() const { return tablaConsulta_; }
     QString SQLInicial() const { return sqlInicial_; }
     QString SQLBase() const { return sqlBase_; }
-    bool Ordenada() const { return ordenada_; }
     int ClaveOrden() const { return claveOrden_; }
     bool OrdenDescendente() const { return descendente_; }
     int IndiceBusqueda() const { return indiceBusqueda_; }

@@ -2,6 +2,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "lookup/ArmadoConsulta.h"
+#include "lookup/Presentador.h"
 #include "platform/Ado.h"
 #include "platform/ui/ControlCharacters.h"
 #include "platform/ui/KeyCodes.h"
@@ -436,13 +437,7 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
     hide();
 }
 
-void Lib_FrmCons3Tree::CmdCancelar_Click()
-{
-    ValorDevuelto = QString();
-    CmpsDevueltos.reset();
-    Valores.reset();
-    hide();
-}
+void Lib_FrmCons3Tree::CmdCancelar_Click() { lookup::Cancelar(*this); }
 
 void Lib_FrmCons3Tree::reject() { CmdCancelar_Click(); }
 

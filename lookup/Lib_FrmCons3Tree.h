@@ -48,7 +48,6 @@ public:
 
     // ---- life and events ------------------------------------------------------------------
     void Cargar();                 // Form_Load
-    bool Cargado() const { return cargado_; }
     void Descargar();              // Form_Unload
     void ResponderSinMostrar(const QVariant& valor);
     void CmbSearch_KeyDown(int Index, int KeyCode, int Shift);

@@ -1,4 +1,5 @@
 #include "lookup/Presentador.h"
+#include "app/ConsultasDriver.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "platform/Vb.h"
@@ -18,6 +19,18 @@ Presentador& actual()
 } // namespace
 
 void SetPresentador(Presentador presentador) { actual() = std::move(presentador); }
+
+std::unique_ptr<ConsultasDriver>& detail::DriverPropio()
+{
+    static std::unique_ptr<ConsultasDriver> d;
+    return d;
+}
+
+void ReiniciarGlobales()
+{
+    SetPresentador({});
+    detail::DriverPropio().reset();
+}
 
 void MostrarModal(QDialog& dialogo)
 {

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
+class ConsultasDriver;
 class QDialog;
 
 namespace lookup {
@@ -16,6 +18,17 @@ using Presentador = std::function<void(QDialog& dialogo)>;
 void SetPresentador(Presentador presentador);
 // Shows the dialog modally through the presenter in use.
 void MostrarModal(QDialog& dialogo);
+
+// The operator's cancel in either dialog (list or tree): no value, no returned columns,
+// no collection, and the dialog hidden so that the driver reads that answer.
+template <class Dialogo>
+void Cancelar(Dialogo& dialogo)
+{
+    dialogo.ValorDevuelto = QString();
+    dialogo.CmpsDevueltos.reset();
+    dialogo.Valores.reset();
+    dialogo.hide();
+}
 
 class ScopedPresentador {
 public:
@@ -33,5 +46,15 @@ Presentador Responder(const QVariant& valor);
 // equals `valor` (trimmed, case ignored) and accepts it with Enter; cancels when no row
 // matches. `sentencia`, when given, receives the statement the dialog ran.
 Presentador ElegirFila(const QString& valor, QString* sentencia = nullptr);
+
+// The lookups' process-wide state back at a program's start: the modal loop as the
+// presenter, and no list driver kept beside another registered driver.
+void ReiniciarGlobales();
+
+namespace detail {
+// Where Lib_ClsCons3::Global keeps a driver of its own class while another one (a
+// test's) is registered.
+std::unique_ptr<ConsultasDriver>& DriverPropio();
+} // namespace detail
 
 } // namespace lookup

@@ -8,6 +8,13 @@ short TalonarioActual = 0;
 QString TalonarioActualTC;
 QString gFechaSeleccionada;
 
+void ReiniciarGlobales()
+{
+    TalonarioActual = 0;
+    TalonarioActualTC.clear();
+    gFechaSeleccionada.clear();
+}
+
 bool LetraValida(const QString& letra)
 {
     const QString l = vb::Trim(letra);

@@ -46,6 +46,9 @@ extern QString TalonarioActualTC;
 // Shared date text that forms hand to the date picker; the module does nothing with it.
 extern QString gFechaSeleccionada;
 
+// The three values above back at a program's start (no book, no date).
+void ReiniciarGlobales();
+
 // ---- book choice and next number -----------------------------------------------
 
 // The voucher type whose books and numbers TC shares (setting "NUM_" + type), or TC.

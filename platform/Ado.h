@@ -118,7 +118,6 @@ public:
     int EditMode() const;
 
     const QString& Source() const { return source_; }
-    Connection* ActiveConnection() const { return conn_; }
 
     // Used by the connection to hand a result over.
     void Load(const QString& source, Connection* conn, std::vector<Field> columns,
@@ -190,11 +189,9 @@ public:
     void setIsolationLevel(int level);
     QString DefaultDatabase() const { return defaultDatabase_; }
     void setDefaultDatabase(const QString& name);
-    // The connection text as the program gave it (before Open: as set).
+    // The connection text as the program last gave it to Open.
     QString ConnectionString() const { return connectionString_; }
-    void setConnectionString(const QString& text) { connectionString_ = text; }
     QString Provider() const { return provider_; }
-    void setProvider(const QString& provider) { provider_ = provider; }
 
     // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE;
     // adSchemaColumns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,

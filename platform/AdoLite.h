@@ -72,7 +72,6 @@ public:
     // Passes over up to n rows without reading them; false at the end or on an error.
     bool skip(long n, ErrorInfo& error);
     void finish() { st_.reset(); }
-    bool active() const { return bool(st_); }
 
 private:
     // One step: true on a row, false at the end or on an error (the read then ends).

@@ -40,13 +40,6 @@ QString Left(const QString& s, int n)
     return s.left(n);
 }
 
-QString Right(const QString& s, int n)
-{
-    if (n < 0)
-        invalidCall();
-    return s.right(n);
-}
-
 QString Mid(const QString& s, int start1, int length)
 {
     if (start1 < 1)

@@ -17,11 +17,9 @@ QString Trim(const QString& s);
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
 inline QString UCase(const QString& s) { return s.toUpper(); }
-inline QString LCase(const QString& s) { return s.toLower(); }
 
-// Left/Right/Mid never index out of range; a negative length raises 5.
+// Left/Mid never index out of range; a negative length raises 5.
 QString Left(const QString& s, int n);
-QString Right(const QString& s, int n);
 QString Mid(const QString& s, int start1, int length = -1);
 
 // 1-based position of what in s from start1 (0 when not found), letter case ignored.

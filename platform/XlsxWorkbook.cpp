@@ -43,8 +43,6 @@ void XlsxWorkbook::check(int result)
 {
     if (result == LXW_NO_ERROR)
         return;
-    if (result == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
-        outOfRange_ = true;
     if (error_.isEmpty())
         error_ = QString::fromUtf8(lxw_strerror(lxw_error(result)));
 }

@@ -75,8 +75,6 @@ public:
     bool close();
     // The first failure ("" when none).
     QString error() const { return error_; }
-    // A cell was refused because it lies beyond the sheet's limits.
-    bool outOfRange() const { return outOfRange_; }
 
     // Column letters of a 0-based column: "A", "Z", "AA", ... "XFD".
     static QString columnName(int col);
@@ -89,7 +87,6 @@ private:
     std::map<decltype(CellStyle{}.key()), lxw_format*> formats_;
     QByteArray tempFolder_;
     QString error_;
-    bool outOfRange_ = false;
 };
 
 } // namespace plat

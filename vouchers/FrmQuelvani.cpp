@@ -13,7 +13,6 @@
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include "vouchers/Grabacion.h"
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -175,21 +174,7 @@ FrmQuelvani::FrmQuelvani(QWidget* parent) : QWidget(parent)
 
 FrmQuelvani::~FrmQuelvani() = default;
 
-QLineEdit* FrmQuelvani::Campo(const QString& dataField) const
-{
-    for (QLineEdit* caja : txtFields)
-        if (vb::Same(caja->property("DataField").toString(), dataField))
-            return caja;
-    return nullptr;
-}
-
-int FrmQuelvani::IndiceCaja(QObject* objeto) const
-{
-    for (size_t i = 0; i < txtFields.size(); ++i)
-        if (txtFields[i] == objeto)
-            return int(i);
-    return -1;
-}
+QLineEdit* FrmQuelvani::Campo(const QString& dataField) const { return gObjCampos().Caja(dataField, txtFields); }
 
 // ---- start-up and shut-down -----------------------------------------------------------
 
@@ -331,7 +316,7 @@ void FrmQuelvani::keyPressEvent(QKeyEvent* event)
 
 bool FrmQuelvani::eventFilter(QObject* watched, QEvent* event)
 {
-    const int indice = IndiceCaja(watched);
+    const int indice = gObjCampos().IndiceCaja(watched, txtFields);
     switch (event->type()) {
     case QEvent::FocusIn:
         if (indice >= 0) {
@@ -401,20 +386,10 @@ void FrmQuelvani::txtFields_KeyDown(int Index, int KeyCode, int)
     CampoValida(txtFields[size_t(Index)]);
     if (HayError)
         return;
-    QLineEdit* caja = txtFields[size_t(Index)];
-    if (QApplication::focusWidget() == caja) {
-        int tecla = KeyCode;
-        gObjCampos().SiguienteCampo(tecla);
-        return;
-    }
     // After a lookup the focus may be elsewhere (the type list, or nowhere while the
     // window is being activated again): move on from the box that was validated.
-    for (QWidget* w = caja->nextInFocusChain(); w && w != caja; w = w->nextInFocusChain()) {
-        if (w->window() == this && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    int tecla = KeyCode;
+    gObjCampos().SiguienteCampo(tecla, txtFields[size_t(Index)]);
 }
 
 // ---- validation ----------------------------------------------------------------------------

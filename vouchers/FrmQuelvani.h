@@ -62,8 +62,6 @@ public:
 
     // The box of a DataField (case ignored); nullptr when none.
     QLineEdit* Campo(const QString& dataField) const;
-    // True while a list, store or delete run is going.
-    bool EnProceso() const { return enProceso_; }
     // The caption and percentage last drawn on picProgress.
     QString UltimoTextoProgreso() const { return textoProgreso_; }
     double UltimoPorcentaje() const { return porcentaje_; }
@@ -82,14 +80,13 @@ private:
     void AgregarFilaError(const anulados::FilaLista& fila, const QString& descripcion);
     bool FormKeyDown(int key);
     QString CodigoTipoElegido() const;
-    int IndiceCaja(QObject* objeto) const;
     void ColoresFoco(QLineEdit* caja, bool conFoco);
     bool ListaVacia() const;
     // Records the run's progress; draws it, and paints what the pacer holds, when the
     // pacer says a paint is due (always without a pacer).
     void Progreso(double porcentaje, const QString& texto, plat::PaintPacer* pintado = nullptr);
 
-    bool enProceso_ = false;
+    bool enProceso_ = false;   // a list, store or delete run is going
     bool descargado_ = false;
     QString textoProgreso_;
     double porcentaje_ = 0;

@@ -141,7 +141,7 @@ TEST_F(BusquedasTest, AbrirTabla)
     EXPECT_EQ(rs->Fields(QStringLiteral("Periodo")).Value.toInt(), 2024);
     EXPECT_TRUE(AbrirTabla(QStringLiteral("MA_CUENTAS"), QString(), QString(), &rs, 8, QStringLiteral("CodigoOpcional = 'A1'")));
     EXPECT_EQ(rs->Fields(QStringLiteral("Codigo")).Value.toString(), QStringLiteral("1001"));
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(BusquedasTest, TraducirSQL)

@@ -24,7 +24,7 @@ TEST_F(ConfigTest, CfgDistingueSinConexionClaveFaltanteYValor)
     EXPECT_EQ(Cfg(QStringLiteral("O'Brien")), QStringLiteral("ok"));
     EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
     EXPECT_EQ(Cfg(QStringLiteral("[fecha hasta]")), QStringLiteral(" "));
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ConfigTest, CargarConfiguracionAplicaLasReglas)
@@ -130,9 +130,9 @@ TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
     Conectar();
     gConfidencialidad = false;
     // every key read reports twice (the opening, then Cfg's own report); each is left
-    prompter.answerMsgBoxes(plat::mb::IdAbort, 88);
+    prompts.answerMsgBoxes(plat::mb::IdAbort, 88);
     CargarConfiguracion(QStringLiteral("/"));
-    EXPECT_EQ(prompter.shown.size(), 88u);
+    EXPECT_EQ(prompts.shown.size(), 88u);
     EXPECT_TRUE(gConfidencialidad);
     QFile log(ArchivoLogManejoErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -143,14 +143,14 @@ TEST_F(ConfigTest, CfgConRespuestaReintentarDevuelveVacio)
 {
     store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     Conectar();
-    prompter.answerMsgBox(plat::mb::IdIgnore);   // the open's own report: go on
-    prompter.answerMsgBox(plat::mb::IdRetry);    // Cfg's report: retry gives up the read
-    prompter.answerMsgBox(plat::mb::IdIgnore);
+    prompts.answerMsgBox(plat::mb::IdIgnore);   // the open's own report: go on
+    prompts.answerMsgBox(plat::mb::IdRetry);    // Cfg's report: retry gives up the read
+    prompts.answerMsgBox(plat::mb::IdIgnore);
     QString aux = QStringLiteral("previo");
     EXPECT_EQ(Cfg(QStringLiteral("CFondo"), aux), QString());
     EXPECT_EQ(aux, QStringLiteral("previo"));
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_TRUE(prompter.shown[1].title.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[1].title.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
 }
 
 TEST_F(ConfigTest, CfgZBSinBaseAbiertaInformaUnaVezYDevuelveVacio)
@@ -159,17 +159,17 @@ TEST_F(ConfigTest, CfgZBSinBaseAbiertaInformaUnaVezYDevuelveVacio)
     // the empty text, no reconnection and no program end
     for (bool abierta : {false, true}) {
         SCOPED_TRACE(abierta);
-        prompter.shown.clear();
+        prompts.shown.clear();
         if (abierta) {
             Conectar();
             AbrirBaseEstadisticas();
             ASSERT_TRUE(gDBEstadisticas().gOpenFlag);
             gDBEstadisticas().CerrarConexion();
         }
-        prompter.answerMsgBox(plat::mb::IdAbort);
+        prompts.answerMsgBox(plat::mb::IdAbort);
         EXPECT_EQ(CfgZB(QStringLiteral("TimeOut")), QString());
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_TRUE(prompter.shown[0].title.contains(QStringLiteral(" - CfgZB Aviso al operador!!! - 2 ")));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].title.contains(QStringLiteral(" - CfgZB Aviso al operador!!! - 2 ")));
         EXPECT_TRUE(salidas.empty());
         EXPECT_EQ(gDBEstadisticas().gCnn().State(), ado::adStateClosed);
     }

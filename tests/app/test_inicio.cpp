@@ -85,7 +85,7 @@ TEST_F(InicioTest, ArranqueCompletoYCierre)
         EXPECT_FALSE(ObjetoGlobalCreado(o)) << int(o);
     EXPECT_FALSE(gDB().gOpenFlag);   // a new, unconnected instance
     EXPECT_NE(gConsultas(), nullptr);   // not released
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas)
@@ -114,7 +114,7 @@ TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas)
     AbrirBaseEstadisticas();
     EXPECT_EQ(gTimeOut, 360);
     EXPECT_FALSE(gDBEstadisticas().gOpenFlag);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(InicioTest, SinConexionPideElDialogoYTermina)
@@ -169,10 +169,10 @@ TEST_F(InicioTest, ErrorDelArranqueSeInformaYElRestoSigue)
 {
     // consultas.zbw cannot be written: a folder stands in its place
     ASSERT_TRUE(QDir(store->folder()).mkdir(QStringLiteral("consultas.zbw")));
-    prompter.answerMsgBox(plat::mb::IdIgnore);
+    prompts.answerMsgBox(plat::mb::IdIgnore);
     InicializarSistema(false, Linea(), QString(), 3);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(prompter.shown[0].title.contains(QStringLiteral("InicializarSistema")));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].title.contains(QStringLiteral("InicializarSistema")));
     EXPECT_TRUE(gConfigCargada);
     EXPECT_EQ(Filas(QStringLiteral("CONTROL_ACCESO")), 1);
     QFile log(ArchivoLogManejoErrores());
@@ -247,7 +247,7 @@ TEST_F(AccesoTest, ProgramaNuncaRegistradoYUsuarioConApostrofo)
     ASSERT_GT(gIdAcceso, 0);
     EXPECT_EQ(Acceso(QStringLiteral("Usuario"), gIdAcceso), QStringLiteral("ONEIL"));
     EXPECT_EQ(Acceso(QStringLiteral("NombreUsuario"), gIdAcceso), QStringLiteral("oneil"));
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(MenuExesTest, LanzaDesdeLaCarpetaConLaLineaDeLaSuite)
                              "@UsuarioLogeado = ANA; @Caja=2;"));
     EXPECT_EQ(parametro, QStringLiteral("y"));
     EXPECT_EQ(pid, 4321);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 
     // the sibling reads back the same values
     const LineaComando l = LineaComando::Leer(llamadas[0].argumentos[0]);
@@ -116,7 +116,7 @@ TEST_F(MenuExesTest, ElParametroNoAgregaClavesYSoloSeQuitaUnPrefijoReal)
     QString parametro = QStringLiteral("a x;@Server=OTRO");
     long pid = 0;
     // neither program exists here: each launch reports it and the operator leaves
-    prompter.answerMsgBoxes(plat::mb::IdAbort, 2);
+    prompts.answerMsgBoxes(plat::mb::IdAbort, 2);
     MenuExes(QStringLiteral("/opt/suite/SHELLTOOL"), parametro, pid);
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_EQ(llamadas[0].programa, QStringLiteral("/opt/suite/SHELLTOOL"));
@@ -134,15 +134,15 @@ TEST_F(MenuExesTest, UnProgramaQueFaltaSeInformaYNoTermina)
 {
     QString parametro;
     long pid = 0;
-    prompter.answerMsgBox(plat::mb::IdIgnore);   // the error report: go on
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdIgnore);   // the error report: go on
+    prompts.answerMsgBox(plat::mb::IdOK);
     MenuExes(QStringLiteral("SHELL:NoExiste"), parametro, pid);
     EXPECT_EQ(pid, 0);
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_TRUE(prompter.shown[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53)")));
-    EXPECT_EQ(prompter.shown[1].prompt,
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53)")));
+    EXPECT_EQ(prompts.shown[1].prompt,
               QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
-    EXPECT_EQ(prompter.shown[1].title, QString::fromUtf8("Atención"));
+    EXPECT_EQ(prompts.shown[1].title, QString::fromUtf8("Atención"));
     EXPECT_TRUE(salidas.empty());
 }
 

@@ -95,7 +95,7 @@ TEST_F(ScriptTest, ConfirmaElLote)
                                             "\rINSERT INTO T_PRUEBA (ID,NOMBRE,N) VALUES (11,'x',2)\r"));
     EXPECT_EQ(Filas(QStringLiteral("T_PRUEBA")), 3);
     EXPECT_EQ(Filas(QStringLiteral("AUX_ERR")), 0);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
     // the connection is out of the transaction: a later statement commits on its own
     gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_PRUEBA (ID, N) VALUES (50, 0)"));
     EXPECT_EQ(Filas(QStringLiteral("T_PRUEBA")), 4);
@@ -129,9 +129,9 @@ TEST_F(ScriptTest, ErroresDeshacenElLoteYQuedanEnAuxErr)
     int filasAux = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
-        prompter.shown.clear();
+        prompts.shown.clear();
         if (c.mensaje)
-            prompter.answerMsgBox(plat::mb::IdOK);
+            prompts.answerMsgBox(plat::mb::IdOK);
         const Resultado r = Correr(Script(c.id2, c.n2), c.toleraDuplicado, c.toleraRestriccion);
         EXPECT_TRUE(r.hayError);
         EXPECT_EQ(r.nroError, c.numero);
@@ -143,15 +143,15 @@ TEST_F(ScriptTest, ErroresDeshacenElLoteYQuedanEnAuxErr)
         EXPECT_EQ(Valor(QStringLiteral("SELECT Usuario") + ultima), QStringLiteral("sa"));
         EXPECT_EQ(Valor(QStringLiteral("SELECT Proceso") + ultima), plat::AppFiles::ExeName());
         if (c.mensaje) {
-            ASSERT_EQ(prompter.shown.size(), 1u);
-            EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Operador!"));
-            EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Critical);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al Operador!"));
+            EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Critical);
             EXPECT_TRUE(r.textoError.startsWith(QString::number(c.numero) + QStringLiteral(" : ")));
             EXPECT_TRUE(r.textoError.endsWith(QStringLiteral("\r\n")));
             EXPECT_EQ(r.textoError.count(QStringLiteral("\r\n")), 1);
             EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion") + ultima), r.textoError.left(250));
         } else {
-            EXPECT_TRUE(prompter.shown.empty());
+            EXPECT_TRUE(prompts.shown.empty());
             EXPECT_FALSE(r.textoError.contains(QStringLiteral(" : ")));   // the bare description
             EXPECT_FALSE(r.textoError.isEmpty());
             EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion") + ultima), QString());
@@ -166,7 +166,7 @@ TEST_F(ScriptTest, MensajeOcultoSiNoSePideMostrar)
 {
     const Resultado r = Correr(Script(1, 2), false, false, false);
     EXPECT_TRUE(r.hayError);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(Filas(QStringLiteral("AUX_ERR")), 1);
 }
 
@@ -177,13 +177,13 @@ TEST_F(ScriptTest, UnCommitFallidoEsUnError)
     AgregarCampo(QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("@"), true);
     AgregarCampo(QStringLiteral("PADRE"), QStringLiteral("99"), QStringLiteral("@"), false);
     ArmarSQL(gCamposSQL, s, QStringLiteral("T_HIJO"), false, QString(), false);
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdOK);
     const Resultado r = Correr(s, false, false);
     EXPECT_TRUE(r.hayError);
     EXPECT_EQ(r.nroError, 547);
     EXPECT_EQ(Filas(QStringLiteral("T_HIJO")), 0);
     EXPECT_EQ(Filas(QStringLiteral("AUX_ERR")), 1);
-    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown.size(), 1u);
     gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_PRUEBA (ID, N) VALUES (70, 0)"));
     EXPECT_EQ(Filas(QStringLiteral("T_PRUEBA")), 2);
 }

@@ -16,19 +16,19 @@ class UtilesTest : public AppFixture {};
 TEST_F(UtilesTest, ManejoErroresMuestraYAnota)
 {
     EXPECT_EQ(ManejoErrores(plat::AppError(0, QStringLiteral("nada"))), 0);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 
-    prompter.answerMsgBox(plat::mb::IdRetry);
-    prompter.answerMsgBox(plat::mb::IdIgnore);
+    prompts.answerMsgBox(plat::mb::IdRetry);
+    prompts.answerMsgBox(plat::mb::IdIgnore);
     EXPECT_EQ(ManejoErrores(plat::AppError(3704, QStringLiteral(" cerrado "), QStringLiteral("ADODB")), -1,
                             QStringLiteral("Cfg")),
               4);
     EXPECT_EQ(ManejoErrores(plat::AppError(13, QStringLiteral("tipos"), QStringLiteral("App"))), 5);
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (3704) cerrado"));
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("ADODB - Cfg Aviso al operador!!! - 2 "));
-    EXPECT_EQ(prompter.shown[0].buttons, plat::mb::AbortRetryIgnore + plat::mb::Critical);
-    EXPECT_EQ(prompter.shown[1].title, QStringLiteral("App Aviso al operador!!! - 2 "));
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (3704) cerrado"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ADODB - Cfg Aviso al operador!!! - 2 "));
+    EXPECT_EQ(prompts.shown[0].buttons, plat::mb::AbortRetryIgnore + plat::mb::Critical);
+    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("App Aviso al operador!!! - 2 "));
 
     // one log for every reporter, among the program's own files
     const QString archivo = ArchivoLogManejoErrores();
@@ -53,18 +53,18 @@ TEST_F(UtilesTest, ManejoErroresOcultaLasClavesYComparteElLog)
     Conectar();
     for (const char* clave : {"k", "ab", "s3cr3t0"}) {
         SCOPED_TRACE(clave);
-        prompter.shown.clear();
+        prompts.shown.clear();
         gDB().gUserPassWord = QString::fromUtf8(clave);
         const QString descripcion = QStringLiteral("Login failed; PWD={x;y}; password = %1; clave %1.").arg(gDB().gUserPassWord);
-        prompter.answerMsgBox(plat::mb::IdAbort);
+        prompts.answerMsgBox(plat::mb::IdAbort);
         ManejoErrores(plat::AppError(18456, descripcion, QStringLiteral("ODBC")));
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (18456) Login failed; "
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (18456) Login failed; "
                                                            "PWD=****; password = ****; clave ****."));
     }
     // the connection object's report and the utility library's go to the same file
-    prompter.answerMsgBox(plat::mb::IdAbort);
-    prompter.answerMsgBox(plat::mb::IdAbort);
+    prompts.answerMsgBox(plat::mb::IdAbort);
+    prompts.answerMsgBox(plat::mb::IdAbort);
     gDB().TratamientoErrores(plat::AppError(7, QStringLiteral("del objeto de conexion")));
     gUtil().TratarError(plat::AppError(8, QStringLiteral("de la biblioteca")));
     QFile log(ArchivoLogManejoErrores());
@@ -83,7 +83,7 @@ TEST_F(UtilesTest, ElLogNoSigueUnEnlacePlantado)
     const QString victima = store->folder() + QStringLiteral("/victima.txt");
     QFile::remove(archivo);
     ASSERT_TRUE(QFile::link(victima, archivo));
-    prompter.answerMsgBox(plat::mb::IdAbort);
+    prompts.answerMsgBox(plat::mb::IdAbort);
     ManejoErrores(plat::AppError(5, QStringLiteral("x")));
     EXPECT_FALSE(QFileInfo::exists(victima));
 }

@@ -75,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        ImpresorReportes::SetObservador({});
         qunsetenv("DORVAMEX_CARPETAREPORTES");
         fixture::Detener();
     }

@@ -24,12 +24,7 @@ void GridFixture::SetUp()
     ASSERT_TRUE(gDB().gOpenFlag);
 }
 
-void GridFixture::TearDown()
-{
-    controls::ZbDbGrid::SetExportador({});
-    controls::ZbDbGrid::SetSelectorColumnas({});
-    testing_support::ReiniciarGlobales();
-}
+void GridFixture::TearDown() { testing_support::ReiniciarGlobales(); }
 
 std::unique_ptr<controls::ZbDbGrid> GridFixture::Grid(const QString& sql, long pageSize)
 {

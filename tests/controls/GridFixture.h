@@ -4,6 +4,7 @@
 // connection open on it and every prompt scripted.
 #include "controls/ZbDbGrid.h"
 #include "platform/Prompter.h"
+#include "tests/support/CarpetaTemporal.h"
 #include "tests/support/TestStore.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,6 +33,7 @@ protected:
     // No message box came up that the test did not expect.
     void SinMensajes() const { EXPECT_TRUE(prompter.shown.empty()) << prompter.shown.front().prompt.toStdString(); }
 
+    testing_support::CarpetaTemporal temporal;   // where the workbooks handed to the desktop go
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompter;
 };

@@ -6,12 +6,13 @@
 #include "data/DataGlobals.h"
 #include "platform/ui/Desktop.h"
 #include "platform/Prompter.h"
+#include "platform/XlsxWorkbook.h"
 #include "tests/controls/XlsxLeido.h"
+#include "tests/support/CarpetaTemporal.h"
 #include "tests/support/Globales.h"
 #include "tests/support/TestStore.h"
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
@@ -42,8 +43,6 @@ protected:
         testing_support::ReiniciarGlobales();
         store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"), testing_support::TestStore::Schema);
         plat::SetPrompter(&prompter);
-        tmpdirAnterior = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temporal.path().toLocal8Bit());
         plat::SetFileOpener([this](const QString& ruta) {
             abiertos << ruta;
             return abrirResponde;
@@ -68,30 +67,34 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        RegistrarDisplay();
-        plat::SetFileOpener({});
-        FijarIntervaloProgresoExcel(50);
-        testing_support::ReiniciarGlobales();
-        if (tmpdirAnterior.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpdirAnterior);
-    }
+    void TearDown() override { testing_support::ReiniciarGlobales(); }
 
     // The workbook handed to the desktop by the last export.
     XlsxLeido abierto() const { return XlsxLeido(abiertos.value(abiertos.size() - 1)); }
     QString salida(const QString& nombre) const { return QDir(temporal.path()).filePath(nombre); }
 
+    testing_support::CarpetaTemporal temporal;   // TMPDIR of the run
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompter;
-    QTemporaryDir temporal;
-    QByteArray tmpdirAnterior;
     QStringList abiertos;
     bool abrirResponde = true;
     CartelDePrueba* cartel = nullptr;
 };
+
+// The tests' one reset leaves the export's module values as a program starts.
+TEST_F(ExportarExcelTest, LaReiniciacionDejaElModuloComoAlEmpezar)
+{
+    AppExcel = std::make_unique<plat::XlsxWorkbook>(salida(QStringLiteral("libro.xlsx")));
+    TituloExcel = QStringLiteral("Titulo");
+    SubtituloExcel = QStringLiteral("Subtitulo");
+    FilaExcel = 5;
+    testing_support::ReiniciarGlobales();
+    EXPECT_EQ(AppExcel, nullptr);
+    EXPECT_TRUE(TituloExcel.isEmpty());
+    EXPECT_TRUE(SubtituloExcel.isEmpty());
+    EXPECT_EQ(FilaExcel, 1);
+    EXPECT_FALSE(ExportandoExcel());
+}
 
 TEST_F(ExportarExcelTest, TresCamposSinTituloConFormatosYSombras)
 {

@@ -1,27 +1,14 @@
 #pragma once
-// A real store, the program's files in its folder, scripted prompts and a recorded
-// program end, and a fresh main connection object for every test.
+// The connection object on the common store fixture: a fresh main connection object
+// for every test, opened on the store when the test asks.
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
-#include "platform/Prompter.h"
 #include "tests/support/QtPrint.h"
-#include "tests/support/Globales.h"
-#include "tests/support/TestStore.h"
+#include "tests/support/StoreFixture.h"
 #include <QFile>
-#include <gtest/gtest.h>
-#include <memory>
 
-class DataFixture : public ::testing::Test {
+class DataFixture : public testing_support::StoreFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::ReiniciarGlobales();
-        store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"));
-        plat::AppFiles::SetProgramFolder(store->folder());
-        plat::SetPrompter(&prompts);
-        plat::SetEndProgramHandler([this](int) { ++finales; });
-    }
-    void TearDown() override { testing_support::ReiniciarGlobales(); }
     // Opens gDB() on the store as an administrator.
     DB_Dll& abrirMain(bool admin = true)
     {
@@ -49,8 +36,6 @@ protected:
             return {};
         return QString::fromUtf8(f.readAll());
     }
-
-    std::unique_ptr<testing_support::TestStore> store;
-    plat::ScriptedPrompter prompts;
-    int finales = 0;
+    // How often the program was ended.
+    int finales() const { return int(salidas.size()); }
 };

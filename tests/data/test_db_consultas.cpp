@@ -204,7 +204,7 @@ TEST_F(Consultas, DatosTablaSinConexionNoDaValor)
         const QVariant v = db.DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("Descripcion"));
         EXPECT_TRUE(v.isNull());
         EXPECT_TRUE(prompts.shown.empty());
-        EXPECT_EQ(finales, 0);
+        EXPECT_EQ(finales(), 0);
         EXPECT_FALSE(db.gOpenFlag);
         EXPECT_EQ(db.gCnn().State(), ado::adStateClosed);
         // IgnoraError: the empty text, still without a word
@@ -238,7 +238,7 @@ TEST_F(Consultas, UnaInstanciaUsaSuPropiaConexion)
     prompts.answerMsgBox(mb::IdNo);
     ado::Recordset rs;
     otra.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
-    EXPECT_EQ(finales, 1);
+    EXPECT_EQ(finales(), 1);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("base de datos OTRA\r\n Servidor ") + store->server()));
 }

@@ -26,5 +26,5 @@ TEST_F(Perdida, UnAlmacenQueFallaTomaElCaminoDeLaReconexion)
     ASSERT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_EQ(finales, 0);
+    EXPECT_EQ(finales(), 0);
 }

@@ -227,7 +227,7 @@ TEST_F(Sentencias, ReconexionImposibleOfreceCerrar)
     prompts.answerMsgBox(mb::IdNo);
     ado::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
-    EXPECT_EQ(finales, 1);
+    EXPECT_EQ(finales(), 1);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
     EXPECT_EQ(prompts.shown[0].buttons, mb::YesNo + mb::Critical);

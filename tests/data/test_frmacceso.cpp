@@ -21,8 +21,6 @@ protected:
     }
     void TearDown() override
     {
-        bases::SetRutaArchivo(QString());
-        frmAcceso::SetCarpetaEscritorio(QString());
         qunsetenv("DORVAMEX_REGISTROLOGINCONVENCIONAL");
         qunsetenv("DORVAMEX_ODBCHELPER");
         DataFixture::TearDown();

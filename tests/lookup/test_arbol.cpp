@@ -89,7 +89,7 @@ TEST_F(ArbolTest, FamiliasRestringidasParaQuienNoEsAdministrador)
     // the parents come from the same restricted families: 0101 hangs from the root
     EXPECT_EQ(t->PadreDe(QStringLiteral("A0101")), QStringLiteral("A"));
     EXPECT_EQ(t->CantidadNodos(), 4);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ArbolTest, ConstructorGeneralYClaveRepetida)
@@ -109,11 +109,11 @@ TEST_F(ArbolTest, ConstructorGeneralYClaveRepetida)
     EXPECT_EQ(d->PadreDe(QStringLiteral("A10")), QStringLiteral("A"));
 
     // a repeated code is reported; the tree stays as far as it was built
-    prompter.answerMsgBox(plat::mb::IdAbort);
+    prompts.answerMsgBox(plat::mb::IdAbort);
     auto r = Abrir(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO < '2' UNION ALL "
                                   "SELECT '1', 'Otra' UNION ALL SELECT '9', 'Nueve'"));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(prompter.shown[0].prompt.contains(QStringLiteral("35602")));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("35602")));
     EXPECT_EQ(r->CantidadNodos(), 4);
     EXPECT_FALSE(r->Nodo(QStringLiteral("A9")));
 
@@ -171,7 +171,7 @@ TEST_F(ArbolTest, PosicionarPorTextoYBuscarConF5)
     QTest::keyClick(caja, Qt::Key_F5);
     EXPECT_TRUE(t->SQL.endsWith(QStringLiteral(" and Descripcion like '%inox''%' ORDER BY CODIGO")));
     EXPECT_EQ(t->CantidadNodos(), 1);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ArbolTest, UnNulEnLaCajaDeBusquedaSeDescarta)
@@ -186,7 +186,7 @@ TEST_F(ArbolTest, UnNulEnLaCajaDeBusquedaSeDescarta)
     QTest::keyClick(caja, Qt::Key_F5);
     EXPECT_TRUE(t->SQL.contains(QStringLiteral("like '%acero%'")));
     EXPECT_EQ(t->CantidadNodos(), 2);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ArbolTest, AceptacionBuscaEnLasTablas)

@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(Estado(), antes);
-        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_TRUE(prompts.shown.empty());
         LookupFixture::TearDown();
     }
 

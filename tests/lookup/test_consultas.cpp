@@ -54,7 +54,7 @@ TEST_F(ConsultasTest, TablaConDefinicionDevuelveElCodigoElegido)
     EXPECT_FALSE(c.Checks);
     EXPECT_FALSE(cmps);
     EXPECT_TRUE(delLlamador->isEmpty());
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ConsultasTest, SentenciaCompletaConYSinWhere)
@@ -123,13 +123,13 @@ TEST_F(ConsultasTest, DefinicionDeUnaColumnaPideConfigurar)
 
     c.CampoDevuelto = QStringLiteral("IdCaja");
     c.Checks = true;
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdOK);
     c.ConsultaSearch(QStringLiteral("v_ta_cajas "));
     EXPECT_EQ(mostrados, 1);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("Debe configurar la consulta para esta tabla"));
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al operador"));
-    EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Information);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Debe configurar la consulta para esta tabla"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Information);
     EXPECT_EQ(c.ValorDevuelto.toString(), QStringLiteral("previo"));
     EXPECT_EQ(c.CampoDevuelto, QStringLiteral("IdCaja"));
     EXPECT_TRUE(c.Checks);

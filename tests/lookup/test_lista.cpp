@@ -82,7 +82,7 @@ TEST_F(ListaTest, CargaColumnasFilasYCajas)
     auto vacio = Abrir(QString());
     EXPECT_EQ(vacio->Columnas(), 0);
     EXPECT_EQ(vacio->Filas(), 0);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ListaTest, PreciosConTitulosDeConfiguracion)
@@ -216,7 +216,7 @@ TEST_F(ListaTest, F5AcumulaCondicionesYNuevaBusquedaVuelve)
     QTest::keyClick(razon, Qt::Key_F5);
     EXPECT_TRUE(d->SQL.contains(QStringLiteral("RAZON_SOCIAL like 'O''H%'")));
     EXPECT_EQ(d->Filas(), 0);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 
     QTest::mouseClick(d->CmdNueva, Qt::LeftButton);
     EXPECT_EQ(d->SQL, d->SQLInicial() + QLatin1Char(' '));   // every load appends one blank
@@ -244,17 +244,17 @@ TEST_F(ListaTest, UnNulEnLaCajaDeBusquedaSeDescarta)
     QTest::keyClick(razon, Qt::Key_F5);
     EXPECT_TRUE(d->SQL.contains(QStringLiteral("RAZON_SOCIAL like 'Pere%'")));
     EXPECT_EQ(FilasDe(*d), (QStringList{QStringLiteral("1|Perez Hnos|Ana"), QStringLiteral("20|Pereyra|Ana")}));
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(ListaTest, F5FallidoQuedaHastaNuevaBusqueda)
 {
     auto d = Abrir(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES"));
     d->CmbSearch[0]->setProperty("Tag", QStringLiteral("NOHAY"));
-    prompter.answerMsgBox(plat::mb::IdIgnore);   // the statement's error
-    prompter.answerMsgBox(plat::mb::IdAbort);    // then the rows of a recordset never opened
+    prompts.answerMsgBox(plat::mb::IdIgnore);   // the statement's error
+    prompts.answerMsgBox(plat::mb::IdAbort);    // then the rows of a recordset never opened
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F5);
-    EXPECT_FALSE(prompter.shown.empty());
+    EXPECT_FALSE(prompts.shown.empty());
     EXPECT_TRUE(d->SQL.contains(QStringLiteral("NOHAY like")));
     EXPECT_EQ(d->Filas(), 0);
     d->CmdNueva_Click();
@@ -372,14 +372,14 @@ TEST_F(ListaTest, CantidadesYAceptacionConCasillas)
     EXPECT_FALSE(d->Marcada(3));
 
     d->Seleccionar(4);   // "20"
-    prompter.answerInput(QStringLiteral("2.5"));
+    prompts.answerInput(QStringLiteral("2.5"));
     QTest::keyClick(d->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
-    ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_EQ(prompter.shown.back().prompt, QStringLiteral("Ingrese la Cantidad del Articulo..."));
-    EXPECT_EQ(prompter.shown.back().title, QStringLiteral("Carga de Datos"));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().prompt, QStringLiteral("Ingrese la Cantidad del Articulo..."));
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Carga de Datos"));
     EXPECT_EQ(d->Celda(4, 2), QStringLiteral("2.50"));
     EXPECT_TRUE(d->Marcada(4));
-    prompter.answerInput(std::nullopt);   // a cancelled entry leaves the row
+    prompts.answerInput(std::nullopt);   // a cancelled entry leaves the row
     QTest::keyClick(d->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(d->Celda(4, 2), QStringLiteral("2.50"));
 
@@ -432,13 +432,13 @@ TEST_F(ListaTest, FaltanteDeStockConF12)
 {
     store->exec(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1','Llave 1/2\" D''Angelo');"));
     auto d = Abrir(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS"));
-    prompter.answerMsgBox(plat::mb::IdYes);
+    prompts.answerMsgBox(plat::mb::IdYes);
     QTest::keyClick(d->ListView1, Qt::Key_F12);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].prompt,
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt,
               QStringLiteral("Desea informar el articulo A1 Llave 1/2\" D'Angelo\r\ncomo un faltante de stock?"));
-    EXPECT_EQ(prompter.shown[0].title, QString::fromUtf8("Atención!"));
-    EXPECT_EQ(prompter.shown[0].buttons, plat::mb::YesNo + plat::mb::Question);
+    EXPECT_EQ(prompts.shown[0].title, QString::fromUtf8("Atención!"));
+    EXPECT_EQ(prompts.shown[0].buttons, plat::mb::YesNo + plat::mb::Question);
     EXPECT_EQ(Valor(QStringLiteral("SELECT IdArticulo || '|' || Descripcion || '|' || Usuario FROM V_MV_FALTANTES")),
               QString(23, QLatin1Char(' ')) + QStringLiteral("A1|Llave 1/2\" D'Angelo|sa"));
     const QString fecha = Valor(QStringLiteral("SELECT FechaHora FROM V_MV_FALTANTES"));
@@ -446,20 +446,20 @@ TEST_F(ListaTest, FaltanteDeStockConF12)
     EXPECT_EQ(fecha.mid(2, 1), QStringLiteral("/"));
 
     // No: nothing stored; a failing insert is reported
-    prompter.answerMsgBox(plat::mb::IdNo);
+    prompts.answerMsgBox(plat::mb::IdNo);
     QTest::keyClick(d->ListView1, Qt::Key_F12);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringLiteral("1"));
     store->exec(QStringLiteral("DROP TABLE V_MV_FALTANTES;"));
-    prompter.answerMsgBox(plat::mb::IdYes);
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdYes);
+    prompts.answerMsgBox(plat::mb::IdOK);
     QTest::keyClick(d->CmbSearch[0], Qt::Key_F12);
-    ASSERT_EQ(prompter.shown.size(), 4u);
-    EXPECT_EQ(prompter.shown[3].title, QStringLiteral("Aviso al Operador"));
+    ASSERT_EQ(prompts.shown.size(), 4u);
+    EXPECT_EQ(prompts.shown[3].title, QStringLiteral("Aviso al Operador"));
 
     // other lookups leave F12 alone
     auto otro = Abrir(clientes);
     QTest::keyClick(otro->ListView1, Qt::Key_F12);
-    EXPECT_EQ(prompter.shown.size(), 4u);
+    EXPECT_EQ(prompts.shown.size(), 4u);
 }
 
 TEST_F(ListaTest, NuevoLanzaElProgramaDeLaTabla)
@@ -479,11 +479,11 @@ TEST_F(ListaTest, NuevoLanzaElProgramaDeLaTabla)
 
     // nothing installed: the operator is told
     SetLanzadorProgramas([](const QString&, const QStringList&, const QString&, qint64*) { return false; });
-    prompter.answerMsgBox(plat::mb::IdIgnore);
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdIgnore);
+    prompts.answerMsgBox(plat::mb::IdOK);
     d->CmdNuevo_Click();
-    ASSERT_FALSE(prompter.shown.empty());
-    EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Opcion no Implementada!")));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.shown.back().prompt.startsWith(QStringLiteral("Opcion no Implementada!")));
 }
 
 TEST_F(ListaTest, BotonesConservanSuAncho)

@@ -98,17 +98,17 @@ TEST_F(OpcionesTest, MenuOpcionesYArchivo)
               QString::fromUtf8("C;3,á"));
     EXPECT_EQ(filas, (QStringList{QStringLiteral("A;1;x"), QStringLiteral("B;2"), QString::fromUtf8("C;3,á")}));
     EstadoIntacto();
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompts.shown.empty());
 
     // a missing file: the message and no dialog
     filas.clear();
     const QString falta = store->folder() + QStringLiteral("/falta.txt");
-    prompter.answerMsgBox(plat::mb::IdOK);
+    prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_EQ(c->ConsultaDesdeArchivo(QStringLiteral("Archivo"), falta), QString());
     EXPECT_TRUE(filas.isEmpty());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("No existe el archivo ") + falta + QStringLiteral(" que desea consultar consulta "));
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Dorvamex"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("No existe el archivo ") + falta + QStringLiteral(" que desea consultar consulta "));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Dorvamex"));
 }
 
 } // namespace

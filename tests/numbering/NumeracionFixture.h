@@ -1,18 +1,13 @@
 #pragma once
-// A real store with the voucher books of a test, the main connection open on it,
-// scripted prompts and the numbering module's state back at its start.
+// The voucher books of a test on the common store fixture, with the main connection
+// open on the store.
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
 #include "platform/Ado.h"
-#include "platform/AppFiles.h"
-#include "platform/Prompter.h"
 #include "platform/Vb.h"
-#include "tests/support/Globales.h"
-#include "tests/support/TestStore.h"
+#include "tests/support/StoreFixture.h"
 #include <QStringList>
-#include <gtest/gtest.h>
-#include <memory>
 
 // One voucher book: the columns of one letter filled, every value an SQLite literal.
 struct Libro {
@@ -46,17 +41,8 @@ struct Libro {
     }
 };
 
-class NumeracionFixture : public ::testing::Test {
+class NumeracionFixture : public testing_support::StoreFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::ReiniciarGlobales();
-        store = std::make_unique<testing_support::TestStore>(QStringLiteral("PRUEBA"));
-        plat::AppFiles::SetProgramFolder(store->folder());
-        plat::SetPrompter(&prompts);
-    }
-    void TearDown() override { testing_support::ReiniciarGlobales(); }
-
     // Opens gDB() on the store; admin false: a user limited to the restricted views.
     void abrir(bool admin = true)
     {
@@ -99,7 +85,4 @@ protected:
                 ++n;
         return n;
     }
-
-    std::unique_ptr<testing_support::TestStore> store;
-    plat::ScriptedPrompter prompts;
 };

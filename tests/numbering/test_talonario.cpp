@@ -1,5 +1,6 @@
 // Validation of a typed voucher number and the statements that advance its book.
 #include "NumeracionFixture.h"
+#include "tests/support/Globales.h"
 #include <QRegularExpression>
 
 namespace {
@@ -284,6 +285,18 @@ TEST_F(AvanceTest, OnlyKnownLettersNameTheColumns)
         EXPECT_EQ(informes(QStringLiteral("ConsultaComprobante")), 1);
     }
     EXPECT_EQ(ultimo(), QStringLiteral("120"));
+}
+
+// The tests' one reset leaves the chosen book and the shared date as a program starts.
+TEST(ReinicioNumeracion, LibroYFechaVuelvenAlInicio)
+{
+    ast::TalonarioActual = 3;
+    ast::TalonarioActualTC = QStringLiteral("  FC");
+    ast::gFechaSeleccionada = QStringLiteral("01/02/2024");
+    testing_support::ReiniciarGlobales();
+    EXPECT_EQ(ast::TalonarioActual, 0);
+    EXPECT_TRUE(ast::TalonarioActualTC.isEmpty());
+    EXPECT_TRUE(ast::gFechaSeleccionada.isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The data layer on a real embedded store (and through ODBC on the same kind of file).
 #include "platform/Ado.h"
 #include "platform/Settings.h"
+#include "tests/support/AdoFixture.h"
 #include "tests/support/QtPrint.h"
-#include "tests/support/TestStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,15 +32,8 @@ CREATE TABLE HIJOS (ID INTEGER PRIMARY KEY, CODIGO VARCHAR(6) COLLATE NOCASE NOT
 CREATE VIEW V_CLIENTES AS SELECT CODIGO, NOMBRE FROM CLIENTES;
 )SQL";
 
-struct AdoTest : ::testing::Test {
-    TestStore store{QStringLiteral("PRUEBA"), TestStore::Empty};
-    Connection cn;
-    void SetUp() override
-    {
-        store.exec(QString::fromUtf8(kFixture));
-        cn.setStoreTables({});   // a store of the fixture's own tables
-        cn.Open(store.connectionString());
-    }
+struct AdoTest : testing_support::AdoFixture {
+    AdoTest() : AdoFixture(kFixture) {}
     long nativeAfter(const QString& sql)
     {
         try {
@@ -246,8 +239,7 @@ TEST_F(AdoTest, ABatchStopsWhenTheStoreEndsItsTransaction)
     store.exec(QStringLiteral("CREATE TABLE VETO (X INT); CREATE TRIGGER VETO_I BEFORE INSERT ON VETO "
                               "BEGIN SELECT RAISE(ROLLBACK, 'vetado'); END;"));
     Connection other;
-    other.setStoreTables({});
-    other.Open(store.connectionString());
+    testing_support::AbrirTablasPropias(other, store);
     const QString batch = QStringLiteral("BEGIN TRANSACTION \r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   8', 'ocho')\r"
                                          "INSERT INTO VETO VALUES (1)\r"
                                          "INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   9', 'nueve')\r");

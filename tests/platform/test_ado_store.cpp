@@ -2,6 +2,7 @@
 // transactions counted from the statements, and values the connection text carries.
 #include "platform/Ado.h"
 #include "platform/AdoOdbc.h"
+#include "tests/support/AdoFixture.h"
 #include "tests/support/DiscoQueFalla.h"
 #include "tests/support/TestStore.h"
 
@@ -215,9 +216,8 @@ TEST(AdoLink, AStoreThatFailsUnderTheConnectionIsALostConnection)
     TestStore store{QStringLiteral("PERDIDA"), TestStore::Empty};
     store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40));"));
     Connection cn;
-    cn.setStoreTables({});   // a store of the test's own table
     EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
-    cn.Open(store.connectionString());
+    testing_support::AbrirTablasPropias(cn, store);
     ASSERT_EQ(cn.link(), Connection::Link::Open);
     try {
         cn.Execute(QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO T VALUES (1, 'uno')"));

@@ -2,7 +2,7 @@
 // store row by row: the same rows and kinds as the buffered read, the cursor's own
 // rules, and a statement that holds nothing once it is closed or read to the end.
 #include "platform/Ado.h"
-#include "tests/support/TestStore.h"
+#include "tests/support/AdoFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -65,15 +65,8 @@ bool checkpointCompletes(const TestStore& store)
     return busy == 0;
 }
 
-struct AdoStreamTest : ::testing::Test {
-    TestStore store{QStringLiteral("PRUEBA"), TestStore::Empty};
-    Connection cn;
-    void SetUp() override
-    {
-        store.exec(QString::fromUtf8(kFixture));
-        cn.setStoreTables({});   // a store of the fixture's own tables
-        cn.Open(store.connectionString());
-    }
+struct AdoStreamTest : testing_support::AdoFixture {
+    AdoStreamTest() : AdoFixture(kFixture) {}
     void abrirEnServidor(Recordset& rs, const QString& sql)
     {
         rs.setCursorLocation(adUseServer);
@@ -213,8 +206,7 @@ TEST_F(AdoStreamTest, TheProgramWritesOnTheSameConnectionWhileAReadIsOpen)
 
     // What the program committed is in the file for everyone else.
     Connection otra;
-    otra.setStoreTables({});
-    otra.Open(store.connectionString());
+    testing_support::AbrirTablasPropias(otra, store);
     EXPECT_EQ(otra.Execute(QStringLiteral("SELECT COUNT(*) FROM HIJOS"))->Fields(0).Value.toInt(), 2);
     EXPECT_EQ(otra.Execute(QStringLiteral("SELECT NOTA FROM CLIENTES WHERE CODIGO = '   3'"))->Fields(0).Value,
               QVariant(QStringLiteral("visto")));

@@ -1,33 +1,44 @@
 #include "tests/support/Globales.h"
-#include "app/ConsultasDriver.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
+#include "data/ui/frmAcceso.h"
 #include "lookup/Presentador.h"
 #include "numbering/ast.h"
 #include "platform/AppFiles.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/support/TestStore.h"
+#include <vector>
 
 namespace testing_support {
 
+namespace {
+std::vector<void (*)()>& salasSuperiores()
+{
+    static std::vector<void (*)()> salas;
+    return salas;
+}
+} // namespace
+
+SalaReiniciable::SalaReiniciable(void (*reiniciar)()) { salasSuperiores().push_back(reiniciar); }
+
 void ReiniciarGlobales()
 {
-    ReleaseGDB();
-    ReleaseGDB2();
-    ReleaseGDB3();
-    ReleaseGDB5();
-    ReleaseGDBEstadisticas();
-    gConfidencialidad = false;
-    ReiniciarValoresGlobales();
-    RegistrarFabricaConsultas({});
-    SetLanzadorProgramas({});
-    lookup::SetPresentador({});
-    ast::TalonarioActual = 0;
-    ast::TalonarioActualTC.clear();
-    DB_Dll::SetDialogoAcceso({});
+    for (auto reiniciar : salasSuperiores())
+        reiniciar();
+    lookup::ReiniciarGlobales();
+    ast::ReiniciarGlobales();
+    ReiniciarGlobalesAplicacion();
+    ReiniciarGlobalesDatos();
+    // The connection dialog's and the platform's values each have their setter beside them.
+    frmAcceso::SetCarpetaEscritorio(QString());
     plat::SetEndProgramHandler({});
     plat::SetPrompter(nullptr);
+    plat::SetFileOpener({});
+    ImpresorReportes::SetObservador({});
     plat::AppFiles::SetProgramFolder(QString());
+    plat::AppFiles::SetExeName(QString());
 }
 
 void AbrirGDB(const TestStore& store, const QString& usuario)

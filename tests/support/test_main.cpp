@@ -2,6 +2,7 @@
 // forms can be shown and driven with QTest. A box that a test did not script fails
 // that test (the program then gets the answer that leaves, never a retry).
 #include "platform/Prompter.h"
+#include "tests/support/CarpetaTemporal.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The run's temporary files, Qt's runtime folder among them, go with this folder.
+    testing_support::CarpetaTemporal temporal;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", temporal.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
     plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {

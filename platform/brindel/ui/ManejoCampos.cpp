@@ -10,11 +10,25 @@
 
 namespace brindel {
 
-int ManejoCampos::IndiceCampo(const QString& nombre, const CajasTexto& campos) const
+int ManejoCampos::IndiceCampo(const QString& nombre, VistaCajas campos) const
 {
-    for (int i = 0; i < campos.size(); ++i)
+    for (size_t i = 0; i < campos.size(); ++i)
         if (campos[i] && vb::Same(campos[i]->property("DataField").toString(), nombre))
-            return i;
+            return int(i);
+    return -1;
+}
+
+QLineEdit* ManejoCampos::Caja(const QString& nombre, VistaCajas campos) const
+{
+    const int i = IndiceCampo(nombre, campos);
+    return i < 0 ? nullptr : campos[size_t(i)];
+}
+
+int ManejoCampos::IndiceCaja(const QObject* objeto, VistaCajas campos) const
+{
+    for (size_t i = 0; i < campos.size(); ++i)
+        if (campos[i] == objeto)
+            return int(i);
     return -1;
 }
 

@@ -3,8 +3,10 @@
 // found by column, filled from a row, emptied, and filtered as keys are typed.
 #include <QList>
 #include <QString>
+#include <span>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace ado { class Recordset; }
@@ -14,11 +16,16 @@ namespace brindel {
 // The entry forms keep their fields in one array of text boxes. A box names its column
 // in its dynamic property "DataField" and its lookup source in "Tag".
 using CajasTexto = QList<QLineEdit*>;
+using VistaCajas = std::span<QLineEdit* const>;   // a form's array, whichever container holds it
 
 class ManejoCampos {
 public:
     // The index of the box whose DataField equals nombre (case ignored); -1 when none.
-    int IndiceCampo(const QString& nombre, const CajasTexto& campos) const;
+    int IndiceCampo(const QString& nombre, VistaCajas campos) const;
+    // The box whose DataField equals nombre (case ignored); nullptr when none.
+    QLineEdit* Caja(const QString& nombre, VistaCajas campos) const;
+    // The index of objeto among the boxes; -1 when it is none of them.
+    int IndiceCaja(const QObject* objeto, VistaCajas campos) const;
     // True for keys that end the entry of a box: Enter (13, Qt's Return and Enter) and Tab.
     bool TeclaValida(int keyCode) const;
     // Moves the focus to the next box of the focused widget's window and swallows the key
