@@ -111,6 +111,12 @@ public:
     void CierraRecordset(ado::Recordset& LrcsTemp);
     void CierraRecordset(const ado::RecordsetPtr& LrcsTemp);   // null pointer: nothing
 
+    // Kept for callers; they do nothing.
+    void QConsulta(const QString& TB, const QVariant& Rsp, const QString& Cl1, const QString& Cl2,
+                   const QString& CmpDisplay = QStringLiteral("Codigo"), const QVariant& SQLWHERE = {});
+    void QGridConsulta(const QString& Sentencia, const QString& CampoDevuelto1, const QString& gCnnString,
+                       const QVariant& CampoDevuelto2 = {}, const QVariant& CampoDevuelto3 = {});
+
     // Object-name helpers.
     QString stSTF(QString& rsName, int rnPart);
     QString AddBrackets(const QString& rObjName) const;

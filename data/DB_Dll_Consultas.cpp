@@ -444,3 +444,6 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const
         return QString();
     return rsFileName.left(p);
 }
+
+void DB_Dll::QConsulta(const QString&, const QVariant&, const QString&, const QString&, const QString&, const QVariant&) {}
+void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QVariant&, const QVariant&) {}
