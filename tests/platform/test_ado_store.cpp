@@ -170,6 +170,60 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
     }
 }
 
+// A store the program opened once carries its mark in the header and opens later on
+// that mark; one damaged since is still refused at opening, and left as it was.
+TEST(AdoStoreOpen, AMarkedStoreOpensOnItsMarkAndADamagedOneIsStillRefused)
+{
+    TestStore store{QStringLiteral("MARCADA"), TestStore::Schema};
+    auto mark = [&] {
+        QFile f(store.file());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray h = f.read(64);
+        return h.size() < 64 ? QByteArray() : h.mid(60, 4);
+    };
+    EXPECT_NE(mark(), QByteArray("DRV1"));
+    for (int vez = 0; vez < 2; ++vez) {
+        Connection cn;
+        ASSERT_NO_THROW(cn.Open(store.connectionString()));
+        EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION"))->Fields(0).Value.toInt(), 0);
+    }
+    EXPECT_EQ(mark(), QByteArray("DRV1"));
+
+    writeBytes(store.file(), QByteArray(8, '\xff'), 100);   // the schema's first page, past the file header
+    const FileState before = FileState::of(store.file());
+    Connection cn;
+    try {
+        cn.Open(store.connectionString());
+        ADD_FAILURE() << "opened";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("dañado"))) << qPrintable(e.Description());
+    }
+    EXPECT_EQ(cn.State(), adStateClosed);
+    EXPECT_TRUE(FileState::of(store.file()) == before) << qPrintable(FileState::of(store.file()).folder.join(' '));
+}
+
+// What a store's schema tells the rewriter is read once per schema: a store of the same
+// schema reads the same, one of another schema its own, in any order of opening.
+TEST(AdoStoreOpen, EachStoreIsReadWithItsOwnSchema)
+{
+    TestStore fecha{QStringLiteral("FECHA"), TestStore::Empty};
+    fecha.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR DATETIME);"));
+    TestStore igual{QStringLiteral("IGUAL"), TestStore::Empty};
+    igual.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR DATETIME);"));
+    TestStore texto{QStringLiteral("TEXTO"), TestStore::Empty};
+    texto.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR VARCHAR(12));"));
+    const struct {
+        const TestStore& store;
+        const char* tipo;
+    } abiertas[] = {{fecha, "DATETIME"}, {igual, "DATETIME"}, {texto, "VARCHAR(12)"}, {fecha, "DATETIME"}};
+    for (const auto& a : abiertas) {
+        SCOPED_TRACE(qPrintable(a.store.name()));
+        Connection cn;
+        ASSERT_NO_THROW(cn.Open(a.store.connectionString()));
+        EXPECT_EQ(cn.declaredType(QStringLiteral("ta_configuracion"), QStringLiteral("valor")), QString::fromLatin1(a.tipo));
+    }
+}
+
 TEST(AdoStoreOpen, TheStoreRunsWithAWriteAheadLogAndFullSync)
 {
     TestStore store{QStringLiteral("WAL"), TestStore::Schema};
