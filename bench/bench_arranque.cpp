@@ -7,7 +7,8 @@
 // process is spawned, and compared with the reading the child writes once its first frame
 // is painted (DORVAMEX_MEDIR_ARRANQUE). Rounds alternate the three programs (the order
 // turns each round); the ratio of a round is a program's time over the bare window's time
-// in that round. Each set prints the medians of the times and of the ratios.
+// in that round. Each set prints the medians of the times, their ratios, and the medians of
+// the rounds' ratios.
 //
 // Without DISPLAY or QT_QPA_PLATFORM the programs run on the offscreen platform; under
 // Xvfb (xvfb-run, or DISPLAY of a started Xvfb) they paint to a real X server.
@@ -195,12 +196,13 @@ int main(int argc, char** argv)
         }
         todasVoucher.insert(todasVoucher.end(), razonVoucher.begin(), razonVoucher.end());
         todasBonos.insert(todasBonos.end(), razonBonos.begin(), razonBonos.end());
-        std::printf("set %d: median ms  bare %.1f  Dorvamex %.1f  DorvamexBonos %.1f   "
-                    "ratio (median of pairs)  Dorvamex %.2fx  DorvamexBonos %.2fx\n",
-                    juego, Mediana(tiempos[0]), Mediana(tiempos[1]), Mediana(tiempos[2]), Mediana(razonVoucher),
-                    Mediana(razonBonos));
+        const double vacia = Mediana(tiempos[0]);
+        std::printf("set %d: median ms  bare %.1f  Dorvamex %.1f  DorvamexBonos %.1f   ratio of medians  Dorvamex %.2fx  "
+                    "DorvamexBonos %.2fx   median of pair ratios  Dorvamex %.2fx  DorvamexBonos %.2fx\n",
+                    juego, vacia, Mediana(tiempos[1]), Mediana(tiempos[2]), Mediana(tiempos[1]) / vacia,
+                    Mediana(tiempos[2]) / vacia, Mediana(razonVoucher), Mediana(razonBonos));
     }
-    std::printf("all sets: ratio (median of pairs)  Dorvamex %.2fx  DorvamexBonos %.2fx\n", Mediana(todasVoucher),
+    std::printf("all sets: median of pair ratios  Dorvamex %.2fx  DorvamexBonos %.2fx\n", Mediana(todasVoucher),
                 Mediana(todasBonos));
     return 0;
 }
