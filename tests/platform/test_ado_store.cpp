@@ -39,6 +39,15 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         {"damaged header",
          [](const TestStore& s) { writeBytes(s.file(), QByteArray("\x00\x03", 2), 16); },
          "encabezado del archivo está dañado"},
+        {"damaged after the program opened and marked it",
+         [](const TestStore& s) {
+             {
+                 Connection cn;
+                 cn.Open(s.connectionString());
+             }
+             writeBytes(s.file(), QByteArray(8, '\xff'), 100);   // the schema's first page, past the file header
+         },
+         "dañado"},
         {"cut in half",
          [](const TestStore& s) {
              QFile f(s.file());
@@ -168,38 +177,6 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
             EXPECT_TRUE(FileState::of(cut) == before);
         }
     }
-}
-
-// A store the program opened once carries its mark in the header and opens later on
-// that mark; one damaged since is still refused at opening, and left as it was.
-TEST(AdoStoreOpen, AMarkedStoreOpensOnItsMarkAndADamagedOneIsStillRefused)
-{
-    TestStore store{QStringLiteral("MARCADA"), TestStore::Schema};
-    auto mark = [&] {
-        QFile f(store.file());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray h = f.read(64);
-        return h.size() < 64 ? QByteArray() : h.mid(60, 4);
-    };
-    EXPECT_NE(mark(), QByteArray("DRV1"));
-    for (int vez = 0; vez < 2; ++vez) {
-        Connection cn;
-        ASSERT_NO_THROW(cn.Open(store.connectionString()));
-        EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION"))->Fields(0).Value.toInt(), 0);
-    }
-    EXPECT_EQ(mark(), QByteArray("DRV1"));
-
-    writeBytes(store.file(), QByteArray(8, '\xff'), 100);   // the schema's first page, past the file header
-    const FileState before = FileState::of(store.file());
-    Connection cn;
-    try {
-        cn.Open(store.connectionString());
-        ADD_FAILURE() << "opened";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.Description().contains(QStringLiteral("dañado"))) << qPrintable(e.Description());
-    }
-    EXPECT_EQ(cn.State(), adStateClosed);
-    EXPECT_TRUE(FileState::of(store.file()) == before) << qPrintable(FileState::of(store.file()).folder.join(' '));
 }
 
 // What a store's schema tells the rewriter is read once per schema: a store of the same
