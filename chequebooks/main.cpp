@@ -1,5 +1,6 @@
 // DorvamexBonos: the cheque-book module. Its startup form lists the books and takes
 // the suite's command line (one argument, pairs "@Key=value;").
+#include "app/MedicionArranque.h"
 #include "app/ModGlobal.h"
 #include "chequebooks/FrmBONOSGrid.h"
 #include "data/ui/frmAcceso.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
+    InstalarMedicionArranque(app);
     FrmBONOSGrid frm;
     return EjecutarPrograma(frm, [&] { frm.Form_Load(); });
 }

@@ -216,16 +216,38 @@ bool Connection::Impl::boundTooLong(const QString& table, const QStringList& col
 }
 
 // What the rewriter needs to know of the store's tables: date columns, the decimals
-// of money and decimal columns, the declared lengths of text columns.
+// of money and decimal columns, the declared lengths of text columns. Stores made from
+// one schema (the program's store and its statistics database) give the same answer,
+// so the last schema read is kept with its answer and not read again.
 void Connection::Impl::loadSchemaHints()
 {
+    struct Leido {
+        QString esquema;
+        plat::bridge::SchemaHints hints;
+        QHash<QString, QHash<QString, QString>> declared;
+    };
+    thread_local Leido ultimo;
     hints.dateColumns.clear();
     hints.textScale.clear();
     hints.textLengths.clear();
     columnLists.clear();
     declared.clear();
-    Result tables;
     ErrorInfo e;
+    QString texto;   // the embedded store's schema as written in it
+    if (lite.isOpen()) {
+        Result esquema;
+        if (!runOne(QStringLiteral("SELECT group_concat(type || char(9) || name || char(9) || ifnull(sql, ''), char(10)) "
+                                   "FROM (SELECT type, name, sql FROM sqlite_master ORDER BY rowid)"),
+                    {}, esquema, e))
+            return;
+        texto = esquema.rows.empty() ? QString() : esquema.rows.front().value(0).toString();
+    }
+    if (!texto.isEmpty() && ultimo.esquema == texto) {
+        hints = ultimo.hints;
+        declared = ultimo.declared;
+        return;
+    }
+    Result tables;
     if (!runOne(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
                                "AND name NOT LIKE 'sqlite%'"),
                 {}, tables, e))
@@ -255,6 +277,8 @@ void Connection::Impl::loadSchemaHints()
                 hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
         }
     }
+    if (!texto.isEmpty())
+        ultimo = {texto, hints, declared};
 }
 
 RecordsetPtr Connection::Execute(const QString& commandText, long* recordsAffected, long)

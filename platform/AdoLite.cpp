@@ -44,9 +44,12 @@ quint32 bigEndian(const QByteArray& b, int at)
         | quint32(quint8(b[at + 3]));
 }
 
+// The mark a store carries in its header once this program has opened it (reindexOnce).
+constexpr quint32 kMarca = 0x44525631;   // "DRV1"
+
 // The file's own header: "" when it reads as a store, else the cause. `wal` tells
-// whether the file keeps a write-ahead log.
-QString headerCause(const QString& file, qint64 size, bool& wal)
+// whether the file keeps a write-ahead log, `marca` what its header holds for the mark.
+QString headerCause(const QString& file, qint64 size, bool& wal, quint32& marca)
 {
     if (size == 0)
         return QStringLiteral("el archivo está vacío, no es una base de datos");
@@ -57,6 +60,7 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return QStringLiteral("el archivo no es una base de datos");
     wal = h[18] == 2 || h[19] == 2;
+    marca = bigEndian(h, 60);
     quint32 pageSize = quint32(quint8(h[16])) << 8 | quint8(h[17]);
     if (pageSize == 1)
         pageSize = 65536;
@@ -68,6 +72,16 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
     if (pages > 0 && bigEndian(h, 92) == bigEndian(h, 24) && size < qint64(pages) * pageSize)
         return QStringLiteral("el archivo está dañado (incompleto)");
     return {};
+}
+
+// What a failed read of a store's schema says of the file, "" when it read.
+QString readCause(int rc, const QString& message)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_OK        ? QString()
+           : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
+           : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
+                                       : message;
 }
 
 // The names of the file's tables, read through `uri`; SQLite's extended result code.
@@ -105,11 +119,7 @@ QString readTables(const QString& file, bool wal, QStringList& tables)
         tables.clear();
         rc = tablesAt(asOnDisk, tables, message);
     }
-    const int primary = rc & 0xff;
-    return primary == SQLITE_OK        ? QString()
-           : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
-           : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
-                                       : message;
+    return readCause(rc, message);
 }
 
 // "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else
@@ -256,19 +266,25 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         return false;
     }
     bool wal = false;
-    if (const QString cause = headerCause(file, info.size(), wal); !cause.isEmpty()) {
+    quint32 marca = 0;
+    if (const QString cause = headerCause(file, info.size(), wal, marca); !cause.isEmpty()) {
         error = openError(file, cause);
         return false;
     }
     // Reading the schema finds what the header alone cannot (a damaged file), and whose
     // the file is: nothing is written to a file, its journal mode included, before that.
-    QStringList tables;
-    QString cause = readTables(file, wal, tables);
-    if (cause.isEmpty())
-        cause = foreignCause(tables, ours);
-    if (!cause.isEmpty()) {
-        error = openError(file, cause);
-        return false;
+    // A file that carries this program's mark was found ours when it was marked; its
+    // schema is then read once, by the connection below, before anything else.
+    const bool marcada = marca == kMarca;
+    if (!marcada) {
+        QStringList tables;
+        QString cause = readTables(file, wal, tables);
+        if (cause.isEmpty())
+            cause = foreignCause(tables, ours);
+        if (!cause.isEmpty()) {
+            error = openError(file, cause);
+            return false;
+        }
     }
     // The write-ahead log lives beside the file: a store is written only where both
     // the file and its folder may be.
@@ -286,6 +302,16 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     }
     sqlite3_extended_result_codes(db_.get(), 1);
     setBusyTimeout(timeoutSeconds);
+    if (marcada) {
+        const int leido = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (const QString cause = readCause(leido == SQLITE_OK ? leido : sqlite3_extended_errcode(db_.get()),
+                                            QString::fromUtf8(sqlite3_errmsg(db_.get())));
+            !cause.isEmpty()) {
+            error = openError(file, cause);
+            close();
+            return false;
+        }
+    }
     if (!plat::bridge::RegisterFunctions(db_.get())) {
         error = openError(file, QStringLiteral("no se pudo preparar el almacén"));
         close();
@@ -323,15 +349,14 @@ void LiteStore::setBusyTimeout(int seconds)
 // they are rebuilt once with ours, and the file is marked so it happens only once.
 void LiteStore::reindexOnce()
 {
-    constexpr int kMark = 0x44525631;   // "DRV1"
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_.get(), "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
         return;
     const plat::sqlite::Statement st(raw);
-    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_int(raw, 0) == kMark)
+    if (sqlite3_step(raw) != SQLITE_ROW || quint32(sqlite3_column_int(raw, 0)) == kMarca)
         return;
     if (sqlite3_exec(db_.get(), "REINDEX NOCASE", nullptr, nullptr, nullptr) == SQLITE_OK)
-        sqlite3_exec(db_.get(), QByteArray("PRAGMA user_version = " + QByteArray::number(kMark)).constData(), nullptr, nullptr,
+        sqlite3_exec(db_.get(), QByteArray("PRAGMA user_version = " + QByteArray::number(kMarca)).constData(), nullptr, nullptr,
                      nullptr);
 }
 

@@ -1,10 +1,13 @@
 #include "platform/AdoTypes.h"
 #include "platform/Ado.h"
+#include <QHash>
 #include <QRegularExpression>
 
 namespace ado::detail {
 
-TypeInfo FromDeclared(const QString& declared)
+namespace {
+
+TypeInfo readDeclared(const QString& declared)
 {
     TypeInfo t;
     const QString d = declared.trimmed().toLower();
@@ -83,6 +86,19 @@ TypeInfo FromDeclared(const QString& declared)
         t.type = adVarChar;
         t.definedSize = hasLen ? len : 0;
     }
+    return t;
+}
+
+} // namespace
+
+TypeInfo FromDeclared(const QString& declared)
+{
+    // A store declares few distinct types and every column of every result asks: each is read once.
+    thread_local QHash<QString, TypeInfo> leidos;
+    if (const auto it = leidos.constFind(declared); it != leidos.cend())
+        return *it;
+    const TypeInfo t = readDeclared(declared);
+    leidos.insert(declared, t);
     return t;
 }
 

@@ -1,5 +1,6 @@
 // Dorvamex: records voided fiscal vouchers. The startup form takes the suite's
 // command line (one argument, pairs "@Key=value;").
+#include "app/MedicionArranque.h"
 #include "app/ModGlobal.h"
 #include "data/ui/frmAcceso.h"
 #include "platform/ui/QtPrompter.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
+    InstalarMedicionArranque(app);
     FrmQuelvani frm;
     return EjecutarPrograma(frm, [&] { frm.Form_Load(); });
 }

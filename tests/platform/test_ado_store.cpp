@@ -40,6 +40,15 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         {"damaged header",
          [](const TestStore& s) { writeBytes(s.file(), QByteArray("\x00\x03", 2), 16); },
          "encabezado del archivo está dañado"},
+        {"damaged after the program opened and marked it",
+         [](const TestStore& s) {
+             {
+                 Connection cn;
+                 cn.Open(s.connectionString());
+             }
+             writeBytes(s.file(), QByteArray(8, '\xff'), 100);   // the schema's first page, past the file header
+         },
+         "dañado"},
         {"cut in half",
          [](const TestStore& s) {
              QFile f(s.file());
@@ -194,6 +203,28 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
             EXPECT_THROW(cn.Open(text), AppError);
             EXPECT_TRUE(FileState::of(cut) == before);
         }
+    }
+}
+
+// What a store's schema tells the rewriter is read once per schema: a store of the same
+// schema reads the same, one of another schema its own, in any order of opening.
+TEST(AdoStoreOpen, EachStoreIsReadWithItsOwnSchema)
+{
+    TestStore fecha{QStringLiteral("FECHA"), TestStore::Empty};
+    fecha.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR DATETIME);"));
+    TestStore igual{QStringLiteral("IGUAL"), TestStore::Empty};
+    igual.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR DATETIME);"));
+    TestStore texto{QStringLiteral("TEXTO"), TestStore::Empty};
+    texto.exec(QStringLiteral("CREATE TABLE TA_CONFIGURACION (CLAVE VARCHAR(50), VALOR VARCHAR(12));"));
+    const struct {
+        const TestStore& store;
+        const char* tipo;
+    } abiertas[] = {{fecha, "DATETIME"}, {igual, "DATETIME"}, {texto, "VARCHAR(12)"}, {fecha, "DATETIME"}};
+    for (const auto& a : abiertas) {
+        SCOPED_TRACE(qPrintable(a.store.name()));
+        Connection cn;
+        ASSERT_NO_THROW(cn.Open(a.store.connectionString()));
+        EXPECT_EQ(cn.declaredType(QStringLiteral("ta_configuracion"), QStringLiteral("valor")), QString::fromLatin1(a.tipo));
     }
 }
 
