@@ -274,8 +274,9 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     // Reading the schema finds what the header alone cannot (a damaged file), and whose
     // the file is: nothing is written to a file, its journal mode included, before that.
     // A file that carries this program's mark was found ours when it was marked; its
-    // schema is then read once, by the connection below, before anything else.
-    const bool marcada = marca == kMarca;
+    // schema is then read once, by the connection below, before anything else. A
+    // connection told no tables takes no file as ours, marked or not.
+    const bool marcada = marca == kMarca && ours.has_value();
     if (!marcada) {
         QStringList tables;
         QString cause = readTables(file, wal, tables);

@@ -44,6 +44,7 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
          [](const TestStore& s) {
              {
                  Connection cn;
+                 cn.setStoreTables(TestStore::schemaTables());
                  cn.Open(s.connectionString());
              }
              writeBytes(s.file(), QByteArray(8, '\xff'), 100);   // the schema's first page, past the file header
@@ -127,17 +128,27 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
 TEST(AdoStoreOpen, AConnectionToldNoTablesOpensNoStore)
 {
     TestStore store{QStringLiteral("PROGRAMA"), TestStore::Schema};
-    const FileState before = FileState::of(store.file());
-    Connection cn;
-    try {
-        cn.Open(store.connectionString());
-        ADD_FAILURE() << "opened";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.Description().contains(QStringLiteral("no se sabe si es una base de datos de este sistema")))
-            << qPrintable(e.Description());
+    // once as a store the program has opened (and marked), once as one it has not
+    for (const bool marcada : {false, true}) {
+        SCOPED_TRACE(marcada ? "marked" : "unmarked");
+        if (marcada) {
+            Connection programa;
+            programa.setStoreTables(TestStore::schemaTables());
+            programa.Open(store.connectionString());
+        }
+        const FileState before = FileState::of(store.file());
+        Connection cn;
+        try {
+            cn.Open(store.connectionString());
+            ADD_FAILURE() << "opened";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("no se sabe si es una base de datos de este sistema")))
+                << qPrintable(e.Description());
+        }
+        EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
+        EXPECT_TRUE(FileState::of(store.file()) == before);
     }
-    EXPECT_EQ(cn.link(), Connection::Link::NeverOpened);
-    EXPECT_TRUE(FileState::of(store.file()) == before);
+    Connection cn;
     // an empty list takes any database file
     cn.setStoreTables({});
     EXPECT_NO_THROW(cn.Open(store.connectionString()));
@@ -223,6 +234,7 @@ TEST(AdoStoreOpen, EachStoreIsReadWithItsOwnSchema)
     for (const auto& a : abiertas) {
         SCOPED_TRACE(qPrintable(a.store.name()));
         Connection cn;
+        cn.setStoreTables({});
         ASSERT_NO_THROW(cn.Open(a.store.connectionString()));
         EXPECT_EQ(cn.declaredType(QStringLiteral("ta_configuracion"), QStringLiteral("valor")), QString::fromLatin1(a.tipo));
     }
