@@ -85,7 +85,12 @@ XlsxWorkbook::XlsxWorkbook(const QString& path, bool streaming, const QString& t
         options.tmpdir = tempFolder_.data();
     }
     const QByteArray file = path.toLocal8Bit();
-    book_ = lxw().cargada ? lxw().workbook_new_opt(file.constData(), &options) : nullptr;
+    if (!lxw().cargada) {
+        error_ = QStringLiteral("No se pudo crear el libro %1: no se encontró la biblioteca %2")
+                     .arg(path, QStringLiteral(DORV_XLSXWRITER_SO));
+        return;
+    }
+    book_ = lxw().workbook_new_opt(file.constData(), &options);
     if (!book_)
         error_ = QStringLiteral("No se pudo crear el libro ") + path;
 }
