@@ -247,34 +247,46 @@ void Connection::Impl::loadSchemaHints()
         declared = ultimo.declared;
         return;
     }
-    Result tables;
-    if (!runOne(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
-                               "AND name NOT LIKE 'sqlite%'"),
-                {}, tables, e))
-        return;
-    for (const auto& row : tables.rows) {
-        const QString table = row[0].toString();
-        const bool isTable = row[1].toString() == QLatin1String("table");
-        Result cols;
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        if (!runOne(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, cols, e))
-            continue;
-        auto& map = declared[table.toLower()];
-        for (const auto& c : cols.rows) {
-            const QString name = c[1].toString();
-            const QString decl = c[2].toString();
-            map.insert(name.toLower(), decl);
-            const detail::TypeInfo t = detail::FromDeclared(decl);
-            if (t.isDate)
-                hints.dateColumns.insert(name.toLower());
-            if (t.type == adCurrency)
-                hints.textScale.insert(name.toLower(), 2);
-            else if (t.type == adNumeric)
-                hints.textScale.insert(name.toLower(), t.scale);
-            const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
-            if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823)
-                hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
+    // One column of a table or view, as its declaration reads.
+    auto anotar = [&](const QString& table, bool isTable, const QString& name, const QString& decl) {
+        declared[table.toLower()].insert(name.toLower(), decl);
+        const detail::TypeInfo t = detail::FromDeclared(decl);
+        if (t.isDate)
+            hints.dateColumns.insert(name.toLower());
+        if (t.type == adCurrency)
+            hints.textScale.insert(name.toLower(), 2);
+        else if (t.type == adNumeric)
+            hints.textScale.insert(name.toLower(), t.scale);
+        const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
+        if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823)
+            hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
+    };
+    // Every column in one statement; a view that cannot be read fails it, and then the
+    // tables are read one by one, that view left out.
+    Result todas;
+    if (runOne(QStringLiteral("SELECT m.name, m.type, p.name, p.type FROM sqlite_master AS m "
+                              "JOIN pragma_table_info(m.name) AS p WHERE m.type IN ('table','view') "
+                              "AND m.name NOT LIKE 'sqlite%' ORDER BY m.rowid, p.cid"),
+               {}, todas, e)) {
+        for (const auto& row : todas.rows)
+            anotar(row[0].toString(), row[1].toString() == QLatin1String("table"), row[2].toString(), row[3].toString());
+    } else {
+        Result tables;
+        if (!runOne(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                                   "AND name NOT LIKE 'sqlite%'"),
+                    {}, tables, e))
+            return;
+        for (const auto& row : tables.rows) {
+            const QString table = row[0].toString();
+            const bool isTable = row[1].toString() == QLatin1String("table");
+            Result cols;
+            QString quoted = table;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            if (!runOne(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, cols, e))
+                continue;
+            declared[table.toLower()];
+            for (const auto& c : cols.rows)
+                anotar(table, isTable, c[1].toString(), c[2].toString());
         }
     }
     if (!texto.isEmpty())

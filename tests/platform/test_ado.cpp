@@ -209,6 +209,26 @@ TEST_F(AdoTest, FailuresCarrySqlServerNumbersAndOnlyTheLatestCall)
     EXPECT_EQ(rs.Fields(0).Value.toString(), QString());
 }
 
+// A view whose table is gone cannot be read; the tables' declared lengths still hold.
+TEST(AdoHints, AViewThatCannotBeReadLeavesTheTablesDeclarationsInForce)
+{
+    TestStore store{QStringLiteral("PRUEBA"), TestStore::Empty};
+    store.exec(QString::fromUtf8(kFixture)
+               + QStringLiteral("CREATE TABLE VIEJA (X INT); CREATE VIEW V_VIEJA AS SELECT X FROM VIEJA; DROP TABLE VIEJA;"));
+    Connection cn;
+    testing_support::AbrirTablasPropias(cn, store);
+    try {
+        cn.Execute(QStringLiteral("UPDATE CLIENTES SET NOTA = 'demasiado largo' WHERE CODIGO = '   2'"));
+        FAIL() << "a text longer than its column was stored";
+    } catch (const AppError&) {
+        ASSERT_EQ(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.Errors()[0].NativeError, 8152);
+    }
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT ALTA FROM V_CLIENTES JOIN CLIENTES USING (CODIGO) WHERE CODIGO = '   1'"), &cn);
+    EXPECT_EQ(rs.Fields(0).Type, adDBTimeStamp);
+}
+
 TEST_F(AdoTest, BatchRunsEveryStatementAndCollectsEachError)
 {
     const QString batch = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   3', 'tres')\r"
