@@ -249,17 +249,19 @@ void Connection::Impl::loadSchemaHints()
     }
     // One column of a table or view, as its declaration reads.
     auto anotar = [&](const QString& table, bool isTable, const QString& name, const QString& decl) {
-        declared[table.toLower()].insert(name.toLower(), decl);
+        const QString tabla = table.toLower();
+        const QString columna = name.toLower();
+        declared[tabla].insert(columna, decl);
         const detail::TypeInfo t = detail::FromDeclared(decl);
         if (t.isDate)
-            hints.dateColumns.insert(name.toLower());
+            hints.dateColumns.insert(columna);
         if (t.type == adCurrency)
-            hints.textScale.insert(name.toLower(), 2);
+            hints.textScale.insert(columna, 2);
         else if (t.type == adNumeric)
-            hints.textScale.insert(name.toLower(), t.scale);
+            hints.textScale.insert(columna, t.scale);
         const bool textual = t.type == adVarChar || t.type == adChar || t.type == adVarWChar || t.type == adWChar;
         if (isTable && textual && t.definedSize > 0 && t.definedSize < 1073741823)
-            hints.textLengths[table.toLower()].insert(name.toLower(), int(t.definedSize));
+            hints.textLengths[tabla].insert(columna, int(t.definedSize));
     };
     // Every column in one statement; a view that cannot be read fails it, and then the
     // tables are read one by one, that view left out.
@@ -280,13 +282,10 @@ void Connection::Impl::loadSchemaHints()
             const QString table = row[0].toString();
             const bool isTable = row[1].toString() == QLatin1String("table");
             Result cols;
-            QString quoted = table;
-            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            if (!runOne(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, cols, e))
+            if (!runOne(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table}, cols, e))
                 continue;
-            declared[table.toLower()];
             for (const auto& c : cols.rows)
-                anotar(table, isTable, c[1].toString(), c[2].toString());
+                anotar(table, isTable, c[0].toString(), c[1].toString());
         }
     }
     if (!texto.isEmpty())
