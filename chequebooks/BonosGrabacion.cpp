@@ -309,14 +309,16 @@ bool GrabarLibro(const LibroNuevo& libro)
     const long long id = NumeroLibro(libro.idBono);
     if (id < 1)
         return rechazar(QStringLiteral("Debe ingresar un Numero de Chequera"));
-    if (vb::Trim(libro.desde).isEmpty() || gUtil().ValorEntero(libro.desde) < 1)
-        return rechazar(QStringLiteral("Debe informar el Número Desde"));
+    if (const QString m = ValidarDesde(libro.desde, true); !m.isEmpty())
+        return rechazar(m);
     const Rango r = CalcularRango(libro.desde, libro.unitario, libro.total);
     if (!r.valido())
         return rechazar(r.mensaje);
     const QString fecha = ValidarFechaCarga(libro.fechaCarga);
     if (!fecha.isEmpty())
         return rechazar(fecha);
+    if (const QString m = ValidarDiasVencimiento(libro.dias); !m.isEmpty())
+        return rechazar(m);
 
     const bool conAsiento = GeneraAsiento(libro.cuenta, Cfg(QStringLiteral("BONOSCuentaAsientoDirecto")));
     for (int intento = 1;; ++intento) {

@@ -544,8 +544,9 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atención!")});
     EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
 
-    // A typed number of no stored book starts a new book, as Enter would; in a new book
-    // F4 and F10 are refused and the entry stays.
+    // A typed number of no stored book starts a new book, as Enter would. In a new book F4
+    // and F10 ask for it to be stored or cancelled first, also with a stored book's number
+    // typed over its own; the entry stays and no book is printed or voided.
     Entrar(f, "IDBONO", QStringLiteral("7"));
     teclear("99");
     prompts.shown.clear();
@@ -554,16 +555,26 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     ASSERT_TRUE(f.bNuevo);
     ASSERT_EQ(QApplication::focusWidget(), f.Campo(QStringLiteral("CUENTA")));
     Entrar(f, "CUENTA", QStringLiteral("1135001"));
-    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
-        prompts.answerMsgBox(plat::mb::IdOK);
-        QTest::keyClick(QApplication::focusWidget(), tecla);
-    }
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera ingresada no está grabada."));
-    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("La chequera ingresada no está grabada."));
-    EXPECT_TRUE(f.bNuevo);
+    auto pulsar = [&] {
+        for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+            prompts.answerMsgBox(plat::mb::IdOK);
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        }
+    };
+    pulsar();
     EXPECT_EQ(libro->text(), QStringLiteral("00000099"));
+    Entrar(f, "UNITARIO", QStringLiteral("10"));
+    Entrar(f, "TOTAL", QStringLiteral("100"));
+    teclear("7");
+    pulsar();
+    ASSERT_EQ(prompts.shown.size(), 4u);
+    for (const auto& m : prompts.shown)
+        EXPECT_EQ(m.prompt, QStringLiteral("Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o "
+                                           "anular otra chequera."));
+    EXPECT_TRUE(f.bNuevo);
     EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
+    EXPECT_EQ(Caja(f, "TOTAL"), QStringLiteral("100"));
     EXPECT_EQ(reportes.size(), 1);
+    EXPECT_EQ(estado("IMPRESO"), (QList<QVariantList>{{0}, {1}}));
     EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
 }

@@ -141,15 +141,15 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
 TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
 {
     // Every form the date check accepts is one day in the store, in the book and in the
-    // entry lines; the days to expiry are the whole number the box reads as.
+    // entry lines; the days to expiry are the whole number typed.
     struct Caso {
         const char* fecha;
         const char* dias;
         int guardados;
     };
     const Caso casos[] = {
-        {"15/03/2024", "30", 30},       {"15-03-2024", "1.5", 2}, {"15.03.2024", "abc", 0},
-        {"15/3/24", " 45 ", 45},        {"2024-03-15", "", 0},    {"15/03/2024 10:30", "2.4", 2},
+        {"15/03/2024", "30", 30},       {"15-03-2024", "0", 0}, {"15.03.2024", "007", 7},
+        {"15/3/24", " 45 ", 45},        {"2024-03-15", "2147483647", 2147483647}, {"15/03/2024 10:30", "2", 2},
     };
     int id = 20;
     for (const Caso& c : casos) {
@@ -183,6 +183,19 @@ TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
     EXPECT_EQ(rs.Value(QStringLiteral("VENCIMIENTO")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     gDB().CierraRecordset(rs);
     EXPECT_TRUE(prompts.shown.empty());
+
+    // Days that are no whole number from 0 up are refused here too, and nothing is stored.
+    for (const char* dias : {"abc", "-5", "1.5", "", "2147483648"}) {
+        SCOPED_TRACE(dias);
+        LibroNuevo l = Libro8();
+        l.idBono = QStringLiteral("40");
+        l.desde = QStringLiteral("4000");
+        l.dias = QString::fromLatin1(dias);
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(GrabarLibro(l));
+        EXPECT_TRUE(prompts.shown.back().prompt.contains(QStringLiteral("Días de Vencimiento")));
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 40"), 0);
 }
 
 TEST_F(GrabacionTest, ABooksVouchersReachTheStoreInLotsWithoutGapsOrRepeats)
