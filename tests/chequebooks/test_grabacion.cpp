@@ -192,7 +192,8 @@ TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
         l.desde = QStringLiteral("4000");
         l.dias = QString::fromLatin1(dias);
         prompts.answerMsgBox(plat::mb::IdOK);
-        EXPECT_FALSE(GrabarLibro(l));
+        ASSERT_FALSE(GrabarLibro(l));
+        ASSERT_FALSE(prompts.shown.empty());
         EXPECT_TRUE(prompts.shown.back().prompt.contains(QStringLiteral("Días de Vencimiento")));
     }
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 40"), 0);

@@ -241,6 +241,33 @@ TEST_F(ImpresionTest, CertificatesShowTheCompanyAndAmountsAndWriteNothing)
     EXPECT_EQ(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
 }
 
+TEST_F(ImpresionTest, StoredAmountsPrintWholeToTheCent)
+{
+    // Whatever a store holds, the cents are the amount's own: no overflow, no "inf".
+    struct Caso {
+        const char *unitario, *total, *texto;
+    };
+    const Caso casos[] = {
+        {"1e17", "1e19", "de $ 100.000.000.000.000.000,00 cada uno, por un total de $ 10.000.000.000.000.000.000,00"},
+        {"922337203685477", "0.005", "de $ 922.337.203.685.477,00 cada uno, por un total de $ 0,01"},
+        {"-0.001", "-1234.5", "de $ 0,00 cada uno, por un total de $ -1.234,50"},
+        {"9e999", "-9e999", "de $ (importe inválido) cada uno, por un total de $ (importe inválido)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1, UNITARIO = %1, TOTAL = %2 WHERE IDBONO = 8")
+                        .arg(QLatin1String(c.unitario), QLatin1String(c.total)));
+        paginas.clear();
+        ReporteEscrito escrito;
+        ASSERT_TRUE(gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                               QStringLiteral("{V_MV_BONOS.IDBONO} =8"), {}, escrito));
+        ASSERT_EQ(paginas.size(), 1u);
+        const QString texto = paginas[0].textos.join(QLatin1Char('|'));
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.texto))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("inf"), Qt::CaseInsensitive) || texto.contains(QStringLiteral("nan")));
+    }
+}
+
 namespace {
 
 // The installation prints on paper: the print dialog is asked through the prompter, and
