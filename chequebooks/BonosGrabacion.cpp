@@ -3,6 +3,7 @@
 #include "chequebooks/Bonos.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
+#include "platform/Moneda.h"
 #include "platform/ui/Ean13.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -114,7 +115,9 @@ QString FechaCarga(const QString& texto)
 void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& a, int secuencia,
                    const QString& cuenta, const QString& lado)
 {
-    const QString importe = QString::number(gUtil().ValorMoneda(libro.total), 'f', 4);
+    plat::Moneda total;
+    plat::Moneda::Leer(libro.total, &total);
+    const QString importe = total.Texto();
     const QString fecha = FechaCarga(libro.fechaCarga);
     AgregarCampo(QStringLiteral("Fecha"), fecha, QStringLiteral("'"), true);
     AgregarCampo(QStringLiteral("FechaSubDiario"), fecha, QStringLiteral("'"), false);

@@ -138,6 +138,23 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
 }
 
+TEST_F(GrabacionTest, TheLargestAmountsAreWrittenAsTyped)
+{
+    // Through a double the book's amounts and its entry lines would pass the money type's
+    // maximum on a server.
+    LibroNuevo l = Libro8();
+    l.unitario = l.total = QStringLiteral("922.337.203.685.477,58");
+    Asiento a;
+    a.tc = QStringLiteral("  CH");
+    a.numero = 1;
+    a.sucursal = QStringLiteral("0001");
+    a.numeroCpte = QStringLiteral("00000001");
+    a.letra = QStringLiteral("X");
+    const QString script = ScriptCabecera(l, 501, 501, &a).join(QLatin1Char('\n'));
+    EXPECT_EQ(script.count(QStringLiteral("922337203685477.58")), 6) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("922337203685477.6")));
+}
+
 TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
 {
     // Every form the date check accepts is one day in the store, in the book and in the
