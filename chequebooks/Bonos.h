@@ -107,8 +107,8 @@ Cuenta ValidarCuentaContable(const QString& texto, bool acreditar);
 QString ValidarFechaCarga(const QString& texto);
 
 // The credit-limit warning's text when the customer's balance plus the book's total is
-// over its limit; nullopt when there is no customer, no limit or no excess. cuenta may
-// become the customer's main code.
+// over its limit, compared exactly in ten-thousandths; nullopt when there is no
+// customer, no limit or no excess. cuenta may become the customer's main code.
 std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalTexto);
 
 // The right to void books of the logged-in user (TA_Usuarios.AnulaBonos).

@@ -74,8 +74,9 @@ Moneda::Lectura Moneda::Leer(const QString& texto, Moneda* destino)
             for (long long i = 0; i < escala; ++i)
                 n *= 10;
         } else {
+            // Below a tenth of a ten-thousandth (enteros < 0) the value rounds to 0.
             const QString entero = enteros > 0 ? digitos.left(enteros) : QString();
-            const QString resto = enteros >= 0 ? digitos.mid(enteros) : QString(qsizetype(-enteros), QLatin1Char('0')) + digitos;
+            const QString resto = enteros >= 0 ? digitos.mid(enteros) : QString();
             n = entero.isEmpty() ? 0 : entero.toULongLong();
             // Half to even, as currency amounts round.
             const QChar primero = resto.isEmpty() ? QLatin1Char('0') : resto[0];
