@@ -1,4 +1,5 @@
 #include "platform/ui/Impresora.h"
+#include "platform/ArchivoEntero.h"
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
@@ -20,10 +21,15 @@ bool EnviarAImpresora(const QString& pdf, const DestinoImpresion& destino, QStri
     if (!QFile::exists(pdf))
         return fallar(QStringLiteral("No existe el archivo del reporte %1.").arg(pdf));
     if (!destino.archivo.isEmpty()) {
-        if (QFile::exists(destino.archivo) && !QFile::remove(destino.archivo))
-            return fallar(QStringLiteral("No se pudo reemplazar el archivo %1.").arg(destino.archivo));
-        if (!QFile::copy(pdf, destino.archivo))
+        // The file the dialog named is replaced whole (a link there is replaced, not followed).
+        ArchivoEntero copia(destino.archivo, ArchivoEntero::Nombre::Reemplazar);
+        const QString ruta = copia.rutaDeTrabajo();
+        if (ruta.isEmpty())
+            return fallar(copia.error());
+        if (!QFile::copy(pdf, ruta))
             return fallar(QStringLiteral("No se pudo grabar el archivo %1.").arg(destino.archivo));
+        if (!copia.colocar())
+            return fallar(copia.error());
         return true;
     }
     if (destino.impresora.trimmed().isEmpty())
