@@ -80,8 +80,9 @@ TEST(Impresora, TheSpoolerQueuesRefusesOrGivesNoAnswer)
         EXPECT_EQ(plat::EnviarAImpresora(pdf, {QString::fromUtf8(c.impresora), QString(), 2}, &error), c.entrega)
             << c.impresora;
         EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.impresora;
-        if (c.entrega == plat::Entrega::Hecha)
+        if (c.entrega == plat::Entrega::Hecha) {
             EXPECT_EQ(spooler.argumentos(), QByteArray("-d\nOficina 2\n-n\n2\n--\n") + pdf.toLocal8Bit() + '\n');
+        }
     }
     QString error;
     EXPECT_EQ(plat::EnviarAImpresora(dir.filePath(QStringLiteral("no.pdf")), Impresora("Oficina 2"), &error),
