@@ -187,13 +187,16 @@ bool Entregar(const ReporteEscrito& escrito, const std::optional<plat::DestinoIm
         } else {
             texto += msg::SinEnvio + error;
             icono = mb::Exclamation;
-            QString fallo;
-            if (reclamados && entrega == plat::Entrega::Fallida && !Devolver(*reclamados, fallo))
-                texto += vb::CRLF + msg::SinDesmarcar + fallo;
-            else if (reclamados && entrega == plat::Entrega::Fallida)
-                marcadas = false;
-            if (reclamados)
+            if (reclamados) {
+                // Nothing was queued: the books go back. With no answer they may be on paper.
+                QString fallo;
+                if (entrega == plat::Entrega::Fallida) {
+                    marcadas = !Devolver(*reclamados, fallo);
+                    if (marcadas)
+                        texto += vb::CRLF + msg::SinDesmarcar + fallo;
+                }
                 texto += vb::CRLF + (marcadas ? msg::QuedanImpresas : msg::NadaMarcado);
+            }
         }
         texto += vb::CRLF;
     }

@@ -24,8 +24,8 @@ inline const QString SinCertificados =
 inline const QString Grabado = QStringLiteral("El reporte quedó grabado en ");
 inline const QString SinEnvio = QStringLiteral("No se pudo enviar el reporte a la impresora: ");
 inline const QString SinDesmarcar = QStringLiteral("No se pudo quitar la marca de impresas: ");
-inline const QString QuedanImpresas =
-    QStringLiteral("Las chequeras del reporte quedaron marcadas como impresas: cuentan como impresas y no se podrán volver a imprimir.");
+inline const QString QuedanImpresas = QStringLiteral(
+    "Las chequeras del reporte quedaron marcadas como impresas: cuentan como impresas y no se podrán volver a imprimir.");
 }
 
 // The detail print of books desde..hasta (report "V_MV_BONOS_DETALLES" with `seleccion`),

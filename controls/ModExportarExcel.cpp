@@ -244,8 +244,9 @@ int AbrirExcel(int& Hojas)
 {
     if (Hojas == 0)
         Hojas = 2;
-    AppExcel = std::make_unique<plat::XlsxWorkbook>(
-        gArchivoLibro, true, QString(), gNombreLibre ? plat::ArchivoEntero::Nombre::Libre : plat::ArchivoEntero::Nombre::Reemplazar);
+    using Nombre = plat::ArchivoEntero::Nombre;
+    AppExcel = std::make_unique<plat::XlsxWorkbook>(gArchivoLibro, true, QString(),
+                                                    gNombreLibre ? Nombre::Libre : Nombre::Reemplazar);
     for (int i = 1; i <= Hojas; ++i)
         AppExcel->addSheet(QStringLiteral("Hoja%1").arg(i));
     return 0;

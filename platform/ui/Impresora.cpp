@@ -59,8 +59,8 @@ bool ComprobarImpresora(const DestinoImpresion& destino, QString* error)
     case Fin::Bien:
         return true;
     case Fin::NoArranco:
-        return fallar(
-            QStringLiteral("No se pudo consultar la impresora %1: no se pudo iniciar el programa lpstat.").arg(destino.impresora));
+        return fallar(QStringLiteral("No se pudo consultar la impresora %1: no se pudo iniciar el programa lpstat.")
+                          .arg(destino.impresora));
     case Fin::SinRespuesta:
         return fallar(QStringLiteral("El sistema de impresión no respondió por la impresora %1.").arg(destino.impresora));
     case Fin::Error:
@@ -108,8 +108,9 @@ Entrega EnviarAImpresora(const QString& pdf, const DestinoImpresion& destino, QS
         break;
     }
     const QString salida = Salida(lp);
-    return fallar(salida.isEmpty() ? QStringLiteral("La impresora %1 rechazó el reporte.").arg(destino.impresora)
-                                   : QStringLiteral("La impresora %1 rechazó el reporte (%2).").arg(destino.impresora, salida));
+    return fallar(salida.isEmpty()
+                      ? QStringLiteral("La impresora %1 rechazó el reporte.").arg(destino.impresora)
+                      : QStringLiteral("La impresora %1 rechazó el reporte (%2).").arg(destino.impresora, salida));
 }
 
 } // namespace plat
