@@ -40,6 +40,56 @@ bool keyword(QStringView w)
     return false;
 }
 
+// Words after a table that are no alias of it.
+bool noAlias(QStringView w)
+{
+    static const char* const list[] = {"OPTION", "FOR", "WINDOW", "NATURAL", "USING", "APPLY", "PIVOT", "UNPIVOT",
+                                       "TABLESAMPLE", "OFFSET", "FETCH"};
+    for (const char* k : list)
+        if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Whether token i stands inside a subquery (a parenthesis that opens with SELECT).
+bool enSubconsulta(const Tokens& k, int i)
+{
+    for (int p = k.t[size_t(i)].parent; p >= 0; p = k.t[size_t(p)].parent)
+        if (k.is(p + 1, Kind::Word) && k.tx(p + 1).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Whether the select list (between two positions) aggregates the whole result: an
+// aggregate call or a window (OVER) outside any subquery. MIN and MAX with more than
+// one argument are the store's scalar functions.
+bool agregaTodo(const Tokens& k, int ini, int fin)
+{
+    static const char* const funciones[] = {"COUNT", "COUNT_BIG", "SUM", "AVG", "MIN", "MAX", "STDEV", "STDEVP",
+                                            "VAR", "VARP", "GROUP_CONCAT", "STRING_AGG", "TOTAL", "CHECKSUM_AGG"};
+    for (int i = 0; i < k.size(); ++i) {
+        if (k.t[size_t(i)].pos < ini || k.t[size_t(i)].pos >= fin || !k.is(i, Kind::Word) || !k.is(i + 1, Kind::LParen)
+            || k.is(i - 1, Kind::Dot) || enSubconsulta(k, i))
+            continue;
+        const QStringView w = k.tx(i);
+        if (w.compare(QLatin1String("OVER"), Qt::CaseInsensitive) == 0)
+            return true;
+        for (const char* f : funciones) {
+            if (w.compare(QLatin1String(f), Qt::CaseInsensitive) != 0)
+                continue;
+            bool escalar = false;
+            const int cierra = k.t[size_t(i + 1)].match;
+            if (w.size() == 3 && (w.startsWith(QLatin1String("MI"), Qt::CaseInsensitive)
+                                  || w.startsWith(QLatin1String("MA"), Qt::CaseInsensitive)))
+                for (int c = i + 2; c < cierra && c < k.size(); ++c)
+                    escalar = escalar || (k.is(c, Kind::Comma) && k.t[size_t(c)].parent == i + 1);
+            if (!escalar)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString sinBlancos(QString s)
 {
     s.remove(QLatin1Char(' '));
@@ -49,9 +99,11 @@ QString sinBlancos(QString s)
 QString conCorchetes(const QString& nombre)
 {
     QString n = nombre.trimmed();
+    if (n.startsWith(QLatin1Char('[')))
+        return n;
     if (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')) && n.size() >= 2)
-        n = n.mid(1, n.size() - 2);
-    return n.startsWith(QLatin1Char('[')) ? n : QLatin1Char('[') + n + QLatin1Char(']');
+        n = n.mid(1, n.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return EntreCorchetes(n);
 }
 
 // ORDER BY terms of an order text (after its ORDER BY), each trimmed.
@@ -74,6 +126,55 @@ QStringList terminosOrden(const QString& ob)
     if (start >= 0 && !ob.mid(start).trimmed().isEmpty())
         terms << ob.mid(start).trimmed();
     return terms;
+}
+
+// The items of a select list, each without its alias; empty for "*" or "t.*".
+QStringList expresionesLista(const QString& lista)
+{
+    QStringList out;
+    for (const QString& item : ItemsLista(lista)) {
+        const Tokens k(item);
+        const int last = k.size() - 1;
+        if (last >= 0 && k.op(last, "*"))
+            out << QString();
+        else if (last >= 2 && k.word(last - 1, "AS") && k.name(last))
+            out << item.left(k.t[size_t(last - 1)].pos).trimmed();
+        else
+            out << item.trimmed();
+    }
+    return out;
+}
+
+// The terms of an order text, each as the positions of its expression (without its
+// direction) in the text.
+struct TerminoPos {
+    int ini = 0, fin = 0;
+};
+std::vector<TerminoPos> posicionesOrden(const Tokens& k)
+{
+    std::vector<TerminoPos> out;
+    int desde = -1;
+    auto cerrar = [&](int hasta) {   // tokens [desde, hasta)
+        int h = hasta;
+        if (h > desde && (k.word(h - 1, "ASC", false) || k.word(h - 1, "DESC", false)))
+            --h;
+        if (h > desde)
+            out.push_back({k.t[size_t(desde)].pos, k.end(h - 1)});
+    };
+    for (int i = 0; i < k.size(); ++i) {
+        if (desde < 0) {
+            if (k.word(i, "BY"))
+                desde = i + 1;
+            continue;
+        }
+        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
+            cerrar(i);
+            desde = i + 1;
+        }
+    }
+    if (desde >= 0)
+        cerrar(k.size());
+    return out;
 }
 
 // The terms with every direction turned round (a term without one becomes DESC).
@@ -231,6 +332,22 @@ PartesSql AnalizarSql(const QString& sql)
         p.tabla += QLatin1Char('.');
         j += 2;
     }
+    if (k.name(j)) {
+        // The alias after the table (with or without AS); a hint or a clause is none.
+        int a = k.word(j + 1, "AS") ? j + 2 : j + 1;
+        const bool esAlias = k.is(a, Kind::QName)
+            || (k.is(a, Kind::Word) && !plat::sql::hasFlag(k.t[size_t(a)].kw, plat::sql::KwReserved)
+                && !noAlias(k.tx(a)));
+        p.origen = sql.mid(k.t[size_t(i + 1)].pos, k.end(esAlias ? a : j) - k.t[size_t(i + 1)].pos);
+        if (esAlias)
+            p.alias = textos::UltimoNombre(k.tx(a).toString());
+        const QString propio = textos::UltimoNombre(k.tx(j).toString());
+        for (int m = 0; m + 1 < n && !propio.isEmpty(); ++m)
+            if (k.name(m) && k.is(m + 1, Kind::Dot) && !k.is(m - 1, Kind::Dot) && (m < i + 1 || m > j)
+                && textos::UltimoNombre(k.tx(m).toString()).compare(propio, Qt::CaseInsensitive) == 0)
+                p.nombraTabla = true;
+    }
+    p.agregado = agregaTodo(k, p.listaIni, p.listaFin);
     int finWhere = -1;
     for (int m = i + 1; m < n; ++m) {
         if (k.t[size_t(m)].depth != 0)
@@ -248,6 +365,8 @@ PartesSql AnalizarSql(const QString& sql)
         }
         if (k.word(m, "GROUP") && k.word(m + 1, "BY"))
             p.groupBy = true;
+        if (k.word(m, "HAVING"))
+            p.agregado = true;
         if (k.word(m, "UNION") || k.word(m, "EXCEPT") || k.word(m, "INTERSECT"))
             p.conjunto = true;
         if (k.word(m, "ORDER") && k.word(m + 1, "BY") && p.orderPos < 0) {
@@ -281,6 +400,12 @@ QStringList ItemsLista(const QString& lista)
     items << lista.mid(start).trimmed();
     items.removeAll(QString());
     return items;
+}
+
+QString EntreCorchetes(const QString& nombre)
+{
+    QString n = nombre;
+    return QLatin1Char('[') + n.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
 QString NombreNormal(const QString& nombre)
@@ -367,13 +492,70 @@ QString GridQuery::AplicarAlias(const QString& lista) const
 
 QString GridQuery::TablaSQL() const { return AnalizarSql(SQL).tabla.trimmed(); }
 
+QString GridQuery::OrigenSQL() const
+{
+    const PartesSql p = AnalizarSql(SQL);
+    return p.origen.isEmpty() ? p.tabla : p.origen;
+}
+
+QString GridQuery::Derivada() const
+{
+    const PartesSql p = AnalizarSql(SQL);
+    if (!p.alias.isEmpty())
+        return EntreCorchetes(p.alias);
+    if (p.nombraTabla)
+        return EntreCorchetes(textos::UltimoNombre(p.tabla.mid(p.tabla.lastIndexOf(QLatin1Char('.')) + 1)));
+    return QStringLiteral("Paginacion");
+}
+
+QString GridQuery::OrdenDelHost(bool* resuelto) const
+{
+    if (resuelto)
+        *resuelto = true;
+    const PartesSql p = AnalizarSql(SQL);
+    if (p.orderPos < 0)
+        return {};
+    QString ob = SQL.mid(p.orderPos);
+    const QStringList items = expresionesLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni));
+    const Tokens k(ob);
+    const std::vector<TerminoPos> terms = posicionesOrden(k);
+    // Each term is one token when it can name an alias or a position.
+    for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
+        const Tokens t(ob.mid(it->ini, it->fin - it->ini));
+        if (t.size() != 1)
+            continue;
+        QString por;
+        if (t.is(0, Kind::Number)) {
+            bool entero = false;
+            const int n = t.tx(0).toInt(&entero);
+            if (entero && n >= 1 && n <= items.size() && !items[n - 1].isEmpty())
+                por = items[n - 1];
+            else if (resuelto)
+                *resuelto = false;
+        } else if (t.is(0, Kind::QName) || (t.is(0, Kind::Word) && !keyword(t.tx(0)))) {
+            const QString nombre = conCorchetes(t.tx(0).toString());
+            const QString e = EquiCampo(nombre, false);
+            if (e != nombre)
+                por = e;
+        }
+        if (!por.isEmpty())
+            ob.replace(it->ini, it->fin - it->ini, por);
+    }
+    return ob;
+}
+
 bool GridQuery::EsExec() const { return AnalizarSql(SQL).exec; }
 
 bool GridQuery::Paginable() const
 {
     const PartesSql p = AnalizarSql(SQL);
-    return p.select && !p.join && !p.groupBy && !p.distinct && !p.conjunto && !p.top && !p.variasTablas
-        && !p.tabla.isEmpty();
+    if (!p.select || p.join || p.groupBy || p.distinct || p.conjunto || p.top || p.variasTablas || p.agregado
+        || p.tabla.isEmpty())
+        return false;
+    // An order by a position the list cannot resolve is run as written, on one page.
+    bool resuelto = true;
+    OrdenDelHost(&resuelto);
+    return resuelto;
 }
 
 QString GridQuery::Clave()
@@ -521,7 +703,7 @@ void GridQuery::ArmarOrderBy(const QString& caption)
         if (p.orderPos < 0)
             OrderBy.clear();
         else
-            OrderBy = QLatin1Char(' ') + SQL.mid(p.orderPos);
+            OrderBy = QLatin1Char(' ') + OrdenDelHost();
         return;
     }
     const QString e = EquiCampo(QLatin1Char('[') + caption + QLatin1Char(']'), false);
@@ -557,15 +739,33 @@ QString GridQuery::OrderByConClave(bool exterior)
         if (std::none_of(terms.begin(), terms.end(), [&](const QString& t) { return EsTerminoClave(t, k); }))
             ob += QStringLiteral(", ") + k;
     }
-    if (!exterior || nombresFecha.isEmpty())
+    if (!exterior)
         return ob;
+    // Outside, a bare name would be the page's column of that caption, which may show
+    // other values (a date or amount turned to text, an expression under a column's
+    // name): names the page's list re-labels are read from the derived table.
+    QSet<QString> relabel;
+    for (const QString& item : ItemsLista(ListaPagina())) {
+        const Tokens k(item);
+        const int last = k.size() - 1;
+        if (last < 2 || !k.word(last - 1, "AS") || !k.name(last))
+            continue;
+        const QString expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
+        const QString nombre = textos::UltimoNombre(k.tx(last).toString());
+        if (textos::UltimoNombre(expr).compare(nombre, Qt::CaseInsensitive) != 0)
+            relabel.insert(NombreNormal(nombre));
+    }
+    if (relabel.isEmpty())
+        return ob;
+    const QString prefijo = Derivada() + QLatin1Char('.');
     const Tokens t(ob);
     for (int i = t.size() - 1; i >= 0; --i) {
-        if (!t.name(i) || t.t[size_t(i)].depth != 0 || t.is(i - 1, Kind::Dot) || t.is(i + 1, Kind::Dot)
-            || t.is(i + 1, Kind::LParen) || (t.is(i, Kind::Word) && keyword(t.tx(i))))
+        if (!t.name(i) || t.is(i - 1, Kind::Dot) || t.is(i + 1, Kind::Dot) || t.is(i + 1, Kind::LParen)
+            || (t.is(i, Kind::Word) && keyword(t.tx(i))) || t.word(i - 1, "AS", false)
+            || t.word(i - 1, "COLLATE", false) || enSubconsulta(t, i))
             continue;
-        if (nombresFecha.contains(NombreNormal(t.tx(i).toString())))
-            ob.insert(t.t[size_t(i)].pos, QStringLiteral("Paginacion."));
+        if (relabel.contains(NombreNormal(textos::UltimoNombre(t.tx(i).toString()))))
+            ob.insert(t.t[size_t(i)].pos, prefijo);
     }
     return ob;
 }
@@ -575,7 +775,7 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     if (!Paginable())
         return {};
     const PartesSql p = AnalizarSql(SQL);
-    const QString tabla = p.tabla;
+    const QString tabla = OrigenSQL();
     const QString k = Clave();
     const long s = std::max(PageSize, 1L);
     const long offset = std::max(0L, (pagina - 1) * s);
@@ -589,14 +789,15 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
         return QStringLiteral(" FROM (SELECT TOP ") + QString::number(s) + QStringLiteral(" *  FROM ") + tabla
             + QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(offset)
             + QLatin1Char(' ') + k + QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ')
-            + ob + QStringLiteral(") ") + extra + QLatin1Char(' ') + ob + QStringLiteral(") AS Paginacion ");
+            + ob + QStringLiteral(") ") + extra + QLatin1Char(' ') + ob + QStringLiteral(") AS ") + Derivada()
+            + QLatin1Char(' ');
     case DialectoGrid::Oracle:
         return QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QStringLiteral(" WHERE ROWNUM<=") + QString::number(s)
             + QStringLiteral(" AND ") + k + QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM ") + tabla
             + QLatin1Char(' ') + ClausulaWhere
             + (ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
             + QStringLiteral(" ROWNUM<=") + QString::number(offset) + QLatin1Char(' ') + ob + QStringLiteral(") ") + extra
-            + QLatin1Char(' ') + ob + QStringLiteral(")  Paginacion ");
+            + QLatin1Char(' ') + ob + QStringLiteral(")  ") + Derivada() + QLatin1Char(' ');
     case DialectoGrid::Sqlite:
         break;
     }
@@ -643,7 +844,7 @@ QString GridQuery::SentenciaConteo(const QString& consulta)
     if (!p.select)
         return {};
     const QString cuerpo = consulta.left(p.finCuerpo);
-    if (p.distinct || p.groupBy || p.conjunto || p.top)
+    if (p.distinct || p.groupBy || p.conjunto || p.top || p.agregado)
         return QStringLiteral("SELECT COUNT(*) FROM (") + cuerpo + QStringLiteral(") Conteo");
     return cuerpo.left(p.listaIni) + QStringLiteral("COUNT(*) ") + cuerpo.mid(p.listaFin);
 }

@@ -45,6 +45,10 @@ struct PartesSql {
     int listaIni = -1, listaFin = -1;   // the select list
     int fromPos = -1;
     QString tabla;              // the table after FROM (dotted parts kept)
+    QString origen;             // the table and the alias the statement gives it, as written
+    QString alias;              // that alias, bare; empty without one
+    bool nombraTabla = false;   // some name is qualified with the table's own name
+    bool agregado = false;      // an aggregate or window over the whole result, or HAVING
     int wherePos = -1;          // the WHERE keyword
     int condIni = -1, condFin = -1;     // the condition after it
     int orderPos = -1;          // the ORDER keyword of ORDER BY
@@ -58,6 +62,9 @@ QStringList ItemsLista(const QString& lista);
 // An ORDER BY term (with or without ASC/DESC) that is the key column: a name, dotted
 // or not, whose last part is the key's, brackets and case aside.
 bool EsTerminoClave(const QString& termino, const QString& clave);
+
+// A field name between brackets, each "]" in it doubled.
+QString EntreCorchetes(const QString& nombre);
 
 // Brackets removed, blanks removed, lower-cased: how names are compared.
 QString NombreNormal(const QString& nombre);
@@ -93,6 +100,16 @@ public:
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
+    // The table with the alias the statement gives it: what the page's inner reads
+    // select from, so the statement's qualified names hold there.
+    QString OrigenSQL() const;
+    // The name of the page's derived table: the statement's alias, or its table's name
+    // when the statement qualifies names with it, else "Paginacion".
+    QString Derivada() const;
+    // The statement's ORDER BY (from its ORDER keyword) with every term that names a
+    // select-list alias or a position replaced by the expression it stands for, as
+    // the statement itself reads it; resuelto false when a position cannot be.
+    QString OrdenDelHost(bool* resuelto = nullptr) const;
     // A statement the paging clause can be built on (one table, no grouping,
     // DISTINCT, set operator or procedure call).
     bool Paginable() const;
