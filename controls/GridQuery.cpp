@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 
 namespace controls {
@@ -177,6 +178,16 @@ std::vector<TerminoPos> posicionesOrden(const Tokens& k)
     return out;
 }
 
+// An order term without its ASC or DESC.
+QString sinDireccion(const QString& termino)
+{
+    const Tokens k(termino);
+    const int last = k.size() - 1;
+    if (last > 0 && (k.word(last, "ASC") || k.word(last, "DESC")))
+        return termino.left(k.t[size_t(last)].pos).trimmed();
+    return termino.trimmed();
+}
+
 // The terms with every direction turned round (a term without one becomes DESC).
 QString invertirOrden(const QString& ob)
 {
@@ -242,6 +253,18 @@ QString UltimoNombre(const QString& texto)
 }
 
 QString InvertirOrden(const QString& ob) { return invertirOrden(ob); }
+
+QString SinDireccion(const QString& termino) { return sinDireccion(termino); }
+
+QString ConTerminos(const QString& ob, const QStringList& terminos)
+{
+    const Tokens k(ob);
+    for (int i = 0; i < k.size(); ++i)
+        if (k.word(i, "BY"))
+            return ob.left(k.end(i))
+                + (terminos.isEmpty() ? QString() : QLatin1Char(' ') + terminos.join(QStringLiteral(", ")) + QLatin1Char(' '));
+    return terminos.isEmpty() ? QString() : QStringLiteral(" Order by ") + terminos.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
 
 bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)
 {
@@ -448,23 +471,35 @@ void GridQuery::ParsearAlias()
 
 QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 {
-    for (const AliasGrid& a : TablaAlias) {
-        if (a.Alias.isEmpty())
-            continue;
-        if (equivalencia) {
-            if (a.Expresion.compare(campo, Qt::CaseInsensitive) == 0)
-                return a.Alias;
-        } else if (sinBlancos(a.Alias).trimmed().compare(sinBlancos(campo).trimmed(), Qt::CaseInsensitive) == 0) {
-            return a.Expresion;
-        }
-    }
+    if (!equivalencia)
+        return expresionDeAlias(campo, 0);
+    for (const AliasGrid& a : TablaAlias)
+        if (!a.Alias.isEmpty() && a.Expresion.compare(campo, Qt::CaseInsensitive) == 0)
+            return a.Alias;
     return campo;
+}
+
+QString GridQuery::expresionDeAlias(const QString& campo, int vez) const
+{
+    QString hallada = campo;
+    for (const AliasGrid& a : TablaAlias) {
+        if (a.Alias.isEmpty()
+            || sinBlancos(a.Alias).trimmed().compare(sinBlancos(campo).trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        hallada = a.Expresion;
+        if (vez-- == 0)
+            break;
+    }
+    return hallada;
 }
 
 QString GridQuery::AplicarAlias(const QString& lista) const
 {
     QStringList out;
+    // A caption given twice takes each time the next of its expressions.
+    QHash<QString, int> veces;
     for (const QString& item : ItemsLista(lista)) {
+        QSet<QString> usados;
         const Tokens k(item);
         int fin = k.size();
         if (fin >= 3 && k.word(fin - 2, "AS") && k.name(fin - 1))
@@ -477,14 +512,18 @@ QString GridQuery::AplicarAlias(const QString& lista) const
             if (k.is(i, Kind::Word) && keyword(k.tx(i)))
                 continue;
             const QString nombre = conCorchetes(k.tx(i).toString());
-            const QString expr = EquiCampo(nombre, false);
+            const QString clave = NombreNormal(nombre);
+            const QString expr = expresionDeAlias(nombre, veces.value(clave));
             if (expr == nombre)
                 continue;
+            usados.insert(clave);
             nuevo.replace(k.t[size_t(i)].pos, k.t[size_t(i)].len, expr);
             cambiado = true;
         }
         if (cambiado && k.size() == 1)
             nuevo = nuevo + QStringLiteral(" as ") + conCorchetes(item);
+        for (const QString& u : usados)
+            ++veces[u];
         out << nuevo;
     }
     return out.join(QStringLiteral(", "));
@@ -597,14 +636,14 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
-        const QString& n = f.nombre;
-        combo << n;
-        tieneId = tieneId || NombreNormal(n) == QLatin1String("id");
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        combo << f.nombre;
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
         const bool esAlias = EquiCampo(conCorchetes(n), false) != conCorchetes(n);
         if (EsTipoFecha(f.tipo)) {
             ColumnasFecha += QLatin1Char('|') + QString::number(pos) + QLatin1Char('|');
-            nombresFecha.insert(NombreNormal(n));
+            nombresFecha.insert(NombreNormal(f.nombre));
             CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
             Campos += (Campos.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
                 + n + QStringLiteral("],") + fmt + QStringLiteral(") AS [") + n + QLatin1Char(']');
@@ -640,11 +679,11 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
-        const QString& n = f.nombre;
-        tieneId = tieneId || NombreNormal(n) == QLatin1String("id");
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
         if (EsTipoFecha(f.tipo)) {
-            nombresFecha.insert(NombreNormal(n));
+            nombresFecha.insert(NombreNormal(f.nombre));
             CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
             Campos += (Campos.isEmpty() ? QStringLiteral("convert(nvarchar,[") : QStringLiteral(",convert(nvarchar,["))
                 + n + QStringLiteral("],") + fmt + QStringLiteral(") as [") + n + QLatin1Char(']');
@@ -706,7 +745,7 @@ void GridQuery::ArmarOrderBy(const QString& caption)
             OrderBy = QLatin1Char(' ') + OrdenDelHost();
         return;
     }
-    const QString e = EquiCampo(QLatin1Char('[') + caption + QLatin1Char(']'), false);
+    const QString e = EquiCampo(EntreCorchetes(caption), false);
     const QString d = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
     if (Order == 1 || OrderBy.trimmed().isEmpty()) {
         OrderBy = QStringLiteral(" Order by ") + e + d;
@@ -720,6 +759,15 @@ void GridQuery::ArmarOrderBy(const QString& caption)
                               QStringLiteral(" ") + e + QStringLiteral(" Desc "), QStringLiteral(" ") + e + QStringLiteral(" Desc")};
     for (const QString& q : quitar)
         OrderBy = vb::Replace(OrderBy, q, QString());
+    // A term written otherwise for the same column (the host's own "Codigo") goes as
+    // well: the column is named once.
+    const QStringList terms = terminosOrden(OrderBy);
+    QStringList quedan;
+    for (const QString& t : terms)
+        if (NombreNormal(sinDireccion(t)) != NombreNormal(e))
+            quedan << t;
+    if (quedan.size() != terms.size())
+        OrderBy = textos::ConTerminos(OrderBy, quedan);
     OrderBy += (OrderBy.trimmed().compare(QLatin1String("Order by"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" ")
                                                                                                : QStringLiteral(", "))
         + e + d;

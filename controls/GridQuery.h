@@ -206,6 +206,9 @@ public:
 
 private:
     QString filtroEntre() const;
+    // The expression of the vez-th alias of that name (0 the first; the last one when
+    // fewer), or the name itself when it is no alias.
+    QString expresionDeAlias(const QString& campo, int vez) const;
     // The embedded store's paged FROM clause.
     QString fromAlmacen(long pagina, long total);
     QString fromOffset(long pagina, long total, bool invertible);
