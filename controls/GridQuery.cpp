@@ -205,19 +205,6 @@ QString invertirOrden(const QString& ob)
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }
 
-QString literalFecha(const QDate& d, DialectoGrid dialecto)
-{
-    switch (dialecto) {
-    case DialectoGrid::SqlServer:
-        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('\'');
-    case DialectoGrid::Sqlite:
-        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
-    case DialectoGrid::Oracle:
-        return QStringLiteral("TO_DATE('") + d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')");
-    }
-    return {};
-}
-
 // The statement with the condition added to its WHERE (both parenthesised), or a
 // WHERE holding it put where the clause belongs.
 QString conCondicion(const QString& sql, const QString& condicion)
@@ -247,8 +234,10 @@ QString UltimoNombre(const QString& texto)
         if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
             return {};
     QString n = k.tx(k.size() - 1).toString();
-    if (k.is(k.size() - 1, Kind::QName))
-        n = n.mid(1, n.size() - 2);
+    if (k.is(k.size() - 1, Kind::QName)) {
+        const QString cierre = n.startsWith(QLatin1Char('[')) ? QStringLiteral("]") : QStringLiteral("\"");
+        n = n.mid(1, n.size() - 2).replace(cierre + cierre, cierre);
+    }
     return n;
 }
 
@@ -363,8 +352,9 @@ PartesSql AnalizarSql(const QString& sql)
                 && !noAlias(k.tx(a)));
         p.origen = sql.mid(k.t[size_t(i + 1)].pos, k.end(esAlias ? a : j) - k.t[size_t(i + 1)].pos);
         if (esAlias)
-            p.alias = textos::UltimoNombre(k.tx(a).toString());
-        const QString propio = textos::UltimoNombre(k.tx(j).toString());
+            p.alias = k.tx(a).toString();
+        p.nombreTabla = k.tx(j).toString();
+        const QString propio = textos::UltimoNombre(p.nombreTabla);
         for (int m = 0; m + 1 < n && !propio.isEmpty(); ++m)
             if (k.name(m) && k.is(m + 1, Kind::Dot) && !k.is(m - 1, Kind::Dot) && (m < i + 1 || m > j)
                 && textos::UltimoNombre(k.tx(m).toString()).compare(propio, Qt::CaseInsensitive) == 0)
@@ -541,9 +531,9 @@ QString GridQuery::Derivada() const
 {
     const PartesSql p = AnalizarSql(SQL);
     if (!p.alias.isEmpty())
-        return EntreCorchetes(p.alias);
+        return p.alias;
     if (p.nombraTabla)
-        return EntreCorchetes(textos::UltimoNombre(p.tabla.mid(p.tabla.lastIndexOf(QLatin1Char('.')) + 1)));
+        return p.nombreTabla;
     return QStringLiteral("Paginacion");
 }
 
@@ -640,7 +630,7 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
         combo << f.nombre;
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
-        const bool esAlias = EquiCampo(conCorchetes(n), false) != conCorchetes(n);
+        const bool esAlias = EquiCampo(EntreCorchetes(f.nombre), false) != EntreCorchetes(f.nombre);
         if (EsTipoFecha(f.tipo)) {
             ColumnasFecha += QLatin1Char('|') + QString::number(pos) + QLatin1Char('|');
             nombresFecha.insert(NombreNormal(f.nombre));
@@ -903,47 +893,5 @@ long GridQuery::Paginas(long total, long pageSize)
         return 1;
     return (total + pageSize - 1) / pageSize;
 }
-
-// ---------------------------------------------------------------------------------
-// Search
-
-QString GridQuery::CondicionColumna(const QString& e, const QString& t, bool fecha, DialectoGrid dialecto)
-{
-    if (!fecha) {
-        // The whole text is searched: a CONVERT without a length would cut it at 30.
-        const QString conv = dialecto == DialectoGrid::Oracle ? QStringLiteral(" CONVERT(NVARCHAR,")
-                                                               : QStringLiteral(" CONVERT(NVARCHAR(MAX),");
-        return conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t) + QStringLiteral("%'");
-    }
-    const QDateTime d = vb::ParseDate(t.trimmed());
-    if (!d.isValid())
-        return {};
-    // The whole day, so dates that carry a time match too.
-    return QStringLiteral(" (") + e + QStringLiteral(" >= ") + literalFecha(d.date(), dialecto) + QStringLiteral(" AND ")
-        + e + QStringLiteral(" < ") + literalFecha(d.date().addDays(1), dialecto) + QLatin1Char(')');
-}
-
-QString GridQuery::CondicionTodos(const QStringList& expresiones, const QList<bool>& fechas, const QString& t,
-                                  DialectoGrid dialecto)
-{
-    QStringList terms;
-    for (int i = 0; i < expresiones.size(); ++i) {
-        const QString c = CondicionColumna(expresiones[i], t, i < fechas.size() && fechas[i], dialecto);
-        if (!c.isEmpty())
-            terms << c;
-    }
-    if (terms.isEmpty())
-        return {};
-    return QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(") ");
-}
-
-void GridQuery::AgregarFiltro(const QString& condicion)
-{
-    if (condicion.trimmed().isEmpty())
-        return;
-    FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
-}
-
-bool GridQuery::EsCampoFecha(const QString& nombre) const { return nombresFecha.contains(NombreNormal(nombre)); }
 
 } // namespace controls

@@ -46,7 +46,8 @@ struct PartesSql {
     int fromPos = -1;
     QString tabla;              // the table after FROM (dotted parts kept)
     QString origen;             // the table and the alias the statement gives it, as written
-    QString alias;              // that alias, bare; empty without one
+    QString alias;              // that alias as written; empty without one
+    QString nombreTabla;        // the last part of the table's name as written
     bool nombraTabla = false;   // some name is qualified with the table's own name
     bool agregado = false;      // an aggregate or window over the whole result, or HAVING
     int wherePos = -1;          // the WHERE keyword

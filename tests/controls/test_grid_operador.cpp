@@ -158,6 +158,12 @@ TEST_F(GridFixture, EachCaptionShowsItsOwnColumn)
         g->setRowCol(1, 1);
         g->ImgOrdenDesc_Click();
         EXPECT_EQ(Claves(*g), ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo DESC, ID")));
+        // The same statement again keeps that sort on that column.
+        g->setSQL(QString::fromUtf8(sql));
+        g->LoadZbDBGrid();
+        EXPECT_EQ(g->OrdenSent(), 2);
+        EXPECT_EQ(g->CellBackColor(0, 1), QColor(238, 214, 238));
+        EXPECT_EQ(Claves(*g), ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo DESC, ID")));
         if (titulos[1] != titulos[0]) {
             g->CboFiltroCampo->setCurrentText(titulos[1]);
             g->txtBuscar->setText(QStringLiteral("o'brien"));

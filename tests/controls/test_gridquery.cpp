@@ -397,10 +397,10 @@ TEST(GridQuery, StatementShapes)
     const std::tuple<const char*, const char*, const char*> origenes[] = {
         {"SELECT a FROM t", "t", "Paginacion"},
         {"SELECT a FROM t WHERE b = 't.c'", "t", "Paginacion"},
-        {"SELECT a FROM t x WHERE x.b = 1", "t x", "[x]"},
+        {"SELECT a FROM t x WHERE x.b = 1", "t x", "x"},
         {"SELECT a FROM dbo.t AS [v w] ORDER BY a", "dbo.t AS [v w]", "[v w]"},
-        {"SELECT a FROM dbo.t with(nolock) WHERE t.b = 1", "dbo.t", "[t]"},
-        {"SELECT a FROM t (nolock) WHERE EXISTS (SELECT 1 FROM u WHERE u.k = t.k)", "t", "[t]"},
+        {"SELECT a FROM dbo.t with(nolock) WHERE t.b = 1", "dbo.t", "t"},
+        {"SELECT a FROM t (nolock) WHERE EXISTS (SELECT 1 FROM u WHERE u.k = [T].k)", "t", "t"},
     };
     for (const auto& [sql, origen, derivada] : origenes) {
         GridQuery q;
