@@ -78,12 +78,11 @@ bool agregaTodo(const Tokens& k, int ini, int fin)
         for (const char* f : funciones) {
             if (w.compare(QLatin1String(f), Qt::CaseInsensitive) != 0)
                 continue;
+            const bool minMax = w.compare(QLatin1String("MIN"), Qt::CaseInsensitive) == 0
+                || w.compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0;
             bool escalar = false;
-            const int cierra = k.t[size_t(i + 1)].match;
-            if (w.size() == 3 && (w.startsWith(QLatin1String("MI"), Qt::CaseInsensitive)
-                                  || w.startsWith(QLatin1String("MA"), Qt::CaseInsensitive)))
-                for (int c = i + 2; c < cierra && c < k.size(); ++c)
-                    escalar = escalar || (k.is(c, Kind::Comma) && k.t[size_t(c)].parent == i + 1);
+            for (int c = i + 2; minMax && c < k.t[size_t(i + 1)].match && c < k.size(); ++c)
+                escalar = escalar || (k.is(c, Kind::Comma) && k.t[size_t(c)].parent == i + 1);
             if (!escalar)
                 return true;
         }
@@ -248,11 +247,12 @@ QString SinDireccion(const QString& termino) { return sinDireccion(termino); }
 QString ConTerminos(const QString& ob, const QStringList& terminos)
 {
     const Tokens k(ob);
+    const QString lista =
+        terminos.isEmpty() ? QString() : QLatin1Char(' ') + terminos.join(QStringLiteral(", ")) + QLatin1Char(' ');
     for (int i = 0; i < k.size(); ++i)
         if (k.word(i, "BY"))
-            return ob.left(k.end(i))
-                + (terminos.isEmpty() ? QString() : QLatin1Char(' ') + terminos.join(QStringLiteral(", ")) + QLatin1Char(' '));
-    return terminos.isEmpty() ? QString() : QStringLiteral(" Order by ") + terminos.join(QStringLiteral(", ")) + QLatin1Char(' ');
+            return ob.left(k.end(i)) + lista;
+    return terminos.isEmpty() ? QString() : QStringLiteral(" Order by") + lista;
 }
 
 bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)

@@ -135,8 +135,10 @@ public:
     // Sort on the column with this caption (OrdenSent 1 / 2), the host's order (0),
     // or none (3).
     void ArmarOrderBy(const QString& caption);
-    // OrderBy with the key as the last tie-breaker; `exterior` qualifies date
-    // columns with the derived table so they sort as dates, not as their text.
+    // OrderBy with the key as the last tie-breaker; `exterior` qualifies with the
+    // derived table the names the page's list re-labels (a date or amount turned to
+    // text, an expression under a column's name), so the page sorts on the values the
+    // rows were chosen by.
     QString OrderByConClave(bool exterior);
     // The paged FROM clause of a page (1-based): empty when the statement cannot be
     // paged. total: the records counted (used by the embedded store's form).

@@ -142,7 +142,8 @@ void ZbDbGrid::conservarOrden()
         if (c != columnas.end()) {
             quedan << t;
             titulo = c->titulo;
-            const bool desc = textos::SinDireccion(t) != t.trimmed() && t.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
+            const bool desc = textos::SinDireccion(t) != t.trimmed()
+                && t.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
             sentido = desc ? 2 : 1;
         } else if (propias.contains(e)) {
             quedan << t;
