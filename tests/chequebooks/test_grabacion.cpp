@@ -416,6 +416,7 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
         const char* nombre;
         const char* escritura;
         bool grabada;
+        std::vector<const char*> mensajes;   // the start of each message of a refusal
     };
     const Caso casos[] = {
         {"entry and voucher number taken",
@@ -423,9 +424,13 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
          "LETRA, Detalle) VALUES (3, 2024, 'VT', 1, 1, '  CH', '0001', '00000001', 'X', 'OTRA'); "
          "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, TC, IDCOMPROBANTE) VALUES (30, '   1', 3000, 3009, '  CH', "
          "'000100000001X'); UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2",
-         true},
-        {"book number taken",
-         "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA) VALUES (8, '   1', 3000, 3009)", false},
+         true, {}},
+        {"book number taken", "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA) VALUES (8, '   1', 3000, 3009)",
+         false, {"El número de chequera ya está grabado: 00000008"}},
+        // the book had numbers left before the lock; under it, the book's end is told
+        // once the transaction is rolled back
+        {"last voucher number taken", "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_NRO_HASTA", false,
+         {"Todos los talonarios del comprobante", "No se pudo obtener la numeración del comprobante CH del asiento."}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -446,9 +451,11 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
             sqlite3_close(db);
         });
         tomado.get_future().wait();
-        if (!c.grabada)
-            prompts.answerMsgBox(plat::mb::IdOK);
+        prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
+        std::vector<int> otras;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { otras.push_back(OtraEstacionGraba(40 + int(otras.size()))); };
         EXPECT_EQ(GrabarLibro(Libro8()), c.grabada);
+        prompts.onShow = nullptr;
         otra.join();
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
         if (c.grabada) {
@@ -459,8 +466,12 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
                       (QList<QVariantList>{{2, QStringLiteral("00000002")}}));
             EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 3);
         } else {
-            ASSERT_EQ(prompts.shown.size(), 1u);
-            EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El número de chequera ya está grabado: 00000008"));
+            ASSERT_EQ(prompts.shown.size(), c.mensajes.size());
+            for (size_t i = 0; i < c.mensajes.size(); ++i)
+                EXPECT_TRUE(prompts.shown[i].prompt.startsWith(QString::fromUtf8(c.mensajes[i])))
+                    << prompts.shown[i].prompt.toStdString();
+            // the first message was up with the store free: the other station's book went in
+            EXPECT_EQ(otras.front(), SQLITE_OK);
             EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
         }
     }
