@@ -453,7 +453,9 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
         tomado.get_future().wait();
         prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
         std::vector<int> otras;
-        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { otras.push_back(OtraEstacionGraba(40 + int(otras.size()))); };
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) {
+            otras.push_back(OtraEstacionGraba(40 + int(otras.size())));
+        };
         EXPECT_EQ(GrabarLibro(Libro8()), c.grabada);
         prompts.onShow = nullptr;
         otra.join();
@@ -475,6 +477,28 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
             EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
         }
     }
+}
+
+TEST_F(GrabacionTest, AStoreKeptByAnotherStationIsToldOnceInSpanish)
+{
+    // Another station keeps the store past the time-out while a book is stored or voided.
+    gDB().gCnn().setCommandTimeout(1);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::function<bool()> acciones[] = {[] { return GrabarLibro(Libro8()); }, [] { return AnularLibro(7); }};
+    for (const auto& accion : acciones) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(accion());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, ado::BusyText());
+    }
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }
 
 TEST_F(GrabacionTest, AFailedStoreLeavesNothingButTheErrorRow)
