@@ -150,7 +150,10 @@ void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& 
     ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"));
 }
 
-QString SinTipoAsiento() { return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC)."); }
+QString SinTipoAsiento()
+{
+    return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
+}
 QString SinNumeracion(const QString& tc)
 {
     return QStringLiteral("No se pudo obtener la numeración del comprobante %1 del asiento.").arg(vb::Trim(tc));
