@@ -52,6 +52,15 @@ protected:
     QVariant valor(const char* sql) const { return Valor(*store, QString::fromUtf8(sql)); }
     int cuenta(const char* sql) const { return valor(sql).toInt(); }
 
+    // A fresh store with the run's services started on it.
+    void OtroStore()
+    {
+        fixture::Detener();
+        store = bonosfx::CrearStore();
+        bonosfx::Iniciar(*store);
+        plat::SetPrompter(&prompts);
+    }
+
     // Another station stores a book (number `id`) on its own connection, without
     // waiting: SQLITE_OK unless this station still holds the store.
     int OtraEstacionGraba(int id) const
@@ -385,10 +394,7 @@ TEST_F(GrabacionTest, NoMessageOfAStoreKeepsAnotherStationWaiting)
     int otro = 20;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        store = bonosfx::CrearStore();
-        fixture::Detener();
-        bonosfx::Iniciar(*store);
-        plat::SetPrompter(&prompts);
+        OtroStore();
         store->exec(QString::fromUtf8(c.estropeo));
         prompts.shown.clear();
         std::vector<int> otras;
@@ -434,10 +440,7 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        store = bonosfx::CrearStore();
-        fixture::Detener();
-        bonosfx::Iniciar(*store);
-        plat::SetPrompter(&prompts);
+        OtroStore();
         prompts.shown.clear();
         std::promise<void> tomado;
         std::thread otra([&] {
