@@ -3,6 +3,7 @@
 #include "chequebooks/Bonos.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
+#include "platform/Moneda.h"
 #include "platform/ui/Ean13.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -122,7 +123,9 @@ QString FechaCarga(const QString& texto)
 void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& a, int secuencia,
                    const QString& cuenta, const QString& lado)
 {
-    const QString importe = QString::number(gUtil().ValorMoneda(libro.total), 'f', 4);
+    plat::Moneda total;
+    plat::Moneda::Leer(libro.total, &total);
+    const QString importe = total.Texto();
     const QString fecha = FechaCarga(libro.fechaCarga);
     AgregarCampo(QStringLiteral("Fecha"), fecha, QStringLiteral("'"), true);
     AgregarCampo(QStringLiteral("FechaSubDiario"), fecha, QStringLiteral("'"), false);
@@ -344,14 +347,16 @@ bool GrabarLibro(const LibroNuevo& libro)
     const long long id = NumeroLibro(libro.idBono);
     if (id < 1)
         return rechazar(QStringLiteral("Debe ingresar un Numero de Chequera"));
-    if (vb::Trim(libro.desde).isEmpty() || gUtil().ValorEntero(libro.desde) < 1)
-        return rechazar(QStringLiteral("Debe informar el Número Desde"));
+    if (const QString m = ValidarDesde(libro.desde, true); !m.isEmpty())
+        return rechazar(m);
     const Rango r = CalcularRango(libro.desde, libro.unitario, libro.total);
     if (!r.valido())
         return rechazar(r.mensaje);
     const QString fecha = ValidarFechaCarga(libro.fechaCarga);
     if (!fecha.isEmpty())
         return rechazar(fecha);
+    if (const QString m = ValidarDiasVencimiento(libro.dias); !m.isEmpty())
+        return rechazar(m);
 
     const bool conAsiento = GeneraAsiento(libro.cuenta, Cfg(QStringLiteral("BONOSCuentaAsientoDirecto")));
     if (conAsiento) {

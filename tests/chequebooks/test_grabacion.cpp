@@ -168,18 +168,35 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
 }
 
+TEST_F(GrabacionTest, TheLargestAmountsAreWrittenAsTyped)
+{
+    // Through a double the book's amounts and its entry lines would pass the money type's
+    // maximum on a server.
+    LibroNuevo l = Libro8();
+    l.unitario = l.total = QStringLiteral("922.337.203.685.477,58");
+    Asiento a;
+    a.tc = QStringLiteral("  CH");
+    a.numero = 1;
+    a.sucursal = QStringLiteral("0001");
+    a.numeroCpte = QStringLiteral("00000001");
+    a.letra = QStringLiteral("X");
+    const QString script = ScriptCabecera(l, 501, 501, &a).join(QLatin1Char('\n'));
+    EXPECT_EQ(script.count(QStringLiteral("922337203685477.58")), 6) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("922337203685477.6")));
+}
+
 TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
 {
     // Every form the date check accepts is one day in the store, in the book and in the
-    // entry lines; the days to expiry are the whole number the box reads as.
+    // entry lines; the days to expiry are the whole number typed.
     struct Caso {
         const char* fecha;
         const char* dias;
         int guardados;
     };
     const Caso casos[] = {
-        {"15/03/2024", "30", 30},       {"15-03-2024", "1.5", 2}, {"15.03.2024", "abc", 0},
-        {"15/3/24", " 45 ", 45},        {"2024-03-15", "", 0},    {"15/03/2024 10:30", "2.4", 2},
+        {"15/03/2024", "30", 30},       {"15-03-2024", "0", 0}, {"15.03.2024", "007", 7},
+        {"15/3/24", " 45 ", 45},        {"2024-03-15", "2147483647", 2147483647}, {"15/03/2024 10:30", "2", 2},
     };
     int id = 20;
     for (const Caso& c : casos) {
@@ -213,6 +230,20 @@ TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
     EXPECT_EQ(rs.Value(QStringLiteral("VENCIMIENTO")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     gDB().CierraRecordset(rs);
     EXPECT_TRUE(prompts.shown.empty());
+
+    // Days that are no whole number from 0 up are refused here too, and nothing is stored.
+    for (const char* dias : {"abc", "-5", "1.5", "", "2147483648"}) {
+        SCOPED_TRACE(dias);
+        LibroNuevo l = Libro8();
+        l.idBono = QStringLiteral("40");
+        l.desde = QStringLiteral("4000");
+        l.dias = QString::fromLatin1(dias);
+        prompts.answerMsgBox(plat::mb::IdOK);
+        ASSERT_FALSE(GrabarLibro(l));
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().prompt.contains(QStringLiteral("Días de Vencimiento")));
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 40"), 0);
 }
 
 TEST_F(GrabacionTest, ABooksVouchersReachTheStoreInLotsWithoutGapsOrRepeats)
