@@ -61,22 +61,15 @@ protected:
         plat::SetPrompter(&prompts);
     }
 
-    // Another station stores a book (number `id`) on its own connection, without
-    // waiting: SQLITE_OK unless this station still holds the store.
+    // Another station stores a book (number `id`) without waiting: SQLITE_OK unless this
+    // station still holds the store.
     int OtraEstacionGraba(int id) const
     {
-        sqlite3* otra = nullptr;
-        sqlite3_open(QFile::encodeName(store->file()).constData(), &otra);
-        sqlite3_busy_timeout(otra, 0);
-        const QByteArray sql = QStringLiteral("BEGIN IMMEDIATE; INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, "
-                                              "ANULADO, IMPRESO) VALUES (%1, '   1', %2, %3, 0, 0); COMMIT")
-                                   .arg(id)
-                                   .arg(id * 1000)
-                                   .arg(id * 1000 + 9)
-                                   .toUtf8();
-        const int rc = sqlite3_exec(otra, sql.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(otra);
-        return rc;
+        return store->execSinEsperar(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, "
+                                                    "HASTA, ANULADO, IMPRESO) VALUES (%1, '   1', %2, %3, 0, 0); COMMIT")
+                                         .arg(id)
+                                         .arg(id * 1000)
+                                         .arg(id * 1000 + 9));
     }
 
     std::unique_ptr<testing_support::TestStore> store;

@@ -198,14 +198,12 @@ TEST_F(GrabacionFila, AReportFromUnderTheRowsLockWaitsForItsRollback)
     struct Caso {
         const char* nombre;
         const char* estropeo;
-        const char* rutina;
     };
     const Caso casos[] = {
-        {"the row's checks unreadable", "DROP TABLE V_MV_CPTE", "AbrirRecordset"},
+        {"the row's checks unreadable", "DROP TABLE V_MV_CPTE"},
         {"the free entry number unreadable",
          "INSERT INTO MV_ASIENTOS (Mes_Operativo, Periodo, TIPO_REG, [NUMERO ASIENTO], Secuencia, Detalle) "
-         "VALUES (3, 2024, 'VT', 42, 1, 'OTRA'); DROP TABLE MV_ASIENTOSCCOSTO",
-         "AbrirRecordset"},
+         "VALUES (3, 2024, 'VT', 42, 1, 'OTRA'); DROP TABLE MV_ASIENTOSCCOSTO"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -219,12 +217,7 @@ TEST_F(GrabacionFila, AReportFromUnderTheRowsLockWaitsForItsRollback)
         store->exec(QString::fromUtf8(c.estropeo));
         int otra = -1;
         prompter.onShow = [&](const plat::ScriptedPrompter::Shown&) {
-            sqlite3* db = nullptr;
-            sqlite3_open(QFile::encodeName(store->file()).constData(), &db);
-            sqlite3_busy_timeout(db, 0);
-            otra = sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE VT_CLIENTES SET Dada_De_Baja = 0; COMMIT", nullptr, nullptr,
-                                nullptr);
-            sqlite3_close(db);
+            otra = store->execSinEsperar(QStringLiteral("BEGIN IMMEDIATE; UPDATE VT_CLIENTES SET Dada_De_Baja = 0; COMMIT"));
         };
         const ResultadoFila r = GrabarFila(gDB(), Fila(2), d);
         EXPECT_FALSE(r.grabada);
@@ -235,7 +228,9 @@ TEST_F(GrabacionFila, AReportFromUnderTheRowsLockWaitsForItsRollback)
         plat::ShowHeldMessages();
         prompter.onShow = nullptr;
         ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_TRUE(prompter.shown[0].title.contains(QString::fromLatin1(c.rutina))) << prompter.shown[0].title.toStdString();
+        // the data layer's report of the read that failed
+        EXPECT_TRUE(prompter.shown[0].title.contains(QStringLiteral("AbrirRecordset")))
+            << prompter.shown[0].title.toStdString();
         EXPECT_EQ(otra, SQLITE_OK);
     }
 }
