@@ -159,8 +159,9 @@ void InicializarSistema(bool modo, const QString& lineaComando, const QString& c
     InicializarSistema(modo, lineaComando, cadena, cursorLocation);
 }
 
-void IniciarFormularioPrincipal(const QString& lineaComando)
+void IniciarFormularioPrincipal(const QString& lineaComando, const QStringList& tablas)
 {
+    DB_Dll::SetTablasPrograma(tablas);
     const int finesAntes = plat::EndProgramCalls();
     InicializarSistema(false, lineaComando, QString(), 3);
     if (plat::EndProgramCalls() != finesAntes)
@@ -307,6 +308,7 @@ void AbrirBaseEstadisticas()
             zb.gDBName = QStringLiteral("ZB_ESTADISTICAS");
             zb.gUsuario = modglobal::UsuarioEstadisticas();
             zb.gUserPassWord = modglobal::ClaveEstadisticas();
+            zb.setTablasAlmacen(DB_Dll::TablasEstadisticas());
         },
         [&] { zb.OpenServerADODB(false, 3, QString(), true, false); },
         [&] {
