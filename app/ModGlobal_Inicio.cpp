@@ -1,6 +1,7 @@
 // Start-up and stop of a run, the command line, the statistics database and the launch
 // of sibling programs.
 #include "app/ModGlobal.h"
+#include "app/Aplicacion.h"
 #include "app/ModGlobal_Internal.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
@@ -177,8 +178,7 @@ int EjecutarPrograma(QWidget& formulario, const std::function<void()>& cargar)
         codigo = c;
         QCoreApplication::exit(c);
     });
-    cargar();
-    if (terminado)
+    if (!SinExcepcionesEscapadas(cargar) || terminado)
         return codigo;
     formulario.show();
     const int r = QCoreApplication::exec();
