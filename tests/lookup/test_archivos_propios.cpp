@@ -67,8 +67,9 @@ TEST(ArchivosPropios, AHugeProgramFileReadsAsOneThatCannotBeRead)
         const qint64 terabyte = qint64(1) << 40;
         ASSERT_TRUE(QFile::resize(path, terabyte));
         EXPECT_EQ(c.read(path), QString::fromUtf8(c.huge));
-        // a setting written to such a file does not replace it
+        // what is written back whole does not replace it
         EXPECT_FALSE(plat::IniFile::Write(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V")));
+        EXPECT_FALSE(consulta::AnchosConsulta::Grabar(path, QStringLiteral("VT_CLIENTES"), {1440, 900}));
         EXPECT_EQ(QFileInfo(path).size(), terabyte);
         QFile::remove(path);
     }
