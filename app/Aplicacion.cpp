@@ -36,9 +36,15 @@ Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento)
 {
-    bool atendido = false;
-    SinExcepcionesEscapadas([&] { atendido = QApplication::notify(receptor, evento); });
-    return atendido;
+    // One pointer captured: the step is held without an allocation on every event.
+    struct Entrega {
+        Aplicacion* app;
+        QObject* receptor;
+        QEvent* evento;
+        bool atendido;
+    } entrega{this, receptor, evento, false};
+    SinExcepcionesEscapadas([e = &entrega] { e->atendido = e->app->QApplication::notify(e->receptor, e->evento); });
+    return entrega.atendido;
 }
 
 bool SinExcepcionesEscapadas(const std::function<void()>& paso)
