@@ -110,8 +110,10 @@ void InicializarSistema(bool modo = false, const QString& lineaComando = {}, con
                         long cursorLocation = 3);
 // The start-up every top-level form's load runs as (false, lineaComando, "", 3), as a
 // step of its guarded load: when the program ended for want of a connection it leaves
-// the load (throws plat::LeaveProcedure), so nothing more of the form runs.
-void IniciarFormularioPrincipal(const QString& lineaComando);
+// the load (throws plat::LeaveProcedure), so nothing more of the form runs. `tablas` are
+// the program's tables (DB_Dll::TablasAnulados, TablasChequeras): a store lacking any of
+// them is not opened.
+void IniciarFormularioPrincipal(const QString& lineaComando, const QStringList& tablas);
 // Runs a program on its startup form: `cargar` loads the form (start-up included), then
 // the form is shown and the event loop runs. Ending the program (plat::EndProgram)
 // leaves the loop, so the form and the connection are released in order. Returns the

@@ -1,6 +1,7 @@
 // Start-up and stop of a run, the command line, the statistics database and the launch
 // of sibling programs.
 #include "app/ModGlobal.h"
+#include "app/Aplicacion.h"
 #include "app/ModGlobal_Internal.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
@@ -159,8 +160,9 @@ void InicializarSistema(bool modo, const QString& lineaComando, const QString& c
     InicializarSistema(modo, lineaComando, cadena, cursorLocation);
 }
 
-void IniciarFormularioPrincipal(const QString& lineaComando)
+void IniciarFormularioPrincipal(const QString& lineaComando, const QStringList& tablas)
 {
+    DB_Dll::SetTablasPrograma(tablas);
     const int finesAntes = plat::EndProgramCalls();
     InicializarSistema(false, lineaComando, QString(), 3);
     if (plat::EndProgramCalls() != finesAntes)
@@ -176,8 +178,7 @@ int EjecutarPrograma(QWidget& formulario, const std::function<void()>& cargar)
         codigo = c;
         QCoreApplication::exit(c);
     });
-    cargar();
-    if (terminado)
+    if (!SinExcepcionesEscapadas(cargar) || terminado)
         return codigo;
     formulario.show();
     const int r = QCoreApplication::exec();
@@ -307,6 +308,7 @@ void AbrirBaseEstadisticas()
             zb.gDBName = QStringLiteral("ZB_ESTADISTICAS");
             zb.gUsuario = modglobal::UsuarioEstadisticas();
             zb.gUserPassWord = modglobal::ClaveEstadisticas();
+            zb.setTablasAlmacen(DB_Dll::TablasEstadisticas());
         },
         [&] { zb.OpenServerADODB(false, 3, QString(), true, false); },
         [&] {

@@ -1,5 +1,6 @@
 // The module values of the application services and the global objects' lives.
 #include "app/ModGlobal.h"
+#include "app/Aplicacion.h"
 #include "app/ModGlobal_Internal.h"
 #include "platform/Vb.h"
 #include "platform/Settings.h"
@@ -232,6 +233,7 @@ void ReiniciarGlobalesAplicacion()
     LiberarObjetosGlobales();
     RegistrarFabricaConsultas({});
     SetLanzadorProgramas({});
+    ReiniciarGuardaExcepciones();
 }
 
 // ---- internal helpers ------------------------------------------------------------------

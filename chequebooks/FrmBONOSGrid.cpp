@@ -94,7 +94,7 @@ FrmBONOSGrid::~FrmBONOSGrid() = default;
 void FrmBONOSGrid::Form_Load(const QString& lineaComando)
 {
     const std::vector<plat::Step> pasos = {
-        [&] { IniciarFormularioPrincipal(lineaComando); },
+        [&] { IniciarFormularioPrincipal(lineaComando, DB_Dll::TablasChequeras()); },
         [&] { AplicarSkin(this); },
         [&] { cmdCargar_Click(); },
     };

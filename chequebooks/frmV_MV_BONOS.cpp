@@ -150,7 +150,7 @@ void frmV_MV_BONOS::Form_Load(const QString& lineaComando)
         [&] {
             // Opened from the list, the run is already started: no second start-up.
             if (!(abiertoPorLista_ && gDB().gOpenFlag))
-                IniciarFormularioPrincipal(lineaComando);
+                IniciarFormularioPrincipal(lineaComando, DB_Dll::TablasChequeras());
         },
         [&] { gUtil().PrepararFormulario(this, 0); },
         [&] { AplicarEstiloFormulario(this); },

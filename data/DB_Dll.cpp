@@ -90,7 +90,7 @@ ado::Connection& DB_Dll::gCnn()
 {
     if (!cnn_) {
         cnn_ = std::make_shared<ado::Connection>();
-        cnn_->setStoreTables(TablasPrograma());
+        cnn_->setStoreTables(tablasAlmacen());
     }
     return *cnn_;
 }
@@ -105,19 +105,6 @@ brindel::Utilidades& DB_Dll::util()
     if (!util_)
         util_ = std::make_unique<brindel::Utilidades>();
     return *util_;
-}
-
-const QStringList& DB_Dll::TablasPrograma()
-{
-    static const QStringList tablas = QStringLiteral(
-        "TA_USUARIOS TA_CONFIGURACION CONTROL_ACCESO TA_TAREAS TA_MENU AUX_ERR V_TA_CPTE TA_Comprobantes "
-        "V_MV_CTROL_CPTE V_MV_CPTE MV_ASIENTOS MV_ASIENTOSCCOSTO MA_SUBDIARIOSCOMPROBANTES MA_SUBDIARIOS "
-        "MV_EJERCICIOS MV_VIAJES V_MV_STOCK C_MV_CPTE MA_CUENTAS MA_CUENTASSUC VT_CLIENTES VT_PROVEEDORES "
-        "Ve_SaldosCta VE_CPTES_IMPAGOS VE_CPTES_CREDITOS_PENDIENTES AC_CUENTASDIARIO AC_CUENTASDIARIO_CCOSTO "
-        "V_TA_UnidadNegocio V_MA_ARTICULOS MA_CONTACTOS V_TA_VENDEDORES V_TA_TECNICOS V_MA_MANTENIMIENTOS "
-        "V_TA_Tareas V_TA_DEPOSITO V_TA_FAMILIAS V_TA_CAJAS MA_POSICIONES TA_CCOSTO V_MV_FALTANTES "
-        "TA_CONFIG_FORM V_MV_BONOS V_MV_BONOS_DETALLE").split(QLatin1Char(' '));
-    return tablas;
 }
 
 void DB_Dll::SetDialogoAcceso(DialogoAccesoFn dialogo)
@@ -227,6 +214,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         try {
             if (paso <= 5) {
                 gCnn().setCursorLocation(static_cast<int>(lCursor));
+                gCnn().setStoreTables(tablasAlmacen());
                 paso = 6;
             }
             if (paso <= 6) {

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the connection dialog shows and hands back.
 struct DatosAcceso {
@@ -183,10 +184,20 @@ public:
     // with the critical icon; an empty Rutina = none given.
     int TratamientoErrores(const plat::AppError& CodErr, int Botones = -1, const QString& Rutina = {});
 
-    // The tables of the program's store (store/schema.sql). Every connection the
-    // program opens is handed them: a store file holding none of them is another
-    // program's, and is refused before anything is written to it.
+    // The tables each program reads or writes (data/TablasAlmacen.cpp), and the one the
+    // statistics database is read for. A store file lacking any of the tables its
+    // connection is told is another program's, and is refused before anything is
+    // written to it.
+    static const QStringList& TablasAnulados();
+    static const QStringList& TablasChequeras();
+    static const QStringList& TablasEstadisticas();
+    // The running program's tables, set by its startup form (none set: the voided-voucher
+    // program's); every connection opened through OpenServerADODB is told them unless
+    // its instance was given its own.
     static const QStringList& TablasPrograma();
+    static void SetTablasPrograma(std::optional<QStringList> tablas);
+    void setTablasAlmacen(const QStringList& tablas) { tablas_ = tablas; }
+    const QStringList& tablasAlmacen() const;
 
     // ---- seams ------------------------------------------------------------------
     // The connection dialog used by OpenServerADODB: shown filled with `datos`, true
@@ -223,6 +234,7 @@ private:
                          QString* Condicion);
 
     ado::ConnectionPtr cnn_;
+    std::optional<QStringList> tablas_;
     std::unique_ptr<brindel::DialogoArchivo> cmdDlg_;
     std::unique_ptr<brindel::Utilidades> util_;
     // The connection's transaction as last seen open: a reconnection inside an open

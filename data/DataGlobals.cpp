@@ -35,5 +35,6 @@ void ReiniciarGlobalesDatos()
         slot->reset();
     gConfidencialidad = false;
     DB_Dll::SetDialogoAcceso({});
+    DB_Dll::SetTablasPrograma(std::nullopt);
     bases::SetRutaArchivo(QString());
 }

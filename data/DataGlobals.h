@@ -23,7 +23,7 @@ bool GDBExists();
 extern bool gConfidencialidad;
 
 // Every process-wide value of the connection layer back at a program's start: the
-// connection objects released, the switch off, the connection dialog and the registered
-// connections file at their defaults. (The connection dialog's desktop folder has its
-// setter beside it.)
+// connection objects released, the switch off, the connection dialog, the program's
+// tables and the registered connections file at their defaults. (The connection
+// dialog's desktop folder has its setter beside it.)
 void ReiniciarGlobalesDatos();

@@ -44,12 +44,10 @@ QString AnchosConsulta::NombreArchivo() { return QStringLiteral("CONSULTASLEN.ZB
 
 QString AnchosConsulta::Ruta() { return plat::AppFiles::PathFor(NombreArchivo()); }
 
-std::vector<RegistroAnchos> AnchosConsulta::Leer(const QString& ruta)
+namespace {
+std::vector<RegistroAnchos> registros(const QByteArray& bytes)
 {
     std::vector<RegistroAnchos> out;
-    QByteArray bytes;
-    if (!QFileInfo(ruta).isFile() || !plat::AppFiles::ReadWhole(ruta, &bytes))
-        return out;
     for (const QString& linea : LineasDeTexto(plat::FromCp1252(bytes))) {
         if (vb::Trim(linea).isEmpty())
             continue;
@@ -57,6 +55,15 @@ std::vector<RegistroAnchos> AnchosConsulta::Leer(const QString& ruta)
         out.push_back({c.value(0), c.value(1)});
     }
     return out;
+}
+} // namespace
+
+std::vector<RegistroAnchos> AnchosConsulta::Leer(const QString& ruta)
+{
+    QByteArray bytes;
+    if (!QFileInfo(ruta).isFile() || !plat::AppFiles::ReadWhole(ruta, &bytes))
+        return {};
+    return registros(bytes);
 }
 
 std::vector<double> AnchosConsulta::Anchos(const QString& campo, int columnas)
@@ -102,8 +109,12 @@ QString AnchosConsulta::Linea(const QString& tabla, const QString& anchos)
 
 bool AnchosConsulta::Grabar(const QString& ruta, const QString& tabla, const std::vector<long>& anchosTwips)
 {
+    // A file that is there but cannot be read (a huge one) is not replaced by one table's widths.
+    QByteArray bytes;
+    if (QFileInfo::exists(ruta) && !plat::AppFiles::ReadWhole(ruta, &bytes))
+        return false;
     QString texto;
-    for (const RegistroAnchos& r : Leer(ruta))
+    for (const RegistroAnchos& r : registros(bytes))
         if (!vb::Same(r.tabla, tabla))
             texto += Linea(r.tabla, r.anchos) + vb::CRLF;
     QString anchos;

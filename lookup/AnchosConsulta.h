@@ -30,7 +30,8 @@ public:
     static std::vector<double> AnchosDeTabla(const QString& ruta, const QString& tabla, int columnas,
                                              std::vector<bool>* aplicado = nullptr);
     // Rewrites the file with the table's record at its end and every other table's record
-    // as it was; true when written.
+    // as it was; true when written. A file there that cannot be read is left as it is
+    // (false).
     static bool Grabar(const QString& ruta, const QString& tabla, const std::vector<long>& anchosTwips);
     // One line's text without its line end.
     static QString Linea(const QString& tabla, const QString& anchos);

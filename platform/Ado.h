@@ -224,8 +224,9 @@ public:
     // transaction words the tokenizer reads, never from text inside literals).
     bool InTransaction() const;
 
-    // Ours: a store file opens only when it holds at least one of these tables, read
-    // before anything is written to it; an empty list takes any database file. Until
+    // Ours: a store file opens only when it holds every one of these tables, read on
+    // every open before anything is written to it; an empty list takes any database
+    // file. Until
     // it is told, a connection knows no file to be ours and opens none.
     void setStoreTables(const QStringList& tables) { storeTables_ = tables; }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -48,8 +49,8 @@ quint32 bigEndian(const QByteArray& b, int at)
 constexpr quint32 kMarca = 0x44525631;   // "DRV1"
 
 // The file's own header: "" when it reads as a store, else the cause. `wal` tells
-// whether the file keeps a write-ahead log, `marca` what its header holds for the mark.
-QString headerCause(const QString& file, qint64 size, bool& wal, quint32& marca)
+// whether the file keeps a write-ahead log.
+QString headerCause(const QString& file, qint64 size, bool& wal)
 {
     if (size == 0)
         return QStringLiteral("el archivo está vacío, no es una base de datos");
@@ -60,7 +61,6 @@ QString headerCause(const QString& file, qint64 size, bool& wal, quint32& marca)
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return QStringLiteral("el archivo no es una base de datos");
     wal = h[18] == 2 || h[19] == 2;
-    marca = bigEndian(h, 60);
     quint32 pageSize = quint32(quint8(h[16])) << 8 | quint8(h[17]);
     if (pageSize == 1)
         pageSize = 65536;
@@ -122,19 +122,36 @@ QString readTables(const QString& file, bool wal, QStringList& tables)
     return readCause(rc, message);
 }
 
-// "" when the tables make the file one of ours (any of `ours`, or `ours` empty), else
-// the cause. Without `ours` no file is known to be ours.
+// "" when the file holds every table of `ours` (any database when `ours` is empty), else
+// the cause, naming the first tables it lacks and how many. Without `ours` no file is
+// known to be ours. Names shared by other programs of the suite (TA_MENU, AUX_ERR) make
+// no file ours by themselves.
 QString foreignCause(const QStringList& tables, const std::optional<QStringList>& ours)
 {
     if (!ours)
         return QStringLiteral("no se sabe si es una base de datos de este sistema");
     if (ours->isEmpty())
         return {};
+    if (tables.isEmpty())
+        return QStringLiteral("la base de datos está vacía (no tiene tablas)");
+    QSet<QString> held;
     for (const QString& t : tables)
-        if (ours->contains(t, Qt::CaseInsensitive))
-            return {};
-    return tables.isEmpty() ? QStringLiteral("la base de datos está vacía (no tiene tablas)")
-                            : QStringLiteral("el archivo no es una base de datos de este sistema (no tiene ninguna de sus tablas)");
+        held.insert(t.toLower());
+    QStringList missing;
+    for (const QString& t : *ours)
+        if (!held.contains(t.toLower()))
+            missing << t;
+    if (missing.isEmpty())
+        return {};
+    constexpr int kNamed = 3;
+    QString names = missing.mid(0, kNamed).join(QStringLiteral(", "));
+    if (missing.size() > kNamed)
+        names += QStringLiteral(" y %1 más").arg(missing.size() - kNamed);
+    return QStringLiteral("el archivo no es una base de datos de este sistema (%1 %2 de sus %3 tablas: %4)")
+        .arg(missing.size() == 1 ? QStringLiteral("le falta") : QStringLiteral("le faltan"))
+        .arg(missing.size())
+        .arg(ours->size())
+        .arg(names);
 }
 
 } // namespace
@@ -272,18 +289,15 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         return false;
     }
     bool wal = false;
-    quint32 marca = 0;
-    if (const QString cause = headerCause(file, info.size(), wal, marca); !cause.isEmpty()) {
+    if (const QString cause = headerCause(file, info.size(), wal); !cause.isEmpty()) {
         error = openError(file, cause);
         return false;
     }
-    // Reading the schema finds what the header alone cannot (a damaged file), and whose
-    // the file is: nothing is written to a file, its journal mode included, before that.
-    // A file that carries this program's mark was found ours when it was marked; its
-    // schema is then read once, by the connection below, before anything else. A
-    // connection told no tables takes no file as ours, marked or not.
-    const bool marcada = marca == kMarca && ours.has_value();
-    if (!marcada) {
+    // Reading the schema, read-only, finds what the header alone cannot (a damaged file),
+    // and whose the file is: nothing is written to a file, its journal mode included,
+    // before that. The mark in the header spares only the one-time reindex: another
+    // program's file may carry the same number, so every open reads the tables.
+    {
         QStringList tables;
         QString cause = readTables(file, wal, tables);
         if (cause.isEmpty())
@@ -309,16 +323,6 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     }
     sqlite3_extended_result_codes(db_.get(), 1);
     setBusyTimeout(timeoutSeconds);
-    if (marcada) {
-        const int leido = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (const QString cause = readCause(leido == SQLITE_OK ? leido : sqlite3_extended_errcode(db_.get()),
-                                            QString::fromUtf8(sqlite3_errmsg(db_.get())));
-            !cause.isEmpty()) {
-            error = openError(file, cause);
-            close();
-            return false;
-        }
-    }
     if (!plat::bridge::RegisterFunctions(db_.get())) {
         error = openError(file, QStringLiteral("no se pudo preparar el almacén"));
         close();

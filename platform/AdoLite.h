@@ -27,11 +27,10 @@ public:
     ~LiteStore() { close(); }
 
     // Opens <file> as it is: a missing file, a missing folder, a folder in its
-    // place, a file that is not a database or is damaged, a database holding none of
+    // place, a file that is not a database or is damaged, a database lacking any of
     // the tables `ours` (any database when empty, none when not given), and a
-    // read-only store each fail with one error
-    // naming the path and the cause. Such a file is left as it was: nothing is
-    // written to it or created beside it.
+    // read-only store each fail with one error naming the path and the cause. Such a
+    // file is left as it was: nothing is written to it or created beside it.
     bool open(const QString& file, int timeoutSeconds, const std::optional<QStringList>& ours, ErrorInfo& error);
     void close();
     bool isOpen() const { return bool(db_); }

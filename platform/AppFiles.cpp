@@ -113,11 +113,15 @@ bool AppFiles::ReadWhole(const QString& path, QByteArray* bytes)
         ::close(fd);
         return false;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(path).isFile() || f.size() > MaxReadSize) {
         f.close();
         return false;
     }
-    *bytes = f.readAll();
+    // Read up to one byte past the bound: a file that grew meanwhile is refused too.
+    QByteArray read = f.read(MaxReadSize + 1);
+    if (read.size() > MaxReadSize)
+        return false;
+    *bytes = std::move(read);
     return true;
 }
 

@@ -33,7 +33,11 @@ public:
     static bool AppendText(const QString& path, const QByteArray& bytes, bool ownerOnly = false,
                            qint64 recordLength = 0);
     static bool WriteWhole(const QString& path, const QByteArray& bytes, bool ownerOnly = false); // atomic replace
+    // The whole of a regular file; false, as for a file that may not be read, when it
+    // is larger than MaxReadSize: the program's own files (INI files, the connections
+    // and lookup files) are a few kilobytes, and a huge one is never taken into memory.
     static bool ReadWhole(const QString& path, QByteArray* bytes);
+    static constexpr qint64 MaxReadSize = qint64(64) * 1024 * 1024;
 };
 
 } // namespace plat

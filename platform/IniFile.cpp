@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/AppFiles.h"
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringList>
 #include <QStringDecoder>
@@ -31,10 +32,15 @@ QString FromUtf8OrCp1252(const QByteArray& bytes)
 }
 
 namespace {
-QStringList readLines(const QString& path)
+// The file's lines; none for a missing file. `readable` tells whether a file that is
+// there could be read.
+QStringList readLines(const QString& path, bool* readable = nullptr)
 {
     QByteArray bytes;
-    if (!AppFiles::ReadWhole(path, &bytes))
+    const bool read = AppFiles::ReadWhole(path, &bytes);
+    if (readable)
+        *readable = read || !QFileInfo::exists(path);
+    if (!read)
         return {};
     QString text = FromCp1252(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -74,7 +80,11 @@ QString IniFile::Read(const QString& path, const QString& section, const QString
 
 bool IniFile::Write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = readLines(path);
+    // A file that is there but cannot be read (a huge one) is not replaced by one key.
+    bool readable = true;
+    QStringList lines = readLines(path, &readable);
+    if (!readable)
+        return false;
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     int sectionAt = -1, insertAt = -1;

@@ -215,7 +215,7 @@ QLineEdit* FrmQuelvani::Campo(const QString& dataField) const { return gObjCampo
 void FrmQuelvani::Form_Load(const QString& lineaComando)
 {
     const std::vector<plat::Step> pasos = {
-        [&] { IniciarFormularioPrincipal(lineaComando); },
+        [&] { IniciarFormularioPrincipal(lineaComando, DB_Dll::TablasAnulados()); },
         [&] { AplicarSkin(this); },
         [&] { gUtil().PrepararFormulario(this, 0); },
         [&] { CargarTiposComprobante(); },

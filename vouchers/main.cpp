@@ -1,15 +1,15 @@
 // Dorvamex: records voided fiscal vouchers. The startup form takes the suite's
 // command line (one argument, pairs "@Key=value;").
+#include "app/Aplicacion.h"
 #include "app/MedicionArranque.h"
 #include "app/ModGlobal.h"
 #include "data/ui/frmAcceso.h"
 #include "platform/ui/QtPrompter.h"
 #include "vouchers/FrmQuelvani.h"
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();

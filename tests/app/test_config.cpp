@@ -126,8 +126,9 @@ TEST_F(ConfigTest, FilaDelUsuario)
 
 TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
 {
-    store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
+    // dropped by another station once the program is running
     Conectar();
+    store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     gConfidencialidad = false;
     // every key read reports twice (the opening, then Cfg's own report); each is left
     prompts.answerMsgBoxes(plat::mb::IdAbort, 88);
@@ -141,8 +142,8 @@ TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
 
 TEST_F(ConfigTest, CfgConRespuestaReintentarDevuelveVacio)
 {
-    store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     Conectar();
+    store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     prompts.answerMsgBox(plat::mb::IdIgnore);   // the open's own report: go on
     prompts.answerMsgBox(plat::mb::IdRetry);    // Cfg's report: retry gives up the read
     prompts.answerMsgBox(plat::mb::IdIgnore);

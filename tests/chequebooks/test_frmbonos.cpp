@@ -13,6 +13,7 @@
 #include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,27 +78,56 @@ protected:
 
 } // namespace
 
-TEST_F(FormsTest, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+// A file that lacks any of the program's tables is another program's, whatever it holds
+// or carries in its header, the voided-voucher program's store without the cheque books
+// included: one box naming the path and the missing tables from either startup form, the
+// program ends, and the file is left byte for byte, with nothing beside it.
+TEST_F(FormsTest, AStoreLackingTheProgramsTablesIsRefusedOnceAndLeftAsItWas)
 {
-    store->makeForeign();
-    const auto antes = testing_support::FileState::of(store->file());
-    for (const bool lista : {true, false}) {
-        SCOPED_TRACE(lista ? "list" : "entry");
-        prompts.shown.clear();
-        prompts.answerMsgBox(plat::mb::IdNo);
-        if (lista) {
-            FrmBONOSGrid f;
-            f.Form_Load(bonosfx::LineaComando(*store));
-        } else {
-            frmV_MV_BONOS f;
-            f.Form_Load(bonosfx::LineaComando(*store));
+    const QString sinBonos = testing_support::TestStore::schemaSql()
+        + QStringLiteral("DROP TABLE V_MV_BONOS_DETALLE; DROP TABLE V_MV_BONOS;");
+    const struct {
+        const char* nombre;
+        QString sql;   // the file's whole contents
+        const char* faltan;
+    } casos[] = {
+        {"another program's database", QStringLiteral("CREATE TABLE other(x); INSERT INTO other VALUES (1);"),
+         "TA_USUARIOS, TA_CONFIGURACION"},
+        {"only TA_MENU", QStringLiteral("CREATE TABLE TA_MENU (Clave VARCHAR(10), Proceso VARCHAR(50), Nombre VARCHAR(50));"),
+         "TA_USUARIOS, TA_CONFIGURACION, CONTROL_ACCESO y "},
+        {"only AUX_ERR", QStringLiteral("CREATE TABLE AUX_ERR (x);"), "TA_USUARIOS, TA_CONFIGURACION, CONTROL_ACCESO y "},
+        {"another program's database with the program's mark",
+         QStringLiteral("CREATE TABLE other(x); INSERT INTO other VALUES (1); PRAGMA user_version = 1146246705;"),
+         "TA_USUARIOS"},
+        {"the store without the cheque books' two tables", sinBonos, "le faltan 2 de sus "},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(QFile::remove(store->file()));
+        store->exec(c.sql);
+        const auto antes = testing_support::FileState::of(store->file());
+        finales = 0;
+        for (const bool lista : {true, false}) {
+            SCOPED_TRACE(std::string(c.nombre) + (lista ? ", list" : ", entry"));
+            prompts.shown.clear();
+            prompts.answerMsgBox(plat::mb::IdNo);
+            if (lista) {
+                FrmBONOSGrid f;
+                f.Form_Load(bonosfx::LineaComando(*store));
+            } else {
+                frmV_MV_BONOS f;
+                f.Form_Load(bonosfx::LineaComando(*store));
+            }
+            ASSERT_EQ(prompts.shown.size(), 1u) << qPrintable(titulos().join(QLatin1Char('|')));
+            EXPECT_EQ(prompts.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+            const QString& texto = prompts.shown[0].prompt;
+            EXPECT_TRUE(texto.contains(QStringLiteral("No se puede abrir la base de datos \"") + store->file()
+                                       + QStringLiteral("\": el archivo no es una base de datos de este sistema (le falt")))
+                << qPrintable(texto);
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.faltan))) << qPrintable(texto);
         }
-        ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
-        EXPECT_TRUE(prompts.shown[0].prompt.contains(QStringLiteral("el archivo no es una base de datos de este sistema")));
+        EXPECT_EQ(finales, 2) << c.nombre;
+        EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes) << c.nombre;
     }
-    EXPECT_EQ(finales, 2);
-    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
 }
 
 // A NUL pasted or typed into a box is dropped like the other control characters: the

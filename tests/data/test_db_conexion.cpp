@@ -86,8 +86,10 @@ TEST_F(Conexion, PruebaDeAdministrador)
 
 TEST_F(Conexion, SinTablaDeUsuariosNadieHeredaElAdministrador)
 {
+    // a store read for its configuration only, as the statistics database is
     store->exec(QStringLiteral("DROP TABLE TA_USUARIOS"));
     DB_Dll& db = gDB();
+    db.setTablasAlmacen(DB_Dll::TablasEstadisticas());
     db.gEsAdmin = true;
     db.gServidor = store->server();
     db.gDBName = store->name();

@@ -309,6 +309,36 @@ TEST_F(AdoTest, AddNewAndEditUpdateTheSourceTable)
     EXPECT_TRUE(rs.Fields(1).isNull());
 }
 
+// A row is found again by the values it was read with: a date stored with milliseconds
+// is bound with them, so the row is written and the date left as it was stored; one
+// written through the recordset keeps its milliseconds too.
+TEST_F(AdoTest, UpdateFindsARowWhoseDateHoldsMilliseconds)
+{
+    for (const char* stored : {"2024-03-15 10:20:30.123", "2024-03-15 10:20:30.900", "2024-03-15 10:20:30"}) {
+        SCOPED_TRACE(stored);
+        store.exec(QStringLiteral("UPDATE CLIENTES SET ALTA = '%1', NOMBRE = 'antes' WHERE CODIGO = '   1';")
+                       .arg(QLatin1String(stored)));
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM CLIENTES WHERE CODIGO = '   1'"), &cn, adOpenDynamic, adLockOptimistic);
+        rs.Fields(QStringLiteral("NOMBRE")).Value = QStringLiteral("despues");
+        EXPECT_NO_THROW(rs.Update()) << qPrintable(cn.Errors().Count() ? cn.Errors()[0].Description : QString());
+        rs.Close();
+        rs.Open(QStringLiteral("SELECT NOMBRE, CAST(ALTA AS TEXT) FROM CLIENTES WHERE CODIGO = '   1'"), &cn);
+        EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("despues"));
+        EXPECT_EQ(rs.Fields(1).Value.toString(), QString::fromLatin1(stored));
+    }
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM CLIENTES WHERE CODIGO = '   2'"), &cn, adOpenDynamic, adLockOptimistic);
+    rs.Fields(QStringLiteral("ALTA")).Value = QDateTime(QDate(2025, 1, 2), QTime(10, 0, 0, 45));
+    rs.Update();
+    rs.Fields(QStringLiteral("NOMBRE")).Value = QStringLiteral("otra vez");
+    EXPECT_NO_THROW(rs.Update());
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT NOMBRE, ALTA FROM CLIENTES WHERE CODIGO = '   2'"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toString(), QStringLiteral("otra vez"));
+    EXPECT_EQ(rs.Fields(1).Value.toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(10, 0, 0, 45)));
+}
+
 TEST_F(AdoTest, TheSourceTableIsTheStatementsOwnFrom)
 {
     // "from" in a comment names no table to write to (nor in a literal or a sub-query)

@@ -85,6 +85,35 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
              s.exec(QStringLiteral("CREATE TABLE x(y); DROP TABLE x;"));
          },
          "vacía"},
+        // names other programs of the suite use too
+        {"only TA_MENU",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("CREATE TABLE TA_MENU (Clave VARCHAR(10), Proceso VARCHAR(50), Nombre VARCHAR(50));"));
+         },
+         "no es una base de datos de este sistema (le faltan "},
+        {"only AUX_ERR",
+         [](const TestStore& s) {
+             ASSERT_TRUE(QFile::remove(s.file()));
+             s.exec(QStringLiteral("CREATE TABLE AUX_ERR (x);"));
+         },
+         "no es una base de datos de este sistema (le faltan "},
+        {"another program's database carrying the program's mark",
+         [](const TestStore& s) {
+             s.makeForeign();
+             s.exec(QStringLiteral("PRAGMA user_version = 1146246705;"));
+         },
+         "no es una base de datos de este sistema"},
+        {"the program's store, marked, that lost two tables",
+         [](const TestStore& s) {
+             {
+                 Connection cn;
+                 cn.setStoreTables(TestStore::schemaTables());
+                 cn.Open(s.connectionString());
+             }
+             s.exec(QStringLiteral("DROP TABLE V_MV_BONOS_DETALLE; DROP TABLE V_MV_BONOS; PRAGMA wal_checkpoint(TRUNCATE);"));
+         },
+         "le faltan 2 de sus"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,16 +184,25 @@ TEST(AdoStoreOpen, AConnectionToldNoTablesOpensNoStore)
     EXPECT_NO_THROW(cn.Open(store.connectionString()));
 }
 
-// Any one of the program's tables makes a store ours, as the stations using it see it:
-// tables still only in the log of a station that has the store open count too.
-TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
+// A store is ours when it holds every one of the tables the connection is told, in any
+// letter case, whatever else it holds, as the stations using it see it: tables still
+// only in the log of a station that has the store open count too.
+TEST(AdoStoreOpen, AStoreIsOursByAllOfItsTables)
 {
     TestStore store{QStringLiteral("PARCIAL"), TestStore::Empty};
     store.exec(QStringLiteral("CREATE TABLE ta_configuracion (CLAVE VARCHAR(50)); CREATE TABLE other(x);"));
-    {
+    for (const bool todas : {false, true}) {
+        SCOPED_TRACE(todas ? "all held" : "one lacking");
+        const FileState before = FileState::of(store.file());
         Connection cn;
-        cn.setStoreTables(TestStore::schemaTables());
-        EXPECT_NO_THROW(cn.Open(store.connectionString()));
+        cn.setStoreTables(todas ? QStringList{QStringLiteral("TA_CONFIGURACION")}
+                                : QStringList{QStringLiteral("TA_CONFIGURACION"), QStringLiteral("V_MV_BONOS")});
+        if (todas) {
+            EXPECT_NO_THROW(cn.Open(store.connectionString()));
+        } else {
+            EXPECT_THROW(cn.Open(store.connectionString()), AppError);
+            EXPECT_TRUE(FileState::of(store.file()) == before);
+        }
     }
     for (const bool ours : {true, false}) {
         SCOPED_TRACE(ours ? "ours" : "foreign");
@@ -177,7 +215,7 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         const FileState before = FileState::of(held.file());
         ASSERT_TRUE(before.folder.contains(QStringLiteral("ABIERTA.sqlite-wal")));
         Connection cn;
-        cn.setStoreTables(TestStore::schemaTables());
+        cn.setStoreTables({QStringLiteral("V_MV_BONOS")});
         if (ours) {
             EXPECT_NO_THROW(cn.Open(held.connectionString()));
         } else {
@@ -206,7 +244,7 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         sqlite3_close(writer);
         const FileState before = FileState::of(cut);
         Connection cn;
-        cn.setStoreTables(TestStore::schemaTables());
+        cn.setStoreTables({QStringLiteral("V_MV_CPTE")});
         const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CORTADA;UId=sa;Pwd=;").arg(origin.server());
         if (ours) {
             ASSERT_NO_THROW(cn.Open(text));
@@ -214,6 +252,35 @@ TEST(AdoStoreOpen, AStoreIsOursByAnyOfItsTables)
         } else {
             EXPECT_THROW(cn.Open(text), AppError);
             EXPECT_TRUE(FileState::of(cut) == before);
+        }
+    }
+}
+
+// The cause names the first tables the file lacks, in the order the connection was told
+// them, and how many it lacks.
+TEST(AdoStoreOpen, TheCauseNamesTheFirstMissingTablesAndHowMany)
+{
+    TestStore store{QStringLiteral("FALTAN"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE A (x); CREATE TABLE b (x);"));
+    const struct {
+        QStringList tablas;
+        const char* causa;
+    } casos[] = {
+        {{"A", "B", "C"}, "le falta 1 de sus 3 tablas: C)."},
+        {{"A", "C", "D", "B", "E"}, "le faltan 3 de sus 5 tablas: C, D, E)."},
+        {{"C", "D", "E", "F", "A", "G"}, "le faltan 5 de sus 6 tablas: C, D, E y 2 más)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        Connection cn;
+        cn.setStoreTables(c.tablas);
+        try {
+            cn.Open(store.connectionString());
+            ADD_FAILURE() << "opened";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo no es una base "
+                                                      "de datos de este sistema (%2")
+                                           .arg(QDir::toNativeSeparators(store.file()), QString::fromUtf8(c.causa)));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -489,21 +490,54 @@ TEST_F(FormularioAnulados, AMissingFinalConsumerSettingLeavesABlank)
     EXPECT_EQ(frm->lblCuenta->text(), QString());
 }
 
-TEST_F(FormularioAnulados, AnotherProgramsDatabaseIsRefusedOnceAndLeftAsItWas)
+// A file that lacks any of the program's tables is another program's, whatever it
+// holds or carries in its header: one box naming the path and the missing tables, the
+// program ends, and the file is left byte for byte, with nothing beside it.
+TEST_F(FormularioAnulados, AStoreLackingTheProgramsTablesIsRefusedOnceAndLeftAsItWas)
 {
-    store->makeForeign();
-    const auto antes = testing_support::FileState::of(store->file());
-    prompter.answerMsgBox(mb::IdNo);
-    frm = std::make_unique<FrmQuelvani>();
-    frm->Form_Load(fixture::LineaComando(*store));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
-    EXPECT_TRUE(prompter.shown[0].prompt.contains(QStringLiteral("Descripcion: No se puede abrir la base de datos \"")
-                                                  + store->file()
-                                                  + QStringLiteral("\": el archivo no es una base de datos de este sistema")))
-        << qPrintable(prompter.shown[0].prompt);
-    EXPECT_EQ(fines, 1);
-    EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes);
+    const struct {
+        const char* nombre;
+        const char* sql;   // the file's whole contents
+        const char* faltan;
+    } casos[] = {
+        {"another program's database", "CREATE TABLE other(x); INSERT INTO other VALUES (1);", "TA_USUARIOS, TA_CONFIGURACION"},
+        {"only TA_MENU", "CREATE TABLE TA_MENU (Clave VARCHAR(10), Proceso VARCHAR(50), Nombre VARCHAR(50));",
+         "TA_USUARIOS, TA_CONFIGURACION, CONTROL_ACCESO y "},
+        {"only AUX_ERR", "CREATE TABLE AUX_ERR (x);", "TA_USUARIOS, TA_CONFIGURACION, CONTROL_ACCESO y "},
+        {"another program's database with the program's mark",
+         "CREATE TABLE other(x); INSERT INTO other VALUES (1); PRAGMA user_version = 1146246705;", "TA_USUARIOS"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(QFile::remove(store->file()));
+        store->exec(QString::fromUtf8(c.sql));
+        const auto antes = testing_support::FileState::of(store->file());
+        prompter.shown.clear();
+        fines = 0;
+        prompter.answerMsgBox(mb::IdNo);
+        frm = std::make_unique<FrmQuelvani>();
+        frm->Form_Load(fixture::LineaComando(*store));
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+        EXPECT_TRUE(prompter.shown[0].prompt.contains(
+            QStringLiteral("Descripcion: No se puede abrir la base de datos \"") + store->file()
+            + QStringLiteral("\": el archivo no es una base de datos de este sistema (le faltan ")))
+            << qPrintable(prompter.shown[0].prompt);
+        EXPECT_TRUE(prompter.shown[0].prompt.contains(QString::fromUtf8(c.faltan))) << qPrintable(prompter.shown[0].prompt);
+        EXPECT_EQ(fines, 1);
+        EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes)
+            << qPrintable(testing_support::FileState::of(store->file()).folder.join(QLatin1Char(' ')));
+    }
+}
+
+// The cheque books' two tables are not this program's: a store without them serves it.
+TEST_F(FormularioAnulados, AStoreWithoutTheChequeBookTablesServesTheProgram)
+{
+    store->exec(QStringLiteral("DROP TABLE V_MV_BONOS_DETALLE; DROP TABLE V_MV_BONOS;"));
+    Abrir();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(fines, 0);
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
 }
 
 TEST_F(FormularioAnulados, TheDemoStoreCarriesTheWholeRoad)
