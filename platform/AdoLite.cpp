@@ -74,25 +74,32 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
     return {};
 }
 
+// A time-out of 0 waits as long as a statement ever may (ten minutes).
+void waitWhileBusy(sqlite3* db, int seconds) { sqlite3_busy_timeout(db, seconds <= 0 ? 600000 : seconds * 1000); }
+
 // What a failed read of a store's schema says of the file, "" when it read.
 QString readCause(int rc, const QString& message)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_OK        ? QString()
+           : primary == SQLITE_BUSY    ? QStringLiteral("otra estación la está usando; vuelva a intentarlo en unos momentos")
            : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
            : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
                                        : message;
 }
 
 // The names of the file's tables, read through `uri`; SQLite's extended result code.
-int tablesAt(const QByteArray& uri, QStringList& tables, QString& message)
+int tablesAt(const QByteArray& uri, int timeoutSeconds, QStringList& tables, QString& message)
 {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const plat::sqlite::Handle db(raw);
     sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        // A station in the middle of a commit keeps readers out for a moment: wait as a statement would.
+        waitWhileBusy(raw, timeoutSeconds);
         rc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    }
     const plat::sqlite::Statement statement(st);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -108,16 +115,16 @@ int tablesAt(const QByteArray& uri, QStringList& tables, QString& message)
 // store that keeps a log is read as it stands on disk unless its log files are already
 // there (then they belong to the stations using it); one left with a half-written
 // change (a journal to roll back) is read as it stands too. "" or the cause.
-QString readTables(const QString& file, bool wal, QStringList& tables)
+QString readTables(const QString& file, bool wal, int timeoutSeconds, QStringList& tables)
 {
     const bool logThere = QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm"));
     const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
     const QByteArray asOnDisk = uri + QByteArrayLiteral("?mode=ro&immutable=1");
     QString message;
-    int rc = tablesAt(wal && !logThere ? asOnDisk : uri + QByteArrayLiteral("?mode=ro"), tables, message);
+    int rc = tablesAt(wal && !logThere ? asOnDisk : uri + QByteArrayLiteral("?mode=ro"), timeoutSeconds, tables, message);
     if (rc == SQLITE_READONLY_ROLLBACK) {
         tables.clear();
-        rc = tablesAt(asOnDisk, tables, message);
+        rc = tablesAt(asOnDisk, timeoutSeconds, tables, message);
     }
     return readCause(rc, message);
 }
@@ -299,7 +306,7 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     // program's file may carry the same number, so every open reads the tables.
     {
         QStringList tables;
-        QString cause = readTables(file, wal, tables);
+        QString cause = readTables(file, wal, timeoutSeconds, tables);
         if (cause.isEmpty())
             cause = foreignCause(tables, ours);
         if (!cause.isEmpty()) {
@@ -353,7 +360,7 @@ bool LiteStore::inTransaction() const { return db_ && !sqlite3_get_autocommit(db
 void LiteStore::setBusyTimeout(int seconds)
 {
     if (db_)
-        sqlite3_busy_timeout(db_.get(), seconds <= 0 ? 600000 : seconds * 1000);
+        waitWhileBusy(db_.get(), seconds);
 }
 
 // Indexes built by another program (the sqlite3 shell) follow SQLite's own NOCASE;

@@ -153,6 +153,33 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
     EXPECT_FALSE(QFileInfo::exists(otra));
 }
 
+// A station in the middle of a commit on a store without a log keeps readers out: the
+// open waits its time-out, then says so in Spanish, naming the file, and writes nothing.
+TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsToldInSpanish)
+{
+    TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
+    store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store.file()).constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
+    cn.setCommandTimeout(1);
+    try {
+        cn.Open(store.connectionString());
+        ADD_FAILURE() << "opened";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("otra estación la está usando"))) << qPrintable(e.Description());
+        EXPECT_FALSE(e.Description().contains(QStringLiteral("locked"))) << qPrintable(e.Description());
+    }
+    EXPECT_EQ(cn.State(), adStateClosed);
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    cn.Open(store.connectionString());   // once the station lets go, the store opens
+    EXPECT_EQ(cn.State(), adStateOpen);
+}
+
 // A connection told no tables knows no file to be ours: it opens not even the
 // program's store, and leaves it as it was.
 TEST(AdoStoreOpen, AConnectionToldNoTablesOpensNoStore)
