@@ -4,6 +4,7 @@
 #include "app/ModGlobal.h"
 #include "data/ui/frmAcceso.h"
 #include "platform/ui/QtPrompter.h"
+#include "platform/ui/TraduccionesQt.h"
 #include "vouchers/FrmQuelvani.h"
 #include <QApplication>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // Qt's own menus and buttons speak Spanish too, whatever the machine's language.
+    plat::InstalarTraduccionesQt();
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
