@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstring>
 
 using controls::ZbDbGrid;
 
@@ -268,6 +269,32 @@ TEST_F(GridFixture, SearchAllPagesFiltersTheCountAndEveryPage)
     g->Buscar();
     EXPECT_EQ(g->FiltroBusqueda(), filtro);
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Campo seleccionado: Todos\r\nIngrese el texto")));
+}
+
+TEST_F(GridFixture, SearchThatFindsNothingShowsAnEmptyRowAndDropsTheFilter)
+{
+    auto g = Grid(kSql, 3);
+    g->setFind(2);
+    for (const char* campo : {"Todos", "Nombre", "Fecha"}) {
+        SCOPED_TRACE(campo);
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        g->CboFiltroCampo->setCurrentText(QString::fromLatin1(campo));
+        g->txtBuscar->setText(QString::fromLatin1(std::strcmp(campo, "Fecha") == 0 ? "01/01/1999" : "zzzz"));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        EXPECT_EQ(g->TotalRegistros(), 0);
+        EXPECT_TRUE(g->FiltroBusqueda().isEmpty());
+        ASSERT_EQ(g->MsFlexGrid->rows(), 2);
+        EXPECT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Codigo"));
+        for (int c = 1; c < g->MsFlexGrid->cols(); ++c)
+            EXPECT_TRUE(g->MsFlexGrid->text(1, c).isEmpty()) << c << " " << g->MsFlexGrid->text(1, c).toStdString();
+        EXPECT_EQ(g->lblPaginas->text(), QStringLiteral("        Página        1 de 1"));
+        // The next search starts again from the whole list.
+        g->CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+        g->txtBuscar->setText(QStringLiteral("nombre 1"));
+        g->Buscar();
+        EXPECT_EQ(g->TotalRegistros(), 8);
+    }
+    SinMensajes();
 }
 
 // A NUL pasted or typed into the search box, or given to the input box, is dropped:
