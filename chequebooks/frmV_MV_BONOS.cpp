@@ -529,7 +529,9 @@ void frmV_MV_BONOS::CmdConsultar()
     if (tag.isEmpty())
         return;
     if (vb::Same(tag, QStringLiteral("fecha"))) {
-        gUtil().SeleccionarFecha(ast::gFechaSeleccionada);
+        // Esc in the picker leaves the box as it was.
+        if (!gUtil().SeleccionarFecha(ast::gFechaSeleccionada))
+            return;
         caja->setText(ast::gFechaSeleccionada);
     } else if (vb::Same(tag, QStringLiteral("ma_cuentas"))) {
         Lib_ClsCons3& consultas = Lib_ClsCons3::Global();
