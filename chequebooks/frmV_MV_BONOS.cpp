@@ -571,11 +571,6 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());
 }
 
-void frmV_MV_BONOS::ColoresFoco(QLineEdit* caja, bool conFoco)
-{
-    plat::ColoresCaja(caja, conFoco ? QColor(0, 255, 255) : QColor(Qt::white), QColor(Qt::black));
-}
-
 bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
 {
     const int indice = gObjCampos().IndiceCaja(watched, txtFields);
@@ -587,11 +582,11 @@ bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
         marcas_[size_t(indice)] = true;
         iCampoActual = indice;
         UtilMarq1->setConsultaEnabled(!vb::Trim(caja->property("Tag").toString()).isEmpty());
-        ColoresFoco(caja, true);
+        plat::ColoresFocoCian(caja, true);
         caja->selectAll();
         break;
     case QEvent::FocusOut: {
-        ColoresFoco(caja, false);
+        plat::ColoresFocoCian(caja, false);
         const auto razon = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the box validates it (once), not a message box or the window losing focus,
         // nor the form locking its boxes (a disabled box hands the focus on by itself).
