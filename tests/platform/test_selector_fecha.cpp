@@ -88,7 +88,7 @@ TEST(SelectorFecha, GivesThePickedDateOrNothing)
     EXPECT_EQ(Elegir(QDate(2024, 3, 5),
                      [](QDialog& d) {
                          d.activateWindow();
-                         QTest::qWaitForWindowActive(&d, 2000);
+                         EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 2000));
                          QWidget* foco = QApplication::focusWidget();
                          ASSERT_NE(foco, nullptr);
                          QTest::keyClick(foco, Qt::Key_Escape);
