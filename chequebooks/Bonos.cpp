@@ -2,8 +2,10 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
+#include "platform/Moneda.h"
 #include "platform/Vb.h"
 #include <cmath>
+#include <utility>
 
 namespace bonos {
 
@@ -45,6 +47,26 @@ QString Texto(double v)
     return vb::Str(QVariant(v));
 }
 
+QString NumeroAgrupado(long long n)
+{
+    return plat::AgruparMiles(QString::number(n));
+}
+
+// A stored amount (money column) exactly; nullopt when it is no amount of the type.
+std::optional<plat::Moneda> ImporteGuardado(const QVariant& v)
+{
+    if (v.isNull())
+        return plat::Moneda();
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        plat::Moneda m;
+        const auto lectura = plat::Moneda::Leer(v.toString(), &m);
+        if (lectura == plat::Moneda::Lectura::Excedido)
+            return std::nullopt;
+        return m;
+    }
+    return plat::Moneda::DeDoble(v.toDouble());
+}
+
 } // namespace
 
 QString SiguienteIdBono()
@@ -83,44 +105,97 @@ bool GeneraAsiento(const QString& cuenta, const QString& prefijo)
     return !prefijo.isEmpty() && EmpiezaCon(cuenta, prefijo);
 }
 
+QString ValidarImporte(const QString& texto, const QString& nombre)
+{
+    if (plat::Moneda::Leer(texto) == plat::Moneda::Lectura::Excedido)
+        return nombre + QStringLiteral(" no puede superar ") + plat::Moneda::TextoMaximo();
+    return {};
+}
+
+QString ValidarDesde(const QString& texto, bool requerido)
+{
+    const double desde = vb::RoundBank(gUtil().ValorDoble(texto));
+    if (desde > double(kMaxNumero))
+        return QStringLiteral("El Número Desde no puede superar ") + NumeroAgrupado(kMaxNumero);
+    // A first number of 0 (blank, letters) would give the range 0..n and overlap book 1.
+    if (requerido && desde < 1)
+        return QStringLiteral("Debe informar el Número Desde");
+    return {};
+}
+
+QString ValidarDiasVencimiento(const QString& texto)
+{
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return QStringLiteral("Debe informar los Días de Vencimiento");
+    bool soloDigitos = true;
+    for (const QChar c : t)
+        soloDigitos = soloDigitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!soloDigitos)
+        return QStringLiteral("Los Días de Vencimiento deben ser un número entero mayor o igual a cero");
+    qsizetype ceros = 0;
+    while (ceros < t.size() - 1 && t[ceros] == QLatin1Char('0'))
+        ++ceros;
+    if (t.size() - ceros > 10 || t.mid(ceros).toLongLong() > kMaxNumero)
+        return QStringLiteral("Los Días de Vencimiento no pueden superar ") + NumeroAgrupado(kMaxNumero);
+    return {};
+}
+
 Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, const QString& totalTexto)
 {
     Rango r;
-    const double desde = vb::RoundBank(gUtil().ValorDoble(desdeTexto));
-    // Stored as currency: an amount that reads as 0 there is 0 here too.
-    const double unitario = gUtil().ValorMoneda(unitarioTexto);
-    const double total = gUtil().ValorMoneda(totalTexto);
-    if (unitario <= 0) {
+    // Stored as currency: an amount that reads as 0 there is 0 here too, and one beyond
+    // the type is refused before any arithmetic.
+    for (const auto& [texto, nombre] : {std::pair{&unitarioTexto, "El Precio Unitario"}, std::pair{&totalTexto, "El Total"}}) {
+        r.mensaje = ValidarImporte(*texto, QString::fromUtf8(nombre));
+        if (!r.valido())
+            return r;
+    }
+    plat::Moneda unitario, total;
+    plat::Moneda::Leer(unitarioTexto, &unitario);
+    plat::Moneda::Leer(totalTexto, &total);
+    const qint64 u = unitario.Diezmilesimos();
+    const qint64 t = total.Diezmilesimos();
+    if (u <= 0) {
         r.mensaje = QStringLiteral("El Precio Unitario debe ser mayor que cero");
         return r;
     }
-    if (total <= 0) {
+    if (t <= 0) {
         r.mensaje = QStringLiteral("El Total debe ser mayor que cero");
         return r;
     }
-    // A first number of 0 (blank, letters) would give the range 0..n and overlap book 1.
-    if (desde < 1) {
-        r.mensaje = QStringLiteral("Debe informar el Número Desde");
+    r.mensaje = ValidarDesde(desdeTexto, true);
+    if (!r.valido())
+        return r;
+    const long long desde = static_cast<long long>(vb::RoundBank(gUtil().ValorDoble(desdeTexto)));
+    const double q = double(t) / double(u);
+    // Whole to two decimals, in integers: the remainder is under half a hundredth of the
+    // unit value, or the quotient rounds up to the next whole number.
+    const __int128 resto = t % u;
+    const bool redondeaArriba = resto * 200 >= __int128(u) * 199;
+    if (!(resto * 200 < u || redondeaArriba)) {
+        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + total.Texto()
+            + QStringLiteral(" / ") + unitario.Texto() + QStringLiteral(" = ") + Texto(q);
         return r;
     }
-    const double q = total / unitario;
-    if (!QString::number(q, 'f', 2).endsWith(QLatin1String("00"))) {
-        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + Texto(total)
-            + QStringLiteral(" / ") + Texto(unitario) + QStringLiteral(" = ") + Texto(q);
-        return r;
-    }
-    if (vb::RoundBank(q) > double(kMaxBonosPorLibro)) {
+    const qint64 cantidad = t / u + (redondeaArriba ? 1 : 0);
+    if (cantidad > kMaxBonosPorLibro) {
         r.mensaje = QStringLiteral("La cantidad de bonos de una chequera no puede superar los 100.000");
         return r;
     }
-    const double hasta = vb::RoundBank(q + desde - 1);
-    if (vb::RoundBank(q) < 1 || hasta > 2147483647.0) {
+    if (cantidad < 1) {
         r.mensaje = QStringLiteral("La cantidad de bonos debe ser mayor que cero");
         return r;
     }
-    r.desde = static_cast<long long>(desde);
-    r.hasta = static_cast<long long>(hasta);
-    r.cantidad = r.hasta - r.desde + 1;
+    const long long hasta = desde + cantidad - 1;
+    if (hasta > kMaxNumero) {
+        r.mensaje = QStringLiteral("La chequera terminaría en el número %1: la numeración no puede superar %2")
+                        .arg(NumeroAgrupado(hasta), NumeroAgrupado(kMaxNumero));
+        return r;
+    }
+    r.desde = desde;
+    r.hasta = hasta;
+    r.cantidad = cantidad;
     r.textoCantidad = Texto(q);
     return r;
 }
@@ -217,7 +292,10 @@ QString ValidarFechaCarga(const QString& texto)
 
 std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalTexto)
 {
-    const double total = gUtil().ValorMoneda(totalTexto);
+    plat::Moneda total;
+    // A total beyond the money type is refused at its own box.
+    if (plat::Moneda::Leer(totalTexto, &total) == plat::Moneda::Lectura::Excedido)
+        return std::nullopt;
     ado::RecordsetPtr rs;
     QString codigo = vb::Trim(cuenta);
     if (!BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0)) {
@@ -225,17 +303,19 @@ std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalText
         return std::nullopt;
     }
     cuenta = codigo;
-    const double limite = gUtil().ValorMoneda(gUtil().ValorNoNulo(rs->Value(QStringLiteral("LIMITE_CREDITO"))));
+    const std::optional<plat::Moneda> limite = ImporteGuardado(rs->Value(QStringLiteral("LIMITE_CREDITO")));
     gDB().CierraRecordset(rs);
-    if (limite <= 0)
+    if (!limite || limite->Diezmilesimos() <= 0)
         return std::nullopt;
-    const double saldo = SaldoCuenta(cuenta, QString());
-    // Amounts compared as currency: four decimals, so 900 + 100.00 is not over 1000.
-    const auto enDiezmilesimos = [](double v) { return std::llround(v * 10000.0); };
-    if (enDiezmilesimos(saldo) + enDiezmilesimos(total) <= enDiezmilesimos(limite))
+    const std::optional<plat::Moneda> saldo = plat::Moneda::DeDoble(SaldoCuenta(cuenta, QString()));
+    if (!saldo)
         return std::nullopt;
-    return QStringLiteral("Credito Excedido, Limite establecido: ") + Texto(limite) + vb::CR
-        + QStringLiteral(" Saldo Actual: ") + Texto(saldo) + vb::CR + QStringLiteral(" Total Bonos: ") + Texto(total);
+    // Compared exactly in ten-thousandths: the sum of two amounts of the type needs more
+    // than 64 bits.
+    if (__int128(saldo->Diezmilesimos()) + total.Diezmilesimos() <= limite->Diezmilesimos())
+        return std::nullopt;
+    return QStringLiteral("Credito Excedido, Limite establecido: ") + limite->Texto() + vb::CR
+        + QStringLiteral(" Saldo Actual: ") + saldo->Texto() + vb::CR + QStringLiteral(" Total Bonos: ") + total.Texto();
 }
 
 bool PuedeAnular()

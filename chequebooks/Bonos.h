@@ -22,6 +22,8 @@ inline const QString YaImpreso = QStringLiteral("HAY CHEQUERAS CON LA MARCA IMPR
 inline const QString Asiento = QStringLiteral("Se generará un asiento por la emisión de esta chequera");
 inline const QString NoExiste = QStringLiteral("La chequera ingresada no está grabada.");
 inline const QString Anulada = QStringLiteral("La chequera está anulada.");
+inline const QString NuevoSinGrabar = QStringLiteral(
+    "Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o anular otra chequera.");
 }
 
 // The settings the form reads once when it loads, each as the configuration reader
@@ -54,6 +56,18 @@ bool EmpiezaCon(const QString& codigo, const QString& prefijo);
 // The account gets an accounting entry: the prefix is set and begins the account.
 bool GeneraAsiento(const QString& cuenta, const QString& prefijo);
 
+// Book and voucher numbers and the days to expiry are INT columns.
+constexpr long long kMaxNumero = 2147483647;
+
+// The amount of a box (nombre: "El Total") within the money type; empty when it fits.
+// A text that is no number is left to the range's own checks.
+QString ValidarImporte(const QString& texto, const QString& nombre);
+// The first number: within the INT column; with `requerido` (a save) also 1 or more.
+// Empty when good.
+QString ValidarDesde(const QString& texto, bool requerido);
+// The days to expiry: a whole number from 0 up, within the INT column. Empty when good.
+QString ValidarDiasVencimiento(const QString& texto);
+
 // The most vouchers one book may hold: a book is stored row by row in one transaction,
 // and a wider range is refused when it is computed.
 constexpr long long kMaxBonosPorLibro = 100000;
@@ -67,9 +81,10 @@ struct Rango {
     QString textoCantidad;    // the count as the label shows it
     bool valido() const { return mensaje.isEmpty(); }
 };
-// The amounts are read as currency (four decimals). Refuses a unit value or total of
-// 0 or less, a first number below 1, a quotient that is not whole to two decimals, a
-// count over kMaxBonosPorLibro and a count below 1.
+// The amounts are read exactly as currency (four decimals). Refuses an amount beyond
+// the money type, a unit value or total of 0 or less, a first number below 1 or beyond
+// kMaxNumero, a quotient that is not whole to two decimals, a count over
+// kMaxBonosPorLibro or below 1, and a last number beyond kMaxNumero.
 Rango CalcularRango(const QString& desde, const QString& unitario, const QString& total);
 // The number of the first stored book of the type (voided ones too) whose range
 // shares a number with desde..hasta; empty when none.
@@ -92,8 +107,8 @@ Cuenta ValidarCuentaContable(const QString& texto, bool acreditar);
 QString ValidarFechaCarga(const QString& texto);
 
 // The credit-limit warning's text when the customer's balance plus the book's total is
-// over its limit; nullopt when there is no customer, no limit or no excess. cuenta may
-// become the customer's main code.
+// over its limit, compared exactly in ten-thousandths; nullopt when there is no
+// customer, no limit or no excess. cuenta may become the customer's main code.
 std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalTexto);
 
 // The right to void books of the logged-in user (TA_Usuarios.AnulaBonos).

@@ -3,6 +3,7 @@
 #include "chequebooks/Bonos.h"
 #include "data/DataGlobals.h"
 #include "numbering/ast.h"
+#include "platform/Moneda.h"
 #include "platform/ui/Ean13.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -47,12 +48,18 @@ void Deshacer()
     gDB().gCnn().Errors().Clear();
 }
 
-// The error lines the connection holds (and clears).
+// The error lines the connection holds (and clears); a store kept by another station is
+// told in its own words only.
 QString ErroresConexion()
 {
     QString texto;
-    for (const ado::ErrorInfo& e : gDB().gCnn().Errors())
+    for (const ado::ErrorInfo& e : gDB().gCnn().Errors()) {
+        if (ado::IsBusy(e)) {
+            texto = ado::BusyText();
+            break;
+        }
         texto += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + vb::CRLF;
+    }
     gDB().gCnn().Errors().Clear();
     return texto;
 }
@@ -76,6 +83,8 @@ bool Transaccion(const std::function<std::optional<Rechazo>(QStringList&)>& guar
     }
     if (rechazo) {
         Deshacer();
+        // What the checks under the lock had to report is told now that it is released.
+        plat::ShowHeldMessages();
         if (!rechazo->mensaje.isEmpty())
             plat::MsgBox(rechazo->mensaje, mb::OKOnly + mb::Information, rechazo->titulo);
         return false;
@@ -114,7 +123,9 @@ QString FechaCarga(const QString& texto)
 void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& a, int secuencia,
                    const QString& cuenta, const QString& lado)
 {
-    const QString importe = QString::number(gUtil().ValorMoneda(libro.total), 'f', 4);
+    plat::Moneda total;
+    plat::Moneda::Leer(libro.total, &total);
+    const QString importe = total.Texto();
     const QString fecha = FechaCarga(libro.fechaCarga);
     AgregarCampo(QStringLiteral("Fecha"), fecha, QStringLiteral("'"), true);
     AgregarCampo(QStringLiteral("FechaSubDiario"), fecha, QStringLiteral("'"), false);
@@ -142,6 +153,33 @@ void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& 
     ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"));
 }
 
+QString SinTipoAsiento()
+{
+    return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
+}
+QString SinNumeracion(const QString& tc)
+{
+    return QStringLiteral("No se pudo obtener la numeración del comprobante %1 del asiento.").arg(vb::Trim(tc));
+}
+
+// What the entry's numbering needs, seen before the write lock so that its messages
+// never keep another station waiting: the voucher type is configured and one of its
+// books has numbers left. The numbers themselves are read again under the lock.
+std::optional<QString> NumeracionPosible()
+{
+    QString tc = Cfg(QStringLiteral("BONOS_TC"));
+    if (vb::Trim(tc).isEmpty())
+        return SinTipoAsiento();
+    QString sucursal, numero, letra;
+    bool modifica = false;
+    const QString configurado = tc;
+    if (ast::Obtener_Nro_Comprobante(tc, sucursal, numero, letra, modifica, false, QString(), gUNegocio)
+            != ast::EstadoNumeracion::Propuesto
+        || vb::Val(numero) < 1)
+        return SinNumeracion(configurado);
+    return std::nullopt;
+}
+
 // The numbering of the entry, read inside the book's transaction after the write lock:
 // a number another station took meanwhile gives the next free one. A refusal when any
 // part of it is missing: an entry is never stored without its voucher or with number 0.
@@ -149,7 +187,7 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
 {
     a.tc = Cfg(QStringLiteral("BONOS_TC"));
     if (vb::Trim(a.tc).isEmpty())
-        return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
+        return SinTipoAsiento();
     const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
     a.tipoReg = ast::ObtieneTipoRegCont(a.tc);
     a.periodo = ObtenerPeriodo(dia);
@@ -162,7 +200,7 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     bool modifica = false;
     estado = ast::Obtener_Nro_Comprobante(tc, sucursal, numero, letra, modifica, true, QString(), gUNegocio);
     if (estado != ast::EstadoNumeracion::Propuesto || vb::Val(numero) < 1)
-        return QStringLiteral("No se pudo obtener la numeración del comprobante %1 del asiento.").arg(vb::Trim(a.tc));
+        return SinNumeracion(a.tc);
     a.sucursal = vb::ZeroPad(static_cast<long long>(vb::Val(sucursal)), 4);
     a.numeroCpte = vb::ZeroPad(static_cast<long long>(vb::Val(numero)), 8);
     a.letra = letra;
@@ -309,16 +347,22 @@ bool GrabarLibro(const LibroNuevo& libro)
     const long long id = NumeroLibro(libro.idBono);
     if (id < 1)
         return rechazar(QStringLiteral("Debe ingresar un Numero de Chequera"));
-    if (vb::Trim(libro.desde).isEmpty() || gUtil().ValorEntero(libro.desde) < 1)
-        return rechazar(QStringLiteral("Debe informar el Número Desde"));
+    if (const QString m = ValidarDesde(libro.desde, true); !m.isEmpty())
+        return rechazar(m);
     const Rango r = CalcularRango(libro.desde, libro.unitario, libro.total);
     if (!r.valido())
         return rechazar(r.mensaje);
     const QString fecha = ValidarFechaCarga(libro.fechaCarga);
     if (!fecha.isEmpty())
         return rechazar(fecha);
+    if (const QString m = ValidarDiasVencimiento(libro.dias); !m.isEmpty())
+        return rechazar(m);
 
     const bool conAsiento = GeneraAsiento(libro.cuenta, Cfg(QStringLiteral("BONOSCuentaAsientoDirecto")));
+    if (conAsiento) {
+        if (const auto motivo = NumeracionPosible())
+            return rechazar(*motivo);
+    }
     for (int intento = 1;; ++intento) {
         Envio envio = Envio::Fallido;
         const bool grabado = Transaccion(

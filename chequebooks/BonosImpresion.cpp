@@ -128,24 +128,80 @@ Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>&
     return Reclamo::Hecho;
 }
 
+// Gives back in one short transaction the claim of a print that never reached the
+// printer: exactly the books it marked, where they are still marked and in force. No
+// message while the transaction is open; false with the first error otherwise.
+bool Devolver(const std::vector<qlonglong>& libros, QString& error)
+{
+    // The books as runs of consecutive numbers, a bounded number of runs per statement:
+    // no number outside the claim is named, whatever was stored meanwhile.
+    constexpr size_t kTramosPorSentencia = 200;
+    QStringList tramos;
+    for (size_t i = 0; i < libros.size();) {
+        size_t j = i;
+        while (j + 1 < libros.size() && libros[j + 1] == libros[j] + 1)
+            ++j;
+        tramos << (i == j ? QStringLiteral("IDBONO = %1").arg(libros[i])
+                          : QStringLiteral("IDBONO >= %1 AND IDBONO <= %2").arg(libros[i]).arg(libros[j]));
+        i = j + 1;
+    }
+    DB_Dll& db = gDB();
+    auto hayError = [&] { return db.gCnn().Errors().Count() > 0; };
+    db.gCnn().Errors().Clear();
+    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    if (hayError()) {
+        error = PrimerError();
+        return false;
+    }
+    for (qsizetype desde = 0; desde < tramos.size() && !hayError(); desde += qsizetype(kTramosPorSentencia)) {
+        const QStringList parte = tramos.mid(desde, qsizetype(kTramosPorSentencia));
+        db.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0 WHERE IMPRESO = 1 AND ANULADO = 0 AND (")
+                              + parte.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
+    if (!hayError())
+        db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (!hayError())
+        return true;
+    error = PrimerError();
+    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    db.gCnn().Errors().Clear();
+    return false;
+}
+
 // Hands the written file to the printer chosen, if any, and tells the operator where
-// the PDF is (after `previo`, a notice of its own).
-void Entregar(const ReporteEscrito& escrito, const std::optional<plat::DestinoImpresion>& destino, const QString& previo)
+// the PDF is (after `previo`, a notice of its own). With `reclamados` (the books this
+// print marked), a hand-over that certainly failed gives them back first. True when
+// the books stay marked.
+bool Entregar(const ReporteEscrito& escrito, const std::optional<plat::DestinoImpresion>& destino, const QString& previo,
+              const std::vector<qlonglong>* reclamados = nullptr)
 {
     QString texto = previo;
     int icono = mb::Information;
+    bool marcadas = true;
     if (destino) {
         QString error;
-        if (plat::EnviarAImpresora(escrito.archivo, *destino, &error)) {
+        const plat::Entrega entrega = plat::EnviarAImpresora(escrito.archivo, *destino, &error);
+        if (entrega == plat::Entrega::Hecha) {
             texto += destino->archivo.isEmpty() ? QStringLiteral("El reporte se envió a la impresora %1.").arg(destino->impresora)
                                                 : QStringLiteral("El reporte se imprimió en %1.").arg(destino->archivo);
         } else {
-            texto += QStringLiteral("No se pudo enviar el reporte a la impresora: ") + error;
+            texto += msg::SinEnvio + error;
             icono = mb::Exclamation;
+            if (reclamados) {
+                // Nothing was queued: the books go back. With no answer they may be on paper.
+                QString fallo;
+                if (entrega == plat::Entrega::Fallida) {
+                    marcadas = !Devolver(*reclamados, fallo);
+                    if (marcadas)
+                        texto += vb::CRLF + msg::SinDesmarcar + fallo;
+                }
+                texto += vb::CRLF + (marcadas ? msg::QuedanImpresas : msg::NadaMarcado);
+            }
         }
         texto += vb::CRLF;
     }
     Avisar(texto + msg::Grabado + escrito.archivo, icono);
+    return marcadas;
 }
 
 } // namespace
@@ -162,13 +218,16 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
     std::optional<plat::DestinoImpresion> destino;
     if (!ImpresorReportes::PedirDestino(kReporteDetalles, destino))
         return Avisar(msg::Cancelada + vb::CRLF + msg::NadaMarcado);
+    // A printer the spooler cannot take the report to is found before anything is written or marked.
+    QString error;
+    if (destino && !plat::ComprobarImpresora(*destino, &error))
+        return Avisar(msg::SinEnvio + error + vb::CRLF + msg::NadaMarcado, mb::Exclamation);
     const std::optional<ReporteEscrito> escrito = Escribir(kReporteDetalles, seleccion, {});
     if (!escrito)
         return Avisar(msg::SinReporte + vb::CRLF + msg::NadaMarcado);
     // Every book of the range was voided meanwhile.
     if (escrito->archivo.isEmpty())
         return Avisar(msg::OtraEstacion + vb::CRLF + msg::NadaMarcado + vb::CRLF + msg::VolverAImprimir);
-    QString error;
     const Reclamo r = Reclamar(desde, hasta, escrito->libros, error);
     if (r != Reclamo::Hecho) {
         // This station prints nothing: the file it wrote is not left behind.
@@ -179,8 +238,7 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
         plat::MsgBox(error + vb::CRLF + msg::NadaMarcado, mb::OKOnly);
         return false;
     }
-    Entregar(*escrito, destino, c->anuladas > 0 ? msg::AnuladasFuera + vb::CRLF : QString());
-    return true;
+    return Entregar(*escrito, destino, c->anuladas > 0 ? msg::AnuladasFuera + vb::CRLF : QString(), &escrito->libros);
 }
 
 bool ImprimirCertificados(const RangoImpresion& rango)

@@ -3,7 +3,7 @@
 // certificates of books already printed. The operator is asked for the printer first
 // (when the installation prints on paper), the PDF is written outside any transaction,
 // the books are claimed in one short transaction, and only then the file goes to the
-// printer. Messages go through the prompter.
+// printer. Messages go through the prompter, never while a transaction is open.
 #include "chequebooks/Bonos.h"
 #include <QString>
 
@@ -22,6 +22,10 @@ inline const QString VolverAImprimir = QStringLiteral("Consulte el rango y vuelv
 inline const QString SinCertificados =
     QStringLiteral("No hay chequeras impresas en el rango seleccionado: no hay certificados para imprimir.");
 inline const QString Grabado = QStringLiteral("El reporte quedó grabado en ");
+inline const QString SinEnvio = QStringLiteral("No se pudo enviar el reporte a la impresora: ");
+inline const QString SinDesmarcar = QStringLiteral("No se pudo quitar la marca de impresas: ");
+inline const QString QuedanImpresas = QStringLiteral(
+    "Las chequeras del reporte quedaron marcadas como impresas: cuentan como impresas y no se podrán volver a imprimir.");
 }
 
 // The detail print of books desde..hasta (report "V_MV_BONOS_DETALLES" with `seleccion`),
@@ -29,7 +33,10 @@ inline const QString Grabado = QStringLiteral("El reporte quedó grabado en ");
 // out (the operator is told). The books shown in the report are marked printed only
 // when the report was written and no other station printed, voided or stored a book of
 // the range meanwhile; otherwise nothing is marked and nothing goes to the printer.
-// True when the books were marked.
+// A printer the spooler does not know (or no lp) is refused before anything is written;
+// when the spooler then refuses the report or cannot be started, the books are given
+// back (unmarked); when it gives no answer in time they stay marked. The operator is
+// told which, and where the PDF is. True when the books stay marked.
 bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion);
 
 // The certificates ("V_MV_BONOS_CONSTANCIA") of the printed books of the range, any

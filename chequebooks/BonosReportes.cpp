@@ -1,6 +1,7 @@
 #include "chequebooks/BonosReportes.h"
 #include "chequebooks/Bonos.h"
 #include "platform/Ado.h"
+#include "platform/Moneda.h"
 #include "platform/ui/Ean13.h"
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Vb.h"
@@ -34,14 +35,16 @@ struct Libro {
 };
 
 // An amount as a Spanish-speaking clerk reads it: thousands by ".", cents by "," ("1.000,00").
+// The cents come from the amount's own decimal digits, so no stored amount overflows.
 QString Importe(double v)
 {
-    const qlonglong centavos = qRound64(std::abs(v) * 100);
-    QString entero = QString::number(centavos / 100);
-    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
-        entero.insert(i, QLatin1Char('.'));
-    return QLatin1String(v < 0 && centavos > 0 ? "-" : "") + entero + QLatin1Char(',')
-        + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    if (!std::isfinite(v))
+        return QStringLiteral("(importe inválido)");
+    const QString texto = QString::number(std::abs(v), 'f', 2);
+    const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+    const bool cero = texto == QLatin1String("0.00");
+    return QLatin1String(v < 0 && !cero ? "-" : "") + plat::AgruparMiles(texto.left(punto)) + QLatin1Char(',')
+        + texto.mid(punto + 1);
 }
 
 QString Fecha(const QDate& d)

@@ -319,16 +319,20 @@ void frmV_MV_BONOS::CampoValida(int Index)
             }
             txtFields[0]->setText(bonos::FormatoLibro(id));
         } else if (campo == QLatin1String("DESDE")) {
-            if (gUtil().ValorEntero(texto) == 0 && bGrabando)
-                return Error(QStringLiteral("Debe informar el Número Desde"));
+            if (const QString m = bonos::ValidarDesde(texto, bGrabando); !m.isEmpty())
+                return Error(m);
             CalcularRango(campo);
         } else if (campo == QLatin1String("UNITARIO")) {
             if (texto.isEmpty())
                 return Error(QStringLiteral("Debe informar el Precio Unitario"));
+            if (const QString m = bonos::ValidarImporte(texto, QStringLiteral("El Precio Unitario")); !m.isEmpty())
+                return Error(m);
             CalcularRango(campo);
         } else if (campo == QLatin1String("TOTAL")) {
             if (texto.isEmpty())
                 return Error(QStringLiteral("Debe informar el Total"));
+            if (const QString m = bonos::ValidarImporte(texto, QStringLiteral("El Total")); !m.isEmpty())
+                return Error(m);
             QString cuenta = Texto(QStringLiteral("CUENTA"));
             if (const auto aviso = bonos::CreditoExcedido(cuenta, texto))
                 plat::MsgBox(*aviso, mb::OKOnly + mb::Information, bonos::msg::TituloCredito);
@@ -358,6 +362,9 @@ void frmV_MV_BONOS::CampoValida(int Index)
         } else if (campo == QLatin1String("FECHACARGA")) {
             const QString m = bonos::ValidarFechaCarga(texto);
             if (!m.isEmpty())
+                return Error(m);
+        } else if (campo == QLatin1String("DIASVENCIMIENTO")) {
+            if (const QString m = bonos::ValidarDiasVencimiento(texto); !m.isEmpty())
                 return Error(m);
         }
     }};
@@ -453,9 +460,10 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
                              mb::OKOnly + mb::Information, QStringLiteral("Atencion"));
                 return;
             }
-            // Only a stored book in force can be voided.
+            // Only a stored book in force can be voided, and not while a new one is entered.
             if (bNuevo || !lEsModificacion) {
-                plat::MsgBox(bonos::msg::NoExiste, mb::OKOnly + mb::Information, bonos::msg::TituloCampo);
+                plat::MsgBox(bNuevo ? bonos::msg::NuevoSinGrabar : bonos::msg::NoExiste, mb::OKOnly + mb::Information,
+                             bonos::msg::TituloCampo);
                 return;
             }
             if (!lblanulada->isHidden()) {
@@ -498,9 +506,9 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
         } else if (comando == QLatin1String("REPORTE")) {
             if (MostrarTecleado())
                 return;
-            // A book still being entered is not stored: nothing to print.
+            // A book still being entered is stored or cancelled before any book is printed.
             if (bNuevo) {
-                plat::MsgBox(bonos::msg::NoExiste, mb::OKOnly + mb::Information, bonos::msg::TituloImpreso);
+                plat::MsgBox(bonos::msg::NuevoSinGrabar, mb::OKOnly + mb::Information, bonos::msg::TituloImpreso);
                 return;
             }
             const long long n = libroEnPantalla_;

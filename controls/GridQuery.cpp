@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 
 namespace controls {
@@ -40,6 +41,55 @@ bool keyword(QStringView w)
     return false;
 }
 
+// Words after a table that are no alias of it.
+bool noAlias(QStringView w)
+{
+    static const char* const list[] = {"OPTION", "FOR", "WINDOW", "NATURAL", "USING", "APPLY", "PIVOT", "UNPIVOT",
+                                       "TABLESAMPLE", "OFFSET", "FETCH"};
+    for (const char* k : list)
+        if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Whether token i stands inside a subquery (a parenthesis that opens with SELECT).
+bool enSubconsulta(const Tokens& k, int i)
+{
+    for (int p = k.t[size_t(i)].parent; p >= 0; p = k.t[size_t(p)].parent)
+        if (k.is(p + 1, Kind::Word) && k.tx(p + 1).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Whether the select list (between two positions) aggregates the whole result: an
+// aggregate call or a window (OVER) outside any subquery. MIN and MAX with more than
+// one argument are the store's scalar functions.
+bool agregaTodo(const Tokens& k, int ini, int fin)
+{
+    static const char* const funciones[] = {"COUNT", "COUNT_BIG", "SUM", "AVG", "MIN", "MAX", "STDEV", "STDEVP",
+                                            "VAR", "VARP", "GROUP_CONCAT", "STRING_AGG", "TOTAL", "CHECKSUM_AGG"};
+    for (int i = 0; i < k.size(); ++i) {
+        if (k.t[size_t(i)].pos < ini || k.t[size_t(i)].pos >= fin || !k.is(i, Kind::Word) || !k.is(i + 1, Kind::LParen)
+            || k.is(i - 1, Kind::Dot) || enSubconsulta(k, i))
+            continue;
+        const QStringView w = k.tx(i);
+        if (w.compare(QLatin1String("OVER"), Qt::CaseInsensitive) == 0)
+            return true;
+        for (const char* f : funciones) {
+            if (w.compare(QLatin1String(f), Qt::CaseInsensitive) != 0)
+                continue;
+            const bool minMax = w.compare(QLatin1String("MIN"), Qt::CaseInsensitive) == 0
+                || w.compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0;
+            bool escalar = false;
+            for (int c = i + 2; minMax && c < k.t[size_t(i + 1)].match && c < k.size(); ++c)
+                escalar = escalar || (k.is(c, Kind::Comma) && k.t[size_t(c)].parent == i + 1);
+            if (!escalar)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString sinBlancos(QString s)
 {
     s.remove(QLatin1Char(' '));
@@ -49,9 +99,11 @@ QString sinBlancos(QString s)
 QString conCorchetes(const QString& nombre)
 {
     QString n = nombre.trimmed();
+    if (n.startsWith(QLatin1Char('[')))
+        return n;
     if (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')) && n.size() >= 2)
-        n = n.mid(1, n.size() - 2);
-    return n.startsWith(QLatin1Char('[')) ? n : QLatin1Char('[') + n + QLatin1Char(']');
+        n = n.mid(1, n.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return EntreCorchetes(n);
 }
 
 // ORDER BY terms of an order text (after its ORDER BY), each trimmed.
@@ -76,6 +128,65 @@ QStringList terminosOrden(const QString& ob)
     return terms;
 }
 
+// The items of a select list, each without its alias; empty for "*" or "t.*".
+QStringList expresionesLista(const QString& lista)
+{
+    QStringList out;
+    for (const QString& item : ItemsLista(lista)) {
+        const Tokens k(item);
+        const int last = k.size() - 1;
+        if (last >= 0 && k.op(last, "*"))
+            out << QString();
+        else if (last >= 2 && k.word(last - 1, "AS") && k.name(last))
+            out << item.left(k.t[size_t(last - 1)].pos).trimmed();
+        else
+            out << item.trimmed();
+    }
+    return out;
+}
+
+// The terms of an order text, each as the positions of its expression (without its
+// direction) in the text.
+struct TerminoPos {
+    int ini = 0, fin = 0;
+};
+std::vector<TerminoPos> posicionesOrden(const Tokens& k)
+{
+    std::vector<TerminoPos> out;
+    int desde = -1;
+    auto cerrar = [&](int hasta) {   // tokens [desde, hasta)
+        int h = hasta;
+        if (h > desde && (k.word(h - 1, "ASC", false) || k.word(h - 1, "DESC", false)))
+            --h;
+        if (h > desde)
+            out.push_back({k.t[size_t(desde)].pos, k.end(h - 1)});
+    };
+    for (int i = 0; i < k.size(); ++i) {
+        if (desde < 0) {
+            if (k.word(i, "BY"))
+                desde = i + 1;
+            continue;
+        }
+        if (k.is(i, Kind::Comma) && k.t[size_t(i)].depth == 0) {
+            cerrar(i);
+            desde = i + 1;
+        }
+    }
+    if (desde >= 0)
+        cerrar(k.size());
+    return out;
+}
+
+// An order term without its ASC or DESC.
+QString sinDireccion(const QString& termino)
+{
+    const Tokens k(termino);
+    const int last = k.size() - 1;
+    if (last > 0 && (k.word(last, "ASC") || k.word(last, "DESC")))
+        return termino.left(k.t[size_t(last)].pos).trimmed();
+    return termino.trimmed();
+}
+
 // The terms with every direction turned round (a term without one becomes DESC).
 QString invertirOrden(const QString& ob)
 {
@@ -91,19 +202,6 @@ QString invertirOrden(const QString& ob)
             out << term + QStringLiteral(" DESC");
     }
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
-}
-
-QString literalFecha(const QDate& d, DialectoGrid dialecto)
-{
-    switch (dialecto) {
-    case DialectoGrid::SqlServer:
-        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('\'');
-    case DialectoGrid::Sqlite:
-        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
-    case DialectoGrid::Oracle:
-        return QStringLiteral("TO_DATE('") + d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')");
-    }
-    return {};
 }
 
 // The statement with the condition added to its WHERE (both parenthesised), or a
@@ -135,12 +233,27 @@ QString UltimoNombre(const QString& texto)
         if (i % 2 == 0 ? !k.name(i) : !k.is(i, Kind::Dot))
             return {};
     QString n = k.tx(k.size() - 1).toString();
-    if (k.is(k.size() - 1, Kind::QName))
-        n = n.mid(1, n.size() - 2);
+    if (k.is(k.size() - 1, Kind::QName)) {
+        const QString cierre = n.startsWith(QLatin1Char('[')) ? QStringLiteral("]") : QStringLiteral("\"");
+        n = n.mid(1, n.size() - 2).replace(cierre + cierre, cierre);
+    }
     return n;
 }
 
 QString InvertirOrden(const QString& ob) { return invertirOrden(ob); }
+
+QString SinDireccion(const QString& termino) { return sinDireccion(termino); }
+
+QString ConTerminos(const QString& ob, const QStringList& terminos)
+{
+    const Tokens k(ob);
+    const QString lista =
+        terminos.isEmpty() ? QString() : QLatin1Char(' ') + terminos.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    for (int i = 0; i < k.size(); ++i)
+        if (k.word(i, "BY"))
+            return ob.left(k.end(i)) + lista;
+    return terminos.isEmpty() ? QString() : QStringLiteral(" Order by") + lista;
+}
 
 bool TerminosBusqueda(const QString& ob, const QString& clave, std::vector<TerminoBusqueda>& out)
 {
@@ -231,6 +344,23 @@ PartesSql AnalizarSql(const QString& sql)
         p.tabla += QLatin1Char('.');
         j += 2;
     }
+    if (k.name(j)) {
+        // The alias after the table (with or without AS); a hint or a clause is none.
+        int a = k.word(j + 1, "AS") ? j + 2 : j + 1;
+        const bool esAlias = k.is(a, Kind::QName)
+            || (k.is(a, Kind::Word) && !plat::sql::hasFlag(k.t[size_t(a)].kw, plat::sql::KwReserved)
+                && !noAlias(k.tx(a)));
+        p.origen = sql.mid(k.t[size_t(i + 1)].pos, k.end(esAlias ? a : j) - k.t[size_t(i + 1)].pos);
+        if (esAlias)
+            p.alias = k.tx(a).toString();
+        p.nombreTabla = k.tx(j).toString();
+        const QString propio = textos::UltimoNombre(p.nombreTabla);
+        for (int m = 0; m + 1 < n && !propio.isEmpty(); ++m)
+            if (k.name(m) && k.is(m + 1, Kind::Dot) && !k.is(m - 1, Kind::Dot) && (m < i + 1 || m > j)
+                && textos::UltimoNombre(k.tx(m).toString()).compare(propio, Qt::CaseInsensitive) == 0)
+                p.nombraTabla = true;
+    }
+    p.agregado = agregaTodo(k, p.listaIni, p.listaFin);
     int finWhere = -1;
     for (int m = i + 1; m < n; ++m) {
         if (k.t[size_t(m)].depth != 0)
@@ -248,6 +378,8 @@ PartesSql AnalizarSql(const QString& sql)
         }
         if (k.word(m, "GROUP") && k.word(m + 1, "BY"))
             p.groupBy = true;
+        if (k.word(m, "HAVING"))
+            p.agregado = true;
         if (k.word(m, "UNION") || k.word(m, "EXCEPT") || k.word(m, "INTERSECT"))
             p.conjunto = true;
         if (k.word(m, "ORDER") && k.word(m + 1, "BY") && p.orderPos < 0) {
@@ -281,6 +413,12 @@ QStringList ItemsLista(const QString& lista)
     items << lista.mid(start).trimmed();
     items.removeAll(QString());
     return items;
+}
+
+QString EntreCorchetes(const QString& nombre)
+{
+    QString n = nombre;
+    return QLatin1Char('[') + n.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
 QString NombreNormal(const QString& nombre)
@@ -323,23 +461,35 @@ void GridQuery::ParsearAlias()
 
 QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 {
-    for (const AliasGrid& a : TablaAlias) {
-        if (a.Alias.isEmpty())
-            continue;
-        if (equivalencia) {
-            if (a.Expresion.compare(campo, Qt::CaseInsensitive) == 0)
-                return a.Alias;
-        } else if (sinBlancos(a.Alias).trimmed().compare(sinBlancos(campo).trimmed(), Qt::CaseInsensitive) == 0) {
-            return a.Expresion;
-        }
-    }
+    if (!equivalencia)
+        return expresionDeAlias(campo, 0);
+    for (const AliasGrid& a : TablaAlias)
+        if (!a.Alias.isEmpty() && a.Expresion.compare(campo, Qt::CaseInsensitive) == 0)
+            return a.Alias;
     return campo;
+}
+
+QString GridQuery::expresionDeAlias(const QString& campo, int vez) const
+{
+    QString hallada = campo;
+    for (const AliasGrid& a : TablaAlias) {
+        if (a.Alias.isEmpty()
+            || sinBlancos(a.Alias).trimmed().compare(sinBlancos(campo).trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        hallada = a.Expresion;
+        if (vez-- == 0)
+            break;
+    }
+    return hallada;
 }
 
 QString GridQuery::AplicarAlias(const QString& lista) const
 {
     QStringList out;
+    // A caption given twice takes each time the next of its expressions.
+    QHash<QString, int> veces;
     for (const QString& item : ItemsLista(lista)) {
+        QSet<QString> usados;
         const Tokens k(item);
         int fin = k.size();
         if (fin >= 3 && k.word(fin - 2, "AS") && k.name(fin - 1))
@@ -352,14 +502,18 @@ QString GridQuery::AplicarAlias(const QString& lista) const
             if (k.is(i, Kind::Word) && keyword(k.tx(i)))
                 continue;
             const QString nombre = conCorchetes(k.tx(i).toString());
-            const QString expr = EquiCampo(nombre, false);
+            const QString clave = NombreNormal(nombre);
+            const QString expr = expresionDeAlias(nombre, veces.value(clave));
             if (expr == nombre)
                 continue;
+            usados.insert(clave);
             nuevo.replace(k.t[size_t(i)].pos, k.t[size_t(i)].len, expr);
             cambiado = true;
         }
         if (cambiado && k.size() == 1)
             nuevo = nuevo + QStringLiteral(" as ") + conCorchetes(item);
+        for (const QString& u : usados)
+            ++veces[u];
         out << nuevo;
     }
     return out.join(QStringLiteral(", "));
@@ -367,13 +521,70 @@ QString GridQuery::AplicarAlias(const QString& lista) const
 
 QString GridQuery::TablaSQL() const { return AnalizarSql(SQL).tabla.trimmed(); }
 
+QString GridQuery::OrigenSQL() const
+{
+    const PartesSql p = AnalizarSql(SQL);
+    return p.origen.isEmpty() ? p.tabla : p.origen;
+}
+
+QString GridQuery::Derivada() const
+{
+    const PartesSql p = AnalizarSql(SQL);
+    if (!p.alias.isEmpty())
+        return p.alias;
+    if (p.nombraTabla)
+        return p.nombreTabla;
+    return QStringLiteral("Paginacion");
+}
+
+QString GridQuery::OrdenDelHost(bool* resuelto) const
+{
+    if (resuelto)
+        *resuelto = true;
+    const PartesSql p = AnalizarSql(SQL);
+    if (p.orderPos < 0)
+        return {};
+    QString ob = SQL.mid(p.orderPos);
+    const QStringList items = expresionesLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni));
+    const Tokens k(ob);
+    const std::vector<TerminoPos> terms = posicionesOrden(k);
+    // Each term is one token when it can name an alias or a position.
+    for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
+        const Tokens t(ob.mid(it->ini, it->fin - it->ini));
+        if (t.size() != 1)
+            continue;
+        QString por;
+        if (t.is(0, Kind::Number)) {
+            bool entero = false;
+            const int n = t.tx(0).toInt(&entero);
+            if (entero && n >= 1 && n <= items.size() && !items[n - 1].isEmpty())
+                por = items[n - 1];
+            else if (resuelto)
+                *resuelto = false;
+        } else if (t.is(0, Kind::QName) || (t.is(0, Kind::Word) && !keyword(t.tx(0)))) {
+            const QString nombre = conCorchetes(t.tx(0).toString());
+            const QString e = EquiCampo(nombre, false);
+            if (e != nombre)
+                por = e;
+        }
+        if (!por.isEmpty())
+            ob.replace(it->ini, it->fin - it->ini, por);
+    }
+    return ob;
+}
+
 bool GridQuery::EsExec() const { return AnalizarSql(SQL).exec; }
 
 bool GridQuery::Paginable() const
 {
     const PartesSql p = AnalizarSql(SQL);
-    return p.select && !p.join && !p.groupBy && !p.distinct && !p.conjunto && !p.top && !p.variasTablas
-        && !p.tabla.isEmpty();
+    if (!p.select || p.join || p.groupBy || p.distinct || p.conjunto || p.top || p.variasTablas || p.agregado
+        || p.tabla.isEmpty())
+        return false;
+    // An order by a position the list cannot resolve is run as written, on one page.
+    bool resuelto = true;
+    OrdenDelHost(&resuelto);
+    return resuelto;
 }
 
 QString GridQuery::Clave()
@@ -415,14 +626,14 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
-        const QString& n = f.nombre;
-        combo << n;
-        tieneId = tieneId || NombreNormal(n) == QLatin1String("id");
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        combo << f.nombre;
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
-        const bool esAlias = EquiCampo(conCorchetes(n), false) != conCorchetes(n);
+        const bool esAlias = EquiCampo(EntreCorchetes(f.nombre), false) != EntreCorchetes(f.nombre);
         if (EsTipoFecha(f.tipo)) {
             ColumnasFecha += QLatin1Char('|') + QString::number(pos) + QLatin1Char('|');
-            nombresFecha.insert(NombreNormal(n));
+            nombresFecha.insert(NombreNormal(f.nombre));
             CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
             Campos += (Campos.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
                 + n + QStringLiteral("],") + fmt + QStringLiteral(") AS [") + n + QLatin1Char(']');
@@ -458,11 +669,11 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
-        const QString& n = f.nombre;
-        tieneId = tieneId || NombreNormal(n) == QLatin1String("id");
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
         if (EsTipoFecha(f.tipo)) {
-            nombresFecha.insert(NombreNormal(n));
+            nombresFecha.insert(NombreNormal(f.nombre));
             CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
             Campos += (Campos.isEmpty() ? QStringLiteral("convert(nvarchar,[") : QStringLiteral(",convert(nvarchar,["))
                 + n + QStringLiteral("],") + fmt + QStringLiteral(") as [") + n + QLatin1Char(']');
@@ -521,10 +732,10 @@ void GridQuery::ArmarOrderBy(const QString& caption)
         if (p.orderPos < 0)
             OrderBy.clear();
         else
-            OrderBy = QLatin1Char(' ') + SQL.mid(p.orderPos);
+            OrderBy = QLatin1Char(' ') + OrdenDelHost();
         return;
     }
-    const QString e = EquiCampo(QLatin1Char('[') + caption + QLatin1Char(']'), false);
+    const QString e = EquiCampo(EntreCorchetes(caption), false);
     const QString d = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
     if (Order == 1 || OrderBy.trimmed().isEmpty()) {
         OrderBy = QStringLiteral(" Order by ") + e + d;
@@ -538,6 +749,15 @@ void GridQuery::ArmarOrderBy(const QString& caption)
                               QStringLiteral(" ") + e + QStringLiteral(" Desc "), QStringLiteral(" ") + e + QStringLiteral(" Desc")};
     for (const QString& q : quitar)
         OrderBy = vb::Replace(OrderBy, q, QString());
+    // A term written otherwise for the same column (the host's own "Codigo") goes as
+    // well: the column is named once.
+    const QStringList terms = terminosOrden(OrderBy);
+    QStringList quedan;
+    for (const QString& t : terms)
+        if (NombreNormal(sinDireccion(t)) != NombreNormal(e))
+            quedan << t;
+    if (quedan.size() != terms.size())
+        OrderBy = textos::ConTerminos(OrderBy, quedan);
     OrderBy += (OrderBy.trimmed().compare(QLatin1String("Order by"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" ")
                                                                                                : QStringLiteral(", "))
         + e + d;
@@ -557,15 +777,33 @@ QString GridQuery::OrderByConClave(bool exterior)
         if (std::none_of(terms.begin(), terms.end(), [&](const QString& t) { return EsTerminoClave(t, k); }))
             ob += QStringLiteral(", ") + k;
     }
-    if (!exterior || nombresFecha.isEmpty())
+    if (!exterior)
         return ob;
+    // Outside, a bare name would be the page's column of that caption, which may show
+    // other values (a date or amount turned to text, an expression under a column's
+    // name): names the page's list re-labels are read from the derived table.
+    QSet<QString> relabel;
+    for (const QString& item : ItemsLista(ListaPagina())) {
+        const Tokens k(item);
+        const int last = k.size() - 1;
+        if (last < 2 || !k.word(last - 1, "AS") || !k.name(last))
+            continue;
+        const QString expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
+        const QString nombre = textos::UltimoNombre(k.tx(last).toString());
+        if (textos::UltimoNombre(expr).compare(nombre, Qt::CaseInsensitive) != 0)
+            relabel.insert(NombreNormal(nombre));
+    }
+    if (relabel.isEmpty())
+        return ob;
+    const QString prefijo = Derivada() + QLatin1Char('.');
     const Tokens t(ob);
     for (int i = t.size() - 1; i >= 0; --i) {
-        if (!t.name(i) || t.t[size_t(i)].depth != 0 || t.is(i - 1, Kind::Dot) || t.is(i + 1, Kind::Dot)
-            || t.is(i + 1, Kind::LParen) || (t.is(i, Kind::Word) && keyword(t.tx(i))))
+        if (!t.name(i) || t.is(i - 1, Kind::Dot) || t.is(i + 1, Kind::Dot) || t.is(i + 1, Kind::LParen)
+            || (t.is(i, Kind::Word) && keyword(t.tx(i))) || t.word(i - 1, "AS", false)
+            || t.word(i - 1, "COLLATE", false) || enSubconsulta(t, i))
             continue;
-        if (nombresFecha.contains(NombreNormal(t.tx(i).toString())))
-            ob.insert(t.t[size_t(i)].pos, QStringLiteral("Paginacion."));
+        if (relabel.contains(NombreNormal(textos::UltimoNombre(t.tx(i).toString()))))
+            ob.insert(t.t[size_t(i)].pos, prefijo);
     }
     return ob;
 }
@@ -575,7 +813,7 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     if (!Paginable())
         return {};
     const PartesSql p = AnalizarSql(SQL);
-    const QString tabla = p.tabla;
+    const QString tabla = OrigenSQL();
     const QString k = Clave();
     const long s = std::max(PageSize, 1L);
     const long offset = std::max(0L, (pagina - 1) * s);
@@ -589,14 +827,15 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
         return QStringLiteral(" FROM (SELECT TOP ") + QString::number(s) + QStringLiteral(" *  FROM ") + tabla
             + QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(offset)
             + QLatin1Char(' ') + k + QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ')
-            + ob + QStringLiteral(") ") + extra + QLatin1Char(' ') + ob + QStringLiteral(") AS Paginacion ");
+            + ob + QStringLiteral(") ") + extra + QLatin1Char(' ') + ob + QStringLiteral(") AS ") + Derivada()
+            + QLatin1Char(' ');
     case DialectoGrid::Oracle:
         return QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QStringLiteral(" WHERE ROWNUM<=") + QString::number(s)
             + QStringLiteral(" AND ") + k + QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM ") + tabla
             + QLatin1Char(' ') + ClausulaWhere
             + (ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
             + QStringLiteral(" ROWNUM<=") + QString::number(offset) + QLatin1Char(' ') + ob + QStringLiteral(") ") + extra
-            + QLatin1Char(' ') + ob + QStringLiteral(")  Paginacion ");
+            + QLatin1Char(' ') + ob + QStringLiteral(")  ") + Derivada() + QLatin1Char(' ');
     case DialectoGrid::Sqlite:
         break;
     }
@@ -643,7 +882,7 @@ QString GridQuery::SentenciaConteo(const QString& consulta)
     if (!p.select)
         return {};
     const QString cuerpo = consulta.left(p.finCuerpo);
-    if (p.distinct || p.groupBy || p.conjunto || p.top)
+    if (p.distinct || p.groupBy || p.conjunto || p.top || p.agregado)
         return QStringLiteral("SELECT COUNT(*) FROM (") + cuerpo + QStringLiteral(") Conteo");
     return cuerpo.left(p.listaIni) + QStringLiteral("COUNT(*) ") + cuerpo.mid(p.listaFin);
 }
@@ -654,47 +893,5 @@ long GridQuery::Paginas(long total, long pageSize)
         return 1;
     return (total + pageSize - 1) / pageSize;
 }
-
-// ---------------------------------------------------------------------------------
-// Search
-
-QString GridQuery::CondicionColumna(const QString& e, const QString& t, bool fecha, DialectoGrid dialecto)
-{
-    if (!fecha) {
-        // The whole text is searched: a CONVERT without a length would cut it at 30.
-        const QString conv = dialecto == DialectoGrid::Oracle ? QStringLiteral(" CONVERT(NVARCHAR,")
-                                                               : QStringLiteral(" CONVERT(NVARCHAR(MAX),");
-        return conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t) + QStringLiteral("%'");
-    }
-    const QDateTime d = vb::ParseDate(t.trimmed());
-    if (!d.isValid())
-        return {};
-    // The whole day, so dates that carry a time match too.
-    return QStringLiteral(" (") + e + QStringLiteral(" >= ") + literalFecha(d.date(), dialecto) + QStringLiteral(" AND ")
-        + e + QStringLiteral(" < ") + literalFecha(d.date().addDays(1), dialecto) + QLatin1Char(')');
-}
-
-QString GridQuery::CondicionTodos(const QStringList& expresiones, const QList<bool>& fechas, const QString& t,
-                                  DialectoGrid dialecto)
-{
-    QStringList terms;
-    for (int i = 0; i < expresiones.size(); ++i) {
-        const QString c = CondicionColumna(expresiones[i], t, i < fechas.size() && fechas[i], dialecto);
-        if (!c.isEmpty())
-            terms << c;
-    }
-    if (terms.isEmpty())
-        return {};
-    return QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(") ");
-}
-
-void GridQuery::AgregarFiltro(const QString& condicion)
-{
-    if (condicion.trimmed().isEmpty())
-        return;
-    FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
-}
-
-bool GridQuery::EsCampoFecha(const QString& nombre) const { return nombresFecha.contains(NombreNormal(nombre)); }
 
 } // namespace controls

@@ -45,6 +45,11 @@ struct PartesSql {
     int listaIni = -1, listaFin = -1;   // the select list
     int fromPos = -1;
     QString tabla;              // the table after FROM (dotted parts kept)
+    QString origen;             // the table and the alias the statement gives it, as written
+    QString alias;              // that alias as written; empty without one
+    QString nombreTabla;        // the last part of the table's name as written
+    bool nombraTabla = false;   // some name is qualified with the table's own name
+    bool agregado = false;      // an aggregate or window over the whole result, or HAVING
     int wherePos = -1;          // the WHERE keyword
     int condIni = -1, condFin = -1;     // the condition after it
     int orderPos = -1;          // the ORDER keyword of ORDER BY
@@ -58,6 +63,9 @@ QStringList ItemsLista(const QString& lista);
 // An ORDER BY term (with or without ASC/DESC) that is the key column: a name, dotted
 // or not, whose last part is the key's, brackets and case aside.
 bool EsTerminoClave(const QString& termino, const QString& clave);
+
+// A field name between brackets, each "]" in it doubled.
+QString EntreCorchetes(const QString& nombre);
 
 // Brackets removed, blanks removed, lower-cased: how names are compared.
 QString NombreNormal(const QString& nombre);
@@ -93,6 +101,16 @@ public:
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
+    // The table with the alias the statement gives it: what the page's inner reads
+    // select from, so the statement's qualified names hold there.
+    QString OrigenSQL() const;
+    // The name of the page's derived table: the statement's alias, or its table's name
+    // when the statement qualifies names with it, else "Paginacion".
+    QString Derivada() const;
+    // The statement's ORDER BY (from its ORDER keyword) with every term that names a
+    // select-list alias or a position replaced by the expression it stands for, as
+    // the statement itself reads it; resuelto false when a position cannot be.
+    QString OrdenDelHost(bool* resuelto = nullptr) const;
     // A statement the paging clause can be built on (one table, no grouping,
     // DISTINCT, set operator or procedure call).
     bool Paginable() const;
@@ -117,8 +135,10 @@ public:
     // Sort on the column with this caption (OrdenSent 1 / 2), the host's order (0),
     // or none (3).
     void ArmarOrderBy(const QString& caption);
-    // OrderBy with the key as the last tie-breaker; `exterior` qualifies date
-    // columns with the derived table so they sort as dates, not as their text.
+    // OrderBy with the key as the last tie-breaker; `exterior` qualifies with the
+    // derived table the names the page's list re-labels (a date or amount turned to
+    // text, an expression under a column's name), so the page sorts on the values the
+    // rows were chosen by.
     QString OrderByConClave(bool exterior);
     // The paged FROM clause of a page (1-based): empty when the statement cannot be
     // paged. total: the records counted (used by the embedded store's form).
@@ -189,6 +209,9 @@ public:
 
 private:
     QString filtroEntre() const;
+    // The expression of the vez-th alias of that name (0 the first; the last one when
+    // fewer), or the name itself when it is no alias.
+    QString expresionDeAlias(const QString& campo, int vez) const;
     // The embedded store's paged FROM clause.
     QString fromAlmacen(long pagina, long total);
     QString fromOffset(long pagina, long total, bool invertible);

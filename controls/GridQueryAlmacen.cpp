@@ -151,7 +151,7 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
                         + QString::number(i);
             return {PasoAlmacen::Nulos,
                     {QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                     + AnalizarSql(SQL).tabla + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla},
+                     + OrigenSQL() + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla},
                     0, 0};
         }
     }
@@ -169,7 +169,7 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
         paso.saltar = total - offset - paso.tomar;
         orden = InvertirOrden(ob);
     }
-    paso.sentencias << QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + AnalizarSql(SQL).tabla
+    paso.sentencias << QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + OrigenSQL()
             + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden;
     return paso;
 }
@@ -225,9 +225,9 @@ QString GridQuery::fromOffset(long pagina, long total, bool invertible)
         salto = total - offset - limite;
         orden = InvertirOrden(orden);
     }
-    return QStringLiteral(" FROM (SELECT * FROM ") + AnalizarSql(SQL).tabla + QLatin1Char(' ') + ClausulaWhere
+    return QStringLiteral(" FROM (SELECT * FROM ") + OrigenSQL() + QLatin1Char(' ') + ClausulaWhere
         + QLatin1Char(' ') + orden + QStringLiteral(" LIMIT ") + QString::number(limite) + QStringLiteral(" OFFSET ")
-        + QString::number(salto) + QStringLiteral(") AS Paginacion ");
+        + QString::number(salto) + QStringLiteral(") AS ") + Derivada() + QLatin1Char(' ');
 }
 
 QString GridQuery::fromClaves() const
@@ -235,8 +235,8 @@ QString GridQuery::fromClaves() const
     const QString cond = plan_.claves.isEmpty()
         ? QStringLiteral("1 = 0")
         : PrimaryKey + QStringLiteral(" IN (") + plan_.claves.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral(" FROM (SELECT * FROM ") + AnalizarSql(SQL).tabla + QStringLiteral(" WHERE ") + cond
-        + QStringLiteral(") AS Paginacion ");
+    return QStringLiteral(" FROM (SELECT * FROM ") + OrigenSQL() + QStringLiteral(" WHERE ") + cond
+        + QStringLiteral(") AS ") + Derivada() + QLatin1Char(' ');
 }
 
 // The keys of the rows after (or before) the edge row, in the order, up to a page of
@@ -250,7 +250,7 @@ GridQuery::PasoAlmacen GridQuery::pasoBuscar()
 {
     std::vector<TerminoBusqueda> terms;
     const QString ob = OrderByConClave(false);
-    const QString tabla = AnalizarSql(SQL).tabla;
+    const QString tabla = OrigenSQL();
     const QString k = Clave();
     const long s = std::max(PageSize, 1L);
     if (!TerminosBusqueda(ob, k, terms) || size_t(plan_.nulos.size()) != terms.size()) {

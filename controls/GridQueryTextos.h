@@ -9,6 +9,12 @@ namespace controls::textos {
 // off; empty when the text is anything else.
 QString UltimoNombre(const QString& texto);
 
+// An order term without its ASC or DESC, trimmed.
+QString SinDireccion(const QString& termino);
+
+// An order text with only these terms, its own ORDER BY words kept.
+QString ConTerminos(const QString& ob, const QStringList& terminos);
+
 // An order text with every direction turned round (a term without one becomes DESC).
 QString InvertirOrden(const QString& ob);
 

@@ -4,16 +4,17 @@
 #include "controls/GridQuery.h"
 #include "data/DataGlobals.h"
 #include "platform/Ado.h"
+#include "platform/ArchivoEntero.h"
 #include "platform/ui/Desktop.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
 #include "platform/XlsxWorkbook.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -33,6 +34,7 @@ constexpr uint32_t kBlanco = 0xFFFFFF;
 constexpr uint32_t kGris = 0xC0C0C0;     // colour index 15
 
 QString gArchivoLibro;     // where AbrirExcel's workbook is written
+bool gNombreLibre = false;   // that name, when taken, is left alone for a fresh one (else replaced)
 bool gOcupado = false;
 int gIntervaloMs = 50;
 
@@ -186,19 +188,16 @@ void Avisar(const QString& texto, int icono, const QString& titulo)
     plat::MsgBox(texto, mb::OKOnly + icono, titulo);
 }
 
-// A temporary workbook the desktop application opens; it stays for that application.
-QString ArchivoTemporal()
+// The workbook handed to the desktop application: a name in the user's own export folder,
+// where it stays for that application (a fresh one is taken at the end if it is in use).
+// Empty, with the reason in `error`, when that folder cannot be had.
+QString ArchivoParaAbrir(QString& error)
 {
-    const QString carpeta = QDir::tempPath();
-    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
-        return {};   // never the working folder
-    QTemporaryFile f(QDir(carpeta).filePath(QStringLiteral("Exportacion_XXXXXX.xlsx")));
-    f.setAutoRemove(false);
-    if (!f.open())
+    const QString carpeta = plat::CarpetaPropia(QStringLiteral("Exportaciones"), &error);
+    if (carpeta.isEmpty())
         return {};
-    const QString ruta = f.fileName();
-    f.close();
-    return ruta;
+    return QDir(carpeta).filePath(QStringLiteral("Exportacion_%1.xlsx")
+                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));
 }
 
 struct Ocupado {
@@ -228,6 +227,7 @@ void ReiniciarExportacionExcel()
     SubtituloExcel.clear();
     FilaExcel = 1;
     gArchivoLibro.clear();
+    gNombreLibre = false;
     gOcupado = false;
     gIntervaloMs = 50;
 }
@@ -244,7 +244,9 @@ int AbrirExcel(int& Hojas)
 {
     if (Hojas == 0)
         Hojas = 2;
-    AppExcel = std::make_unique<plat::XlsxWorkbook>(gArchivoLibro, true);
+    using Nombre = plat::ArchivoEntero::Nombre;
+    AppExcel = std::make_unique<plat::XlsxWorkbook>(gArchivoLibro, true, QString(),
+                                                    gNombreLibre ? Nombre::Libre : Nombre::Reemplazar);
     for (int i = 1; i <= Hojas; ++i)
         AppExcel->addSheet(QStringLiteral("Hoja%1").arg(i));
     return 0;
@@ -339,17 +341,17 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
         Anchos << std::max<long>(f.DefinedSize, 500);
     }
 
-    gArchivoLibro = guardar ? Archivo : ArchivoTemporal();
+    QString motivo;
+    gArchivoLibro = guardar ? Archivo : ArchivoParaAbrir(motivo);
+    gNombreLibre = !guardar;
     int hojas = 0;
     if (!gArchivoLibro.isEmpty())
         AbrirExcel(hojas);
     if (!AppExcel || !AppExcel->isOpen() || !AppExcel->error().isEmpty()) {
         Avisar(QStringLiteral("No se pudo crear el libro de Excel.") + vb::CRLF
-                   + (AppExcel ? AppExcel->error() : QString()),
+                   + (AppExcel ? AppExcel->error() : motivo),
                mb::Critical, QStringLiteral("Aviso al Operador!!!"));
         AppExcel.reset();
-        if (!guardar && !gArchivoLibro.isEmpty())
-            QFile::remove(gArchivoLibro);
         return;
     }
     plat::XlsxWorkbook& libro = *AppExcel;
@@ -430,6 +432,7 @@ void ExportarExcel(QString& SQL, bool Mostrar, const QString& Titulo, const QStr
 
     const bool grabado = libro.close();
     const QString error = libro.error();
+    gArchivoLibro = libro.path();
     AppExcel.reset();
     if (!grabado) {
         Avisar(QStringLiteral("No se pudo grabar el libro de Excel ") + gArchivoLibro + vb::CRLF + error,

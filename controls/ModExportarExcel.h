@@ -2,8 +2,9 @@
 // Export of any SELECT to a spreadsheet workbook (.xlsx): an optional title block, a
 // blue header row, one row per record with formats by field kind and alternate grey
 // shading, optional SUM totals. Then the workbook is saved under the caller's name,
-// or written to a temporary file and handed to the desktop's spreadsheet application
-// (in place of a print preview or a workbook left open). Progress goes to the notice
+// or written into the user's own export folder (platform/ArchivoEntero.h) and handed to
+// the desktop's spreadsheet application (in place of a print preview or a workbook left
+// open). Either file is owner-only and appears under its name only when whole. Progress goes to the notice
 // banner (with Cancel) or to a picture box.
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 // Loading: the host's statement parsed and probed, the records counted, one page
 // read into the inner grid.
 #include "controls/ZbDbGrid.h"
+#include "controls/GridQueryTextos.h"
 #include "controls/PaginaAlmacen.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
@@ -116,34 +117,50 @@ void ZbDbGrid::conservarOrden()
 {
     if (q_.OrdenSent != 1 && q_.OrdenSent != 2)
         return;
-    // The statement's columns, by caption and by the expression behind an alias.
-    QSet<QString> columnas;
+    // The statement's columns: each caption with the expression it shows.
+    struct Columna {
+        QString titulo, expresion;
+    };
+    std::vector<Columna> columnas;
     for (const QString& item : ItemsLista(q_.CamposTodos)) {
-        columnas.insert(NombreNormal(item));
-        const QString nombre = item.startsWith(QLatin1Char('[')) ? item : QLatin1Char('[') + item + QLatin1Char(']');
-        columnas.insert(NombreNormal(q_.EquiCampo(nombre, false)));
+        const QString nombre = item.startsWith(QLatin1Char('[')) ? item : EntreCorchetes(item);
+        columnas.push_back({textos::UltimoNombre(nombre), NombreNormal(q_.EquiCampo(nombre, false))});
     }
-    bool sigue = !nombreOrden_.trimmed().isEmpty() && columnas.contains(NombreNormal(nombreOrden_));
-    // A multi-column sort keeps its earlier keys too: each must still be a column.
-    if (sigue && q_.Order != 1) {
-        for (const QString& termino : TerminosOrden(q_.OrderBy)) {
-            std::vector<plat::sql::Tok> t;
-            plat::sql::tokenize(termino, t, false);
-            QString expr = termino;
-            if (!t.empty()) {
-                const QStringView ultima = QStringView(termino).mid(t.back().pos, t.back().len);
-                if (ultima.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0
-                    || ultima.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
-                    expr = termino.left(t.back().pos);
-            }
-            sigue = sigue && columnas.contains(NombreNormal(expr.trimmed()));
+    // The terms of the statement's own order are there too, shown or not.
+    QSet<QString> propias;
+    for (const QString& t : TerminosOrden(q_.OrdenDelHost()))
+        propias.insert(NombreNormal(textos::SinDireccion(t)));
+    // Every term whose column is still there stays, in its place; the last one that is
+    // a column is the sorted column.
+    const QStringList terminos = TerminosOrden(q_.OrderBy);
+    QStringList quedan;
+    QString titulo;
+    int sentido = 0;
+    for (const QString& t : terminos) {
+        const QString e = NombreNormal(textos::SinDireccion(t));
+        const auto c = std::find_if(columnas.begin(), columnas.end(), [&](const Columna& x) { return x.expresion == e; });
+        if (c != columnas.end()) {
+            quedan << t;
+            titulo = c->titulo;
+            const bool desc = textos::SinDireccion(t) != t.trimmed()
+                && t.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
+            sentido = desc ? 2 : 1;
+        } else if (propias.contains(e)) {
+            quedan << t;
+            titulo.clear();
         }
     }
-    if (!sigue) {
+    if (quedan.isEmpty()) {
         q_.OrdenSent = 0;
         q_.OrderBy.clear();
         nombreOrden_.clear();
+        return;
     }
+    if (quedan.size() != terminos.size())
+        q_.OrderBy = textos::ConTerminos(q_.OrderBy, quedan);
+    // Ending on a term of the statement's own order: the order stays as it is.
+    q_.OrdenSent = titulo.isEmpty() ? 3 : sentido;
+    nombreOrden_ = titulo;
 }
 
 int ZbDbGrid::primeraColumnaVisible() const

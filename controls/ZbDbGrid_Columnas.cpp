@@ -82,7 +82,7 @@ void ZbDbGrid::cmdColumnas_Click()
         if (rs.State() == ado::adStateOpen) {
             const QString fmt = QString::number(q_.FormatDate);
             for (int i = 0; i + 1 < rs.FieldCount(); ++i) {
-                const QString n = rs.Fields(i).Name;
+                const QString n = EntreCorchetes(rs.Fields(i).Name).mid(1).chopped(1);
                 const bool vacio = q_.CamposSel.isEmpty();
                 if (EsTipoFecha(rs.Fields(i).Type)) {
                     q_.CamposSelNombres += (vacio ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');

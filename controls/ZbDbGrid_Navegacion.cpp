@@ -202,13 +202,13 @@ void ZbDbGrid::Buscar()
             QStringList expresiones;
             QList<bool> fechas;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
-                expresiones << q_.EquiCampo(QLatin1Char('[') + MSFlexGrid1->text(0, c) + QLatin1Char(']'), false);
+                expresiones << q_.EquiCampo(EntreCorchetes(MSFlexGrid1->text(0, c)), false);
                 fechas << q_.EsCampoFecha(MSFlexGrid1->text(0, c));
             }
             condicion = GridQuery::CondicionTodos(expresiones, fechas, t, d);
         } else {
             const bool fecha = q_.EsCampoFecha(campo);
-            const QString e = q_.EquiCampo(QLatin1Char('[') + campo + QLatin1Char(']'), false);
+            const QString e = q_.EquiCampo(EntreCorchetes(campo), false);
             condicion = GridQuery::CondicionColumna(e, t, fecha, d);
             if (condicion.isEmpty()) {
                 plat::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), plat::mb::Information, kAviso);

@@ -1,6 +1,7 @@
 // Value lookups, SQL literals, schema checks and name helpers of the connection object.
 #include "data/DB_Dll.h"
 #include "data/DB_Dll_Internal.h"
+#include "platform/Moneda.h"
 #include "platform/Prompter.h"
 #include "platform/SqlClauses.h"
 #include "platform/StepRunner.h"
@@ -298,6 +299,11 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
             if (!texto.isEmpty() && texto.size() <= 9
                 && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
                 return texto.size() == 1 || texto[0] != u'0' ? texto : QString::number(texto.toInt());
+            // An amount of the money type goes out exactly: through a double the largest
+            // ones would pass the type's maximum.
+            plat::Moneda importe;
+            if (plat::Moneda::Leer(texto, &importe) == plat::Moneda::Lectura::Importe)
+                return importe.Texto();
         }
         const QString s = dbdll::FijoSinCeros(util().ValorMoneda(Valor), 4);
         return util().Reemplazar(s, QStringLiteral(","), QStringLiteral("."));

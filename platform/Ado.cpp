@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace ado {
 
@@ -61,6 +63,15 @@ const ErrorInfo& ErrorList::Item(int index) const
 
 namespace {
 std::atomic<int> gConnectionSerial{0};
+
+// Every live connection, for the question whether any of them holds a transaction.
+std::mutex gLiveMutex;
+std::vector<const Connection::Impl*>& live()
+{
+    static std::vector<const Connection::Impl*> conexiones;
+    return conexiones;
+}
+
 std::atomic<unsigned long long> gOpenSerial{0};
 
 QString lostText()
@@ -73,10 +84,17 @@ Connection::Connection() : d(std::make_unique<Impl>())
 {
     d->owner = this;
     qtName_ = QStringLiteral("dorv_conn_%1").arg(++gConnectionSerial);
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    live().push_back(d.get());
 }
 
 Connection::~Connection()
 {
+    {
+        const std::lock_guard<std::mutex> lock(gLiveMutex);
+        auto& v = live();
+        v.erase(std::remove(v.begin(), v.end(), d.get()), v.end());
+    }
     // A connection still alive at process exit outlives Qt's database registry:
     // the process is ending, so the ODBC link is left to the system.
     if (d->odbc && !QCoreApplication::instance())
@@ -89,6 +107,23 @@ int Connection::State() const { return d->open() ? adStateOpen : adStateClosed; 
 Connection::Link Connection::link() const { return d->link; }
 
 bool Connection::InTransaction() const { return d->open() && d->tranCount > 0; }
+
+bool AnyTransactionOpen()
+{
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    return std::any_of(live().cbegin(), live().cend(), [](const Connection::Impl* c) {
+        if (!c->open())
+            return false;
+        return c->lite.isOpen() ? c->lite.inTransaction() : c->tranCount > 0;
+    });
+}
+
+bool IsBusy(const ErrorInfo& e) { return e.SQLState == QLatin1String("HYT00"); }
+
+QString BusyText()
+{
+    return QStringLiteral("Otra estación está usando la base de datos. Vuelva a intentarlo en unos momentos.");
+}
 
 void Connection::requireOpen() const
 {

@@ -43,6 +43,16 @@ struct ErrorInfo {
     long NativeError = 0;   // SQL Server's own number (2627, 547, 8152 ...)
 };
 
+// The store stayed held by another station past the command time-out: the embedded
+// store's "busy", SQL Server's lock and query time-outs, Oracle's "resource busy".
+// Such an error carries the SQLSTATE "HYT00" and BusyText() as its description.
+bool IsBusy(const ErrorInfo& e);
+// What the operator reads for it.
+QString BusyText();
+// A connection of this process holds a transaction open (on the embedded store: the
+// store's own word, so a BEGIN that never got the lock does not count).
+bool AnyTransactionOpen();
+
 // The errors of the latest call on a connection: every Execute and Open starts it empty.
 class ErrorList {
 public:

@@ -38,8 +38,12 @@ void Connection::Impl::markLost()
 
 bool Connection::Impl::driverTransaction(K kind, ErrorInfo& error)
 {
-    if (kind == K::Begin)
-        return tranCount++ > 0 || odbc->begin(error);
+    if (kind == K::Begin) {
+        if (tranCount++ > 0 || odbc->begin(error))
+            return true;
+        tranCount = 0;
+        return false;
+    }
     if (kind == K::Commit)
         return --tranCount > 0 || odbc->commit(error);
     tranCount = 0;
@@ -67,9 +71,15 @@ bool Connection::Impl::transaction(K kind, Result& out, ErrorInfo& error)
     // The store locks the whole file, not rows: a transaction that read before it wrote
     // would fail at once when another station writes, where SQL Server makes it wait.
     // The outermost BEGIN takes the write lock at once, waiting as any statement waits.
-    if (kind == K::Begin)
-        return tranCount++ > 0 || runOne(lite.isOpen() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {},
-                                         out, error);
+    if (kind == K::Begin) {
+        if (tranCount++ > 0)
+            return true;
+        if (runOne(lite.isOpen() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}, out, error))
+            return true;
+        // The lock was not granted (another station kept it past the wait): nothing began.
+        tranCount = 0;
+        return false;
+    }
     if (kind == K::Commit) {
         if (--tranCount > 0)
             return true;
@@ -182,6 +192,10 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
             errors.push_back(e);
             if (link == Link::Lost)
                 break;   // nothing more reaches the database
+            // A transaction that could not begin: the rest of the batch would run
+            // statement by statement, each its own commit, so it is not run.
+            if (st.kind == K::Begin && tranCount == 0)
+                break;
             if (lite.isOpen() && tranCount > 0 && !lite.inTransaction()) {
                 // The store ended the transaction itself: running the rest of the
                 // batch would commit it piecemeal, so the batch stops here.

@@ -193,6 +193,12 @@ ErrorInfo LiteError(int rc, int extended, const QString& message)
         e.SQLState = QStringLiteral("42000");
         e.Number = err::ProviderSyntax;
         e.Description = QStringLiteral("Incorrect syntax (%1).").arg(message);
+    } else if (primary == SQLITE_BUSY) {
+        // Another station kept the store past the wait: the operator may try again.
+        e.NativeError = rc;
+        e.SQLState = QStringLiteral("HYT00");
+        e.Number = err::ProviderSyntax;
+        e.Description = BusyText();
     } else if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
         // The file went away under the connection (an unmounted share, a failing disk).
         e.NativeError = rc;

@@ -71,6 +71,16 @@ ErrorInfo OdbcError(const QString& sqlState, long native, const QString& text, O
         return e;
     }
     ErrorInfo e{err::ProviderSyntax, text, kSource, state, native};
+    // A wait for another station's locks that ran out: the driver's time-out (HYT00),
+    // SQL Server's lock time-out 1222, Oracle's "resource busy" 54 and 30006.
+    const bool ocupado = state == QLatin1String("HYT00")
+        || (flavor == OdbcFlavor::SqlServer && native == 1222)
+        || (flavor == OdbcFlavor::Oracle && (native == 54 || native == 30006));
+    if (ocupado) {
+        e.SQLState = QStringLiteral("HYT00");
+        e.Description = BusyText();
+        return e;
+    }
     if (flavor == OdbcFlavor::SqlServer) {
         switch (native) {
         case 2627: case 2601: case 547: case 515: e.Number = err::ProviderIntegrity; break;

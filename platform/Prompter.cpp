@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "platform/Ado.h"
 #include "platform/Vb.h"
 #include <cstdlib>
 
@@ -16,6 +17,35 @@ void unscripted(const ScriptedPrompter::Shown& shown)
     if (gUnscripted)
         gUnscripted(shown);
 }
+
+// A question put while a transaction is open is a fault of the caller, whatever the
+// script says: the test programs fail the test there.
+void unscriptedUnderTransaction(const ScriptedPrompter::Shown& shown)
+{
+    if (!ado::AnyTransactionOpen())
+        return;
+    ScriptedPrompter::Shown s = shown;
+    s.kind += QStringLiteral(" shown while a transaction is open");
+    unscripted(s);
+}
+
+// The answer that leaves: the box's cancel-like button.
+int leavingAnswer(int buttons)
+{
+    switch (buttons & 0x7) {
+    case mb::OKOnly: return mb::IdOK;
+    case mb::AbortRetryIgnore: return mb::IdAbort;
+    case mb::YesNo: return mb::IdNo;
+    default: return mb::IdCancel;
+    }
+}
+
+struct Held {
+    QString prompt;
+    int buttons;
+    QString title;
+};
+std::vector<Held> gHeld;
 
 // The next scripted answer; "cancelled" (and reported) when the script has none left.
 template <class T>
@@ -43,11 +73,33 @@ Prompter& Prompts()
 }
 
 void SetPrompter(Prompter* prompter) { gPrompter = prompter; }
-int MsgBox(const QString& prompt, int buttons, const QString& title) { return Prompts().MsgBox(prompt, buttons, title); }
+int MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    if (ado::AnyTransactionOpen()) {
+        gHeld.push_back({prompt, buttons, title});
+        return leavingAnswer(buttons);
+    }
+    ShowHeldMessages();
+    return Prompts().MsgBox(prompt, buttons, title);
+}
+
+void ShowHeldMessages()
+{
+    if (gHeld.empty() || ado::AnyTransactionOpen())
+        return;
+    std::vector<Held> held;
+    held.swap(gHeld);
+    // Answered already: each is shown with its icon and OK.
+    for (const Held& h : held)
+        Prompts().MsgBox(h.prompt, mb::OKOnly + (h.buttons & 0x70), h.title);
+}
+
+int HeldMessages() { return int(gHeld.size()); }
 
 int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     Shown s{QStringLiteral("msgbox"), prompt, title, buttons, 0};
+    unscriptedUnderTransaction(s);
     if (onShow)
         onShow(s);
     int answer;
@@ -55,12 +107,7 @@ int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& 
         answer = msgAnswers.front();
         msgAnswers.pop_front();
     } else {
-        switch (buttons & 0x7) {
-        case mb::OKOnly: answer = mb::IdOK; break;
-        case mb::AbortRetryIgnore: answer = mb::IdAbort; break;
-        case mb::YesNo: answer = mb::IdNo; break;
-        default: answer = mb::IdCancel; break;
-        }
+        answer = leavingAnswer(buttons);
         s.answer = answer;
         unscripted(s);
     }
@@ -79,6 +126,7 @@ ScriptedPrompter::SetUnscriptedHandler(std::function<void(const Shown&)> handler
 std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const QString& title, const QString&, bool)
 {
     shown.push_back({QStringLiteral("input"), prompt, title, 0, 0});
+    unscriptedUnderTransaction(shown.back());
     if (onShow)
         onShow(shown.back());
     // what the operator types into the box: a NUL never reaches the program
@@ -91,6 +139,7 @@ std::optional<QString> ScriptedPrompter::InputBox(const QString& prompt, const Q
 std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QString& filter, const QString&)
 {
     shown.push_back({QStringLiteral("file"), filter, title, 0, 0});
+    unscriptedUnderTransaction(shown.back());
     if (onShow)
         onShow(shown.back());
     return takeFront(fileAnswers, shown.back());
@@ -99,6 +148,7 @@ std::optional<QString> ScriptedPrompter::OpenFile(const QString& title, const QS
 std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
 {
     shown.push_back({QStringLiteral("date"), vb::FormatDate(initial), QString(), 0, 0});
+    unscriptedUnderTransaction(shown.back());
     if (onShow)
         onShow(shown.back());
     return takeFront(dateAnswers, shown.back());
@@ -107,6 +157,7 @@ std::optional<QDate> ScriptedPrompter::PickDate(const QDate& initial)
 std::optional<DestinoImpresion> ScriptedPrompter::PrintDialog(const QString& documento)
 {
     shown.push_back({QStringLiteral("print"), documento, QString(), 0, 0});
+    unscriptedUnderTransaction(shown.back());
     if (onShow)
         onShow(shown.back());
     return takeFront(printAnswers, shown.back());

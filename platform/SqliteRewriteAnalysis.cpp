@@ -20,6 +20,15 @@ Ann& Rewriter::ann(int i)
     return anns[k.ann];
 }
 
+// A bracketed name holding a doubled "]": the store reads no doubling inside
+// brackets, so the name goes in double quotes.
+void Rewriter::bracketedName(int i)
+{
+    QString name = tx(i).mid(1, tx(i).size() - 2).toString();
+    name.replace(QLatin1String("]]"), QLatin1String("]")).replace(QLatin1String("\""), QLatin1String("\"\""));
+    replace(i, QLatin1Char('"') + name + QLatin1Char('"'));
+}
+
 void Rewriter::replace(int i, const QString& text)
 {
     Ann& a = ann(i);
@@ -725,6 +734,8 @@ void Rewriter::analyse()
         case K::QName:
             if (plat::sql::equalsIgnoringCase(tx(i), "[dbo]") && is(i + 1, K::Dot))
                 dropTokens(i, i + 2, true);
+            else if (tx(i).startsWith(u'[') && tx(i).contains(QLatin1String("]]")))
+                bracketedName(i);
             break;
         case K::LParen:
             if (i > 0 && !at(i - 1).drop && (is(i - 1, K::Word) || is(i - 1, K::QName)) && is(i + 1, K::Word)

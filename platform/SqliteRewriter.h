@@ -94,6 +94,7 @@ public:
     Ann& ann(int i);
     bool hasRepl(int i) const { return t[size_t(i)].ann >= 0 && anns[t[size_t(i)].ann].hasRepl; }
     void replace(int i, const QString& text);
+    void bracketedName(int i);
 
     // Literal text of a string token (apostrophes undoubled).
     QString literal(int i) const;

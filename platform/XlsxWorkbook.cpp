@@ -1,4 +1,5 @@
 #include "platform/XlsxWorkbook.h"
+#include <QFile>
 #include <dlfcn.h>
 #include <xlsxwriter.h>
 
@@ -76,7 +77,8 @@ const Lxw& lxw()
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const QString& path, bool streaming, const QString& tempFolder)
+XlsxWorkbook::XlsxWorkbook(const QString& path, bool streaming, const QString& tempFolder, ArchivoEntero::Nombre nombre)
+    : file_(std::make_unique<ArchivoEntero>(path, nombre))
 {
     lxw_workbook_options options{};
     options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
@@ -84,12 +86,19 @@ XlsxWorkbook::XlsxWorkbook(const QString& path, bool streaming, const QString& t
         tempFolder_ = tempFolder.toLocal8Bit();
         options.tmpdir = tempFolder_.data();
     }
-    const QByteArray file = path.toLocal8Bit();
     if (!lxw().cargada) {
         error_ = QStringLiteral("No se pudo crear el libro %1: no se encontró la biblioteca %2")
                      .arg(path, QStringLiteral(DORV_XLSXWRITER_SO));
         return;
     }
+    // The library writes the file by name: that name lies in a folder only this user can
+    // enter, and the workbook takes its own name at close() when whole.
+    const QString trabajo = file_->rutaDeTrabajo();
+    if (trabajo.isEmpty()) {
+        error_ = file_->error();
+        return;
+    }
+    const QByteArray file = QFile::encodeName(trabajo);
     book_ = lxw().workbook_new_opt(file.constData(), &options);
     if (!book_)
         error_ = QStringLiteral("No se pudo crear el libro ") + path;
@@ -225,8 +234,14 @@ bool XlsxWorkbook::close()
         error_ = QString::fromUtf8(lxw().lxw_strerror(r));
         return false;
     }
+    if (!file_->colocar()) {
+        error_ = file_->error();
+        return false;
+    }
     return true;
 }
+
+QString XlsxWorkbook::path() const { return file_->destino(); }
 
 QString XlsxWorkbook::columnName(int col)
 {

@@ -5,6 +5,7 @@
 // Writes go to the first sheet. In streaming mode rows must come in order and memory
 // stays flat whatever the number of rows. Errors are kept, not thrown: the first one
 // is reported by error(), and close() tells whether the file was written.
+#include "platform/ArchivoEntero.h"
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -34,10 +35,13 @@ public:
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
 
-    // The file is written at close(). streaming: rows written strictly in order, kept
-    // in a temporary file instead of memory (tempFolder: where; empty: the system's).
-    explicit XlsxWorkbook(const QString& path, bool streaming = true, const QString& tempFolder = {});
-    ~XlsxWorkbook();   // closes when still open; its failure is dropped
+    // The file is written at close(), whole and owner-only (platform/ArchivoEntero.h):
+    // `nombre` tells whether it replaces what is at `path` or takes a fresh name beside it.
+    // streaming: rows written strictly in order, kept in a temporary file instead of
+    // memory (tempFolder: where; empty: the system's).
+    explicit XlsxWorkbook(const QString& path, bool streaming = true, const QString& tempFolder = {},
+                          ArchivoEntero::Nombre nombre = ArchivoEntero::Nombre::Reemplazar);
+    ~XlsxWorkbook();   // closes when still open, leaving no file
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
@@ -73,6 +77,8 @@ public:
 
     // Writes the file; false (see error()) when it could not be written.
     bool close();
+    // The file's name: `path`, or the fresh name it took at close().
+    QString path() const;
     // The first failure ("" when none).
     QString error() const { return error_; }
 
@@ -82,6 +88,7 @@ public:
 private:
     void check(int result);
 
+    std::unique_ptr<ArchivoEntero> file_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::map<decltype(CellStyle{}.key()), lxw_format*> formats_;

@@ -360,4 +360,10 @@ QString msg::Finalizado(bool conErrores, bool eliminacion)
                        : QStringLiteral("Algunos comprobantes no fueron grabados!!!"));
 }
 
+QString msg::NoIntentado(bool eliminacion)
+{
+    return eliminacion ? QStringLiteral("No se eliminó: la eliminación se detuvo antes de llegar a este comprobante.")
+                       : QStringLiteral("No se grabó: la grabación se detuvo antes de llegar a este comprobante.");
+}
+
 } // namespace anulados

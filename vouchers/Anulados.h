@@ -149,6 +149,9 @@ namespace msg {
 inline const QString TituloOperador = QStringLiteral("Aviso al Operador!!!");
 inline const QString TituloUsuario = QStringLiteral("Aviso al Usuario");
 QString Finalizado(bool conErrores, bool eliminacion);
+// A row a run did not reach: the run stopped at an earlier row that found the store kept
+// by another station.
+QString NoIntentado(bool eliminacion);
 // A row refused because its voucher is stored already.
 inline QString ComprobanteExistente() { return QStringLiteral("El comprobante ya existe, no se grabó!!!"); }
 }

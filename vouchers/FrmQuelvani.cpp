@@ -13,6 +13,7 @@
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include "vouchers/Grabacion.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -63,6 +64,39 @@ private:
 void Mensaje(const QString& texto, int botones, const QString& titulo)
 {
     plat::MsgBox(texto, botones, titulo);
+}
+
+// The wait cursor for the length of a run (a row may wait on another station for the
+// whole time-out); put away while a box is up.
+class CursorEspera {
+public:
+    CursorEspera() { poner(); }
+    ~CursorEspera() { quitar(); }
+    void poner()
+    {
+        if (!puesto_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        puesto_ = true;
+    }
+    void quitar()
+    {
+        if (puesto_)
+            QApplication::restoreOverrideCursor();
+        puesto_ = false;
+    }
+
+private:
+    bool puesto_ = false;
+};
+
+// Shows what a row's checks had to report while its transaction was open.
+void AvisosRetenidos(CursorEspera& cursor)
+{
+    if (plat::HeldMessages() == 0)
+        return;
+    cursor.quitar();
+    plat::ShowHeldMessages();
+    cursor.poner();
 }
 
 } // namespace
@@ -569,7 +603,24 @@ FilaLista FilaDeGrilla(const plat::FlexGrid* g, int r)
         celdas << g->text(r, c);
     return FilaLista::DeCeldas(celdas);
 }
+
+// The closing message of a run; a run stopped by a busy store says so first.
+QString TextoFinal(bool conErrores, bool ocupado, bool eliminacion)
+{
+    const QString final = anulados::msg::Finalizado(conErrores, eliminacion);
+    return ocupado ? ado::BusyText() + vb::CRLF + final : final;
+}
 } // namespace
+
+void FrmQuelvani::ListarNoHechas(int i, bool eliminacion)
+{
+    AgregarFilaError(FilaDeGrilla(MSFlexGrid1, i), ado::BusyText());
+    for (int r = i + 1; r < MSFlexGrid1->rows(); ++r) {
+        const FilaLista fila = FilaDeGrilla(MSFlexGrid1, r);
+        if (!vb::Trim(fila.tc).isEmpty())
+            AgregarFilaError(fila, anulados::msg::NoIntentado(eliminacion));
+    }
+}
 
 void FrmQuelvani::GrabarComprobantes()
 {
@@ -630,6 +681,8 @@ void FrmQuelvani::GrabarComprobantes()
     transcurrido.start();
 
     const int filas = MSFlexGrid1->rows();
+    bool ocupado = false;
+    CursorEspera cursor;
     plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
@@ -642,20 +695,29 @@ void FrmQuelvani::GrabarComprobantes()
         try {
             datos.fechaHora = reloj.Texto(transcurrido.elapsed());
             const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
+            AvisosRetenidos(cursor);
             if (r.grabada)
                 continue;
             descripcion = r.error;
+            ocupado = r.ocupado;
         } catch (const plat::AppError& e) {
+            AvisosRetenidos(cursor);
             descripcion = e.Description();
         }
-        AgregarFilaError(fila, descripcion);
         HayError = -1;
+        if (ocupado) {
+            // Every later row would wait the whole time-out too: the run ends here.
+            ListarNoHechas(i, false);
+            break;
+        }
+        AgregarFilaError(fila, descripcion);
     }
     pintado.finish();
+    cursor.quitar();
 
     terminar();
     Progreso(100, QStringLiteral("Grabando Comprobantes, Finalizado!!!"));
-    Mensaje(anulados::msg::Finalizado(HayError != 0, false), mb::Information, anulados::msg::TituloUsuario);
+    Mensaje(TextoFinal(HayError != 0, ocupado, false), mb::Information, anulados::msg::TituloUsuario);
     if (!HayError)
         Inicializa(0);
 }
@@ -687,7 +749,9 @@ void FrmQuelvani::EliminarComprobantes()
     HayError = 0;
 
     const int filas = MSFlexGrid1->rows();
-    plat::PaintPacer pintado({picProgress});
+    bool ocupado = false;
+    CursorEspera cursor;
+    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
         if (vb::Trim(fila.tc).isEmpty())
@@ -696,18 +760,27 @@ void FrmQuelvani::EliminarComprobantes()
         Progreso(double(i) * 100.0 / double(filas - 1),
                  QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
         QString descripcion;
-        const bool errores = anulados::EjecutarConErrores(gDB(), anulados::LoteEliminacion(fila), &descripcion);
-        if (anulados::CerrarTransaccion(gDB(), errores, descripcion))
+        const bool errores =
+            anulados::EjecutarConErrores(gDB(), anulados::LoteEliminacion(fila), &descripcion, &ocupado);
+        if (anulados::CerrarTransaccion(gDB(), errores, descripcion, &ocupado))
             continue;
-        Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
         HayError = -1;
+        if (ocupado) {
+            // Every later row would wait the whole time-out too: the run ends here.
+            ListarNoHechas(i, true);
+            break;
+        }
+        cursor.quitar();
+        Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
+        cursor.poner();
     }
     pintado.finish();
+    cursor.quitar();
 
     Progreso(100, QStringLiteral("Eliminando Comprobantes, Finalizado!!!"));
     cmdEjecutar->setEnabled(true);
     cmdGrabar->setEnabled(true);
-    Mensaje(anulados::msg::Finalizado(HayError != 0, true), mb::Information, anulados::msg::TituloUsuario);
+    Mensaje(TextoFinal(HayError != 0, ocupado, true), mb::Information, anulados::msg::TituloUsuario);
     if (!HayError)
         Inicializa(0);
 }

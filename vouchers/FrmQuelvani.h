@@ -78,6 +78,9 @@ private:
     void EliminarComprobantes();
     void Form_Unload();
     void AgregarFilaError(const anulados::FilaLista& fila, const QString& descripcion);
+    // Lists row i and the listed rows after it as not done: the run stopped at row i
+    // because another station kept the store.
+    void ListarNoHechas(int i, bool eliminacion);
     bool FormKeyDown(int key);
     QString CodigoTipoElegido() const;
     void ColoresFoco(QLineEdit* caja, bool conFoco);

@@ -63,7 +63,7 @@ QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos)
     return s;
 }
 
-bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion)
+bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion, bool* ocupado)
 {
     QString sentencia = texto;
     db.EjecutaConsultaSQL(sentencia);
@@ -72,13 +72,15 @@ bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion)
         return false;
     if (descripcion)
         *descripcion = errores[0].Description;
+    if (ocupado)
+        *ocupado = std::any_of(errores.begin(), errores.end(), [](const ado::ErrorInfo& e) { return ado::IsBusy(e); });
     return true;
 }
 
-bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion)
+bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion, bool* ocupado)
 {
     if (!hayErrores) {
-        if (!EjecutarConErrores(db, QStringLiteral("COMMIT TRANSACTION"), &descripcion))
+        if (!EjecutarConErrores(db, QStringLiteral("COMMIT TRANSACTION"), &descripcion, ocupado))
             return true;
     }
     EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
@@ -89,21 +91,22 @@ ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
 {
     for (int intento = 1;; ++intento) {
         QString descripcion;
+        bool ocupado = false;
         // The number advances once per try, stored or not, so a failed row's is skipped.
         auto fallida = [&](const QString& motivo) {
             EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
             ++datos.nroAsiento;
-            return ResultadoFila{false, motivo};
+            return ResultadoFila{false, motivo, ocupado};
         };
-        if (EjecutarConErrores(db, QStringLiteral("BEGIN TRANSACTION"), &descripcion))
+        if (EjecutarConErrores(db, QStringLiteral("BEGIN TRANSACTION"), &descripcion, &ocupado))
             return fallida(descripcion);
 
-        long existentes = 0, ocupado = 0;
-        if (!LeerControles(db, SentenciaControles(fila, datos), existentes, ocupado, descripcion))
+        long existentes = 0, tomado = 0;
+        if (!LeerControles(db, SentenciaControles(fila, datos), existentes, tomado, descripcion))
             return fallida(descripcion);
         if (existentes > 0)
             return fallida(msg::ComprobanteExistente());
-        if (ocupado > 0) {
+        if (tomado > 0) {
             const long libre = ast::ValidaTCRegistraciones(MesDeFecha(fila.fecha), QString::number(datos.periodo),
                                                            datos.tipoReg, nullptr, &db.gCnn());
             if (libre <= 0)
@@ -113,12 +116,12 @@ ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
 
         const QStringList script = ScriptGrabacion(fila, datos);
         ++datos.nroAsiento;
-        const bool errores = EjecutarConErrores(db, TextoScript(script), &descripcion);
+        const bool errores = EjecutarConErrores(db, TextoScript(script), &descripcion, &ocupado);
         const bool reintentar = errores && SoloClavesDuplicadas(db.gCnn().Errors()) && intento < kIntentosFila;
-        if (CerrarTransaccion(db, errores, descripcion))
+        if (CerrarTransaccion(db, errores, descripcion, &ocupado))
             return {true, {}};
         if (!reintentar)
-            return {false, descripcion};
+            return {false, descripcion, ocupado};
     }
 }
 

@@ -16,7 +16,8 @@ constexpr int kIntentosFila = 10;
 
 struct ResultadoFila {
     bool grabada = false;
-    QString error;   // why the row was not stored
+    QString error;          // why the row was not stored
+    bool ocupado = false;   // another station kept the store past the time-out
 };
 
 // Stores one row on db: the transaction begins; a voucher of the row's type (padded or
@@ -33,11 +34,12 @@ ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
 QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos);
 
 // Sends a text through db and tells whether it left errors; the first error's
-// description goes to `descripcion`.
-bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion = nullptr);
+// description goes to `descripcion`, and `ocupado` tells whether one of them was the
+// store kept by another station past the time-out.
+bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion = nullptr, bool* ocupado = nullptr);
 // Ends a row's transaction: commit when the batch left no error, else roll back. A
 // commit that fails is rolled back too, so the row is never reported done when it was
 // not. True when the row was kept.
-bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion);
+bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion, bool* ocupado = nullptr);
 
 } // namespace anulados

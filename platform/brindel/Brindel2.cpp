@@ -1,6 +1,7 @@
 #include "platform/brindel/Brindel2.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
+#include "platform/Moneda.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
 #include "platform/Vb.h"
@@ -68,26 +69,9 @@ std::optional<double> numeroDeTexto(const QVariant& v)
     default:
         break;
     }
-    QString s = v.toString().trimmed();
-    s.remove(QLatin1Char('$'));
-    s = s.trimmed();
+    const QString s = plat::TextoNumerico(v.toString());
     if (s.isEmpty())
         return std::nullopt;
-    const int lastDot = s.lastIndexOf(QLatin1Char('.'));
-    const int lastComma = s.lastIndexOf(QLatin1Char(','));
-    if (lastDot >= 0 && lastComma >= 0) {
-        // Both present: the last one is the decimal separator, the other groups digits.
-        const QChar grupo = lastDot > lastComma ? QLatin1Char(',') : QLatin1Char('.');
-        s.remove(grupo);
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (lastComma >= 0) {
-        if (s.count(QLatin1Char(',')) > 1)
-            s.remove(QLatin1Char(','));
-        else
-            s.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (s.count(QLatin1Char('.')) > 1) {
-        s.remove(QLatin1Char('.'));
-    }
     bool ok = false;
     const double d = QLocale::c().toDouble(s, &ok);
     if (!ok || !std::isfinite(d))

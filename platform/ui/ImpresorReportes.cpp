@@ -1,4 +1,5 @@
 #include "platform/ui/ImpresorReportes.h"
+#include "platform/ArchivoEntero.h"
 #include "platform/Settings.h"
 #include <QDateTime>
 #include <QDir>
@@ -28,10 +29,10 @@ void ImpresorReportes::Registrar(const QString& nombre, std::function<std::uniqu
     Disenos().insert(nombre.toUpper(), std::move(crear));
 }
 
-QString ImpresorReportes::CarpetaSalida()
+QString ImpresorReportes::CarpetaSalida(QString* error)
 {
     const QString c = plat::Settings::Value(QStringLiteral("CarpetaReportes"));
-    return c.isEmpty() ? QDir::tempPath() : c;
+    return c.isEmpty() ? plat::CarpetaPropia(QStringLiteral("Reportes"), error) : c;
 }
 
 void ImpresorReportes::SetObservador(std::function<void(const Pagina&)> observador)
@@ -74,7 +75,10 @@ bool ImpresorReportes::EscribirReporte(ado::Connection& conexion, const QString&
     if (claves.empty())
         return true;
 
-    const QString archivo = QDir(CarpetaSalida()).filePath(
+    const QString carpeta = CarpetaSalida(&motivo);
+    if (carpeta.isEmpty())
+        return fallar(motivo);
+    QString archivo = QDir(carpeta).filePath(
         QStringLiteral("%1_%2-%3_%4.pdf")
             .arg(reporte, QString::number(claves.front()), QString::number(claves.back()),
                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmsszzz"))));

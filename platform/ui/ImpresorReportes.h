@@ -50,7 +50,8 @@ public:
     // Writes the named report for the records the selection picks into a PDF file, reading
     // through `conexion`, with the formula assignments available to it. True when written,
     // and also when the selection picked nothing (then nothing is written); otherwise
-    // false with the reason in `error`, and no file is left.
+    // false with the reason in `error`, and no file is left. The file is owner-only and
+    // appears under its name only when whole; a name already taken gets a fresh one.
     bool EscribirReporte(ado::Connection& conexion, const QString& nombre, const QString& seleccion,
                          const QStringList& formulas, ReporteEscrito& escrito, QString* error = nullptr);
 
@@ -63,8 +64,10 @@ public:
     // The file the last report was written to.
     QString UltimoArchivo() const { return ultimoArchivo_; }
 
-    // Where reports are written: setting CarpetaReportes, else the temporary folder.
-    static QString CarpetaSalida();
+    // Where reports are written: setting CarpetaReportes, else the user's own folder
+    // "Reportes" (platform/ArchivoEntero.h). Empty, with the reason in `error`, when that
+    // folder cannot be had.
+    static QString CarpetaSalida(QString* error = nullptr);
 
     // What a report drew on one page, for checks.
     using Pagina = plat::PaginaReporte;

@@ -1,10 +1,12 @@
 #include "platform/ui/LienzoReporte.h"
 #include "platform/ui/Ean13.h"
+#include "platform/ArchivoEntero.h"
 #include <QFile>
 #include <QFont>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
+#include <cerrno>
 
 namespace plat {
 
@@ -74,12 +76,20 @@ void LienzoReporte::cerrarPagina()
     pagina_.codigos.clear();
 }
 
-bool EscribirPdf(const QString& archivo, const QString& reporte, const ObservadorPaginas& observador,
+bool EscribirPdf(QString& archivo, const QString& reporte, const ObservadorPaginas& observador,
                  const std::function<bool(LienzoReporte&, QString&)>& dibujar, QString& error)
 {
-    QFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, salida.errorString());
+    // Written apart and moved under its name only when whole; a name already taken is left
+    // alone and a fresh one used.
+    ArchivoEntero entero(archivo, ArchivoEntero::Nombre::Libre);
+    const QString ruta = entero.rutaDeTrabajo();
+    if (ruta.isEmpty()) {
+        error = entero.error();
+        return false;
+    }
+    QFile salida(ruta);
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, CausaDelSistema(errno));
         return false;
     }
     QString motivo;
@@ -103,12 +113,17 @@ bool EscribirPdf(const QString& archivo, const QString& reporte, const Observado
             }
         }
     }
+    const bool escrito = salida.flush() && salida.error() == QFileDevice::NoError;
     salida.close();
-    if (!ok || salida.error() != QFileDevice::NoError) {
-        salida.remove();
-        error = ok ? salida.errorString() : motivo;
+    if (!ok || !escrito) {
+        error = ok ? QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, salida.errorString()) : motivo;
         return false;
     }
+    if (!entero.colocar()) {
+        error = entero.error();
+        return false;
+    }
+    archivo = entero.destino();
     return true;
 }
 

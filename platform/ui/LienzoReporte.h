@@ -40,7 +40,7 @@ public:
     void fuente(double altoPx, bool negrita = false);
 
 private:
-    friend bool EscribirPdf(const QString&, const QString&, const ObservadorPaginas&,
+    friend bool EscribirPdf(QString&, const QString&, const ObservadorPaginas&,
                             const std::function<bool(LienzoReporte&, QString&)>&, QString&);
     bool empezar();
     bool terminar();
@@ -53,9 +53,11 @@ private:
     bool usada_ = false;
 };
 
-// Writes the file `archivo`, a PDF titled `reporte` whose pages `dibujar` draws. False
-// with the reason in `error` (the drawing's own, or the file's), and no file left.
-bool EscribirPdf(const QString& archivo, const QString& reporte, const ObservadorPaginas& observador,
+// Writes the file `archivo`, a PDF titled `reporte` whose pages `dibujar` draws, whole and
+// owner-only (platform/ArchivoEntero.h); when that name is taken, `archivo` becomes the
+// fresh name used. False with the reason in `error` (the drawing's own, or the file's),
+// and nothing left under the name.
+bool EscribirPdf(QString& archivo, const QString& reporte, const ObservadorPaginas& observador,
                  const std::function<bool(LienzoReporte&, QString&)>& dibujar, QString& error);
 
 } // namespace plat

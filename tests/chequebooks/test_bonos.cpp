@@ -64,6 +64,12 @@ TEST_F(BonosTest, RangeOfABook)
         {"1", "1", "100001", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
         {"1", "10", "100000000", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
         {"1", "0.01", "30000000", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
+        // The last number and the amounts up to their columns' limits, and one past.
+        {"2147483548", "1", "100", 2147483647, ""},
+        {"2147483549", "1", "100", 0, "La chequera terminaría en el número 2.147.483.648"},
+        {"1", "922337203685477.58", "922.337.203.685.477,58", 1, ""},
+        {"1", "0.0001", "922337203685477.58", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
+        {"1", "100", "922337203685477.59", 0, "El Total no puede superar 922.337.203.685.477,58"},
     };
     for (const Caso& c : casos) {
         const Rango r = CalcularRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.unitario),

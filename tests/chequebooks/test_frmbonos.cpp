@@ -208,6 +208,20 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
         {"UNITARIO", "", "Debe informar el Precio Unitario", "100"},
         {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido.", "15/03/2024"},
         {"Fechacarga", "", "Debe informar la Fecha Carga", "15/03/2024"},
+        // Amounts and numbers within their types, each named by its limit.
+        {"UNITARIO", "1e17", "El Precio Unitario no puede superar 922.337.203.685.477,58", "100"},
+        {"TOTAL", "1e19", "El Total no puede superar 922.337.203.685.477,58", ""},
+        {"TOTAL", "1e305", "El Total no puede superar 922.337.203.685.477,58", ""},
+        {"TOTAL", "922.337.203.685.477,59", "El Total no puede superar 922.337.203.685.477,58", ""},
+        {"DESDE", "3000000000", "El Número Desde no puede superar 2.147.483.647", "501"},
+        {"DESDE", "1e308", "El Número Desde no puede superar 2.147.483.647", "501"},
+        {"diasvencimiento", "abc", "Los Días de Vencimiento deben ser un número entero mayor o igual a cero", "30"},
+        {"diasvencimiento", "-5", "Los Días de Vencimiento deben ser un número entero mayor o igual a cero", "30"},
+        {"diasvencimiento", "1e308", "Los Días de Vencimiento deben ser un número entero mayor o igual a cero", "30"},
+        {"diasvencimiento", "1.5", "Los Días de Vencimiento deben ser un número entero mayor o igual a cero", "30"},
+        {"diasvencimiento", "'; DROP TABLE V_MV_BONOS;--", "Los Días de Vencimiento deben ser un número entero mayor o igual a cero", "30"},
+        {"diasvencimiento", "", "Debe informar los Días de Vencimiento", "30"},
+        {"diasvencimiento", "2147483648", "Los Días de Vencimiento no pueden superar 2.147.483.647", "0"},
     };
     for (const Caso& c : casos) {
         prompts.shown.clear();
@@ -217,9 +231,11 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
         EXPECT_EQ(prompts.shown[0].prompt, QString::fromUtf8(c.mensaje));
         EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
         EXPECT_EQ(QApplication::focusWidget(), f.Campo(QString::fromLatin1(c.campo)));
+        EXPECT_EQ(Caja(f, c.campo), QString::fromUtf8(c.valor));
         // A valid text again, so that leaving the box later shows nothing.
         f.Campo(QString::fromLatin1(c.campo))->setText(QString::fromLatin1(c.valido));
     }
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS")).toInt(), 1);
     // The range: labels follow, an overlap with book 7 names it.
     prompts.shown.clear();
     Entrar(f, "TOTAL", QStringLiteral("1000"));
@@ -281,6 +297,12 @@ TEST_F(FormsTest, StoringRefusesAFirstNumberOfZeroAndABookOverTheLimit)
         {"abc", "100", "1000", "Debe informar el Número Desde"},
         {"501", "10", "100000000", "La cantidad de bonos de una chequera no puede superar los 100.000"},
         {"501", "1e-9", "1000", "El Precio Unitario debe ser mayor que cero"},
+        // Numbers past the INT columns and amounts past the money type, named by their limit.
+        {"3000000000", "100", "1000", "El Número Desde no puede superar 2.147.483.647"},
+        {"2147483600", "1", "100",
+         "La chequera terminaría en el número 2.147.483.699: la numeración no puede superar 2.147.483.647"},
+        {"501", "1e17", "1e19", "El Precio Unitario no puede superar 922.337.203.685.477,58"},
+        {"501", "100", "1e305", "El Total no puede superar 922.337.203.685.477,58"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.desde) + " " + c.unitario + " " + c.total);
@@ -526,6 +548,47 @@ TEST_F(FormsTest, CreditWarningLetsTheTotalBoxGoOn)
     }
 }
 
+TEST_F(FormsTest, CreditWarningComparesExactlyUpToTheLargestAmount)
+{
+    // One voucher of the book's whole total each time, so only the credit check speaks.
+    struct Caso {
+        const char *limite, *saldo, *importe;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"900000000000000", "0", "900000000000000.01", true},
+        {"900000000000000", "0", "900000000000000", false},
+        {"922337203685477", "1", "922337203685477", true},   // the sum passes 64 bits of ten-thousandths
+        {"922337203685477", "0", "922337203685477", false},
+        {"1000", "900", "100.01", true},
+    };
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    Entrar(f, "CUENTA", QStringLiteral("1135001"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.importe);
+        store->exec(QStringLiteral("UPDATE VT_CLIENTES SET LIMITE_CREDITO = %1; UPDATE Ve_SaldosCta SET Saldo = %2")
+                        .arg(QLatin1String(c.limite), QLatin1String(c.saldo)));
+        f.Campo(QStringLiteral("TOTAL"))->clear();
+        Entrar(f, "UNITARIO", QString::fromLatin1(c.importe));
+        prompts.shown.clear();
+        if (c.aviso)
+            prompts.answerMsgBox(plat::mb::IdOK);
+        Entrar(f, "TOTAL", QString::fromLatin1(c.importe));
+        ASSERT_EQ(prompts.shown.size(), c.aviso ? 1u : 0u);
+        EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("1"));
+        if (c.aviso) {
+            EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ATENCIóN!!!"));
+            EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Credito Excedido, Limite establecido: %1\r Saldo Actual: %2\r "
+                                                              "Total Bonos: %3")
+                                                   .arg(QLatin1String(c.limite), QLatin1String(c.saldo),
+                                                        QLatin1String(c.importe)));
+        }
+    }
+}
+
 TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
 {
     store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, CUENTA, DESDE, HASTA, UNITARIO, TOTAL, ANULADO, IMPRESO) "
@@ -571,8 +634,9 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     EXPECT_EQ(titulos(), QStringList{QStringLiteral("Atención!")});
     EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
 
-    // A typed number of no stored book starts a new book, as Enter would; in a new book
-    // F4 and F10 are refused and the entry stays.
+    // A typed number of no stored book starts a new book, as Enter would. In a new book F4
+    // and F10 ask for it to be stored or cancelled first, also with a stored book's number
+    // typed over its own; the entry stays and no book is printed or voided.
     Entrar(f, "IDBONO", QStringLiteral("7"));
     teclear("99");
     prompts.shown.clear();
@@ -581,16 +645,26 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     ASSERT_TRUE(f.bNuevo);
     ASSERT_EQ(QApplication::focusWidget(), f.Campo(QStringLiteral("CUENTA")));
     Entrar(f, "CUENTA", QStringLiteral("1135001"));
-    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
-        prompts.answerMsgBox(plat::mb::IdOK);
-        QTest::keyClick(QApplication::focusWidget(), tecla);
-    }
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera ingresada no está grabada."));
-    EXPECT_EQ(prompts.shown[1].prompt, QStringLiteral("La chequera ingresada no está grabada."));
-    EXPECT_TRUE(f.bNuevo);
+    auto pulsar = [&] {
+        for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+            prompts.answerMsgBox(plat::mb::IdOK);
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        }
+    };
+    pulsar();
     EXPECT_EQ(libro->text(), QStringLiteral("00000099"));
+    Entrar(f, "UNITARIO", QStringLiteral("10"));
+    Entrar(f, "TOTAL", QStringLiteral("100"));
+    teclear("7");
+    pulsar();
+    ASSERT_EQ(prompts.shown.size(), 4u);
+    for (const auto& m : prompts.shown)
+        EXPECT_EQ(m.prompt, QStringLiteral("Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o "
+                                           "anular otra chequera."));
+    EXPECT_TRUE(f.bNuevo);
     EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
+    EXPECT_EQ(Caja(f, "TOTAL"), QStringLiteral("100"));
     EXPECT_EQ(reportes.size(), 1);
+    EXPECT_EQ(estado("IMPRESO"), (QList<QVariantList>{{0}, {1}}));
     EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
 }

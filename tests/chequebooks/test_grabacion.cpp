@@ -11,8 +11,11 @@
 #include "tests/support/DiscoQueFalla.h"
 #include <QProcess>
 #include <QFile>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace bonos;
 using fixture::Filas;
@@ -48,6 +51,26 @@ protected:
     }
     QVariant valor(const char* sql) const { return Valor(*store, QString::fromUtf8(sql)); }
     int cuenta(const char* sql) const { return valor(sql).toInt(); }
+
+    // A fresh store with the run's services started on it.
+    void OtroStore()
+    {
+        fixture::Detener();
+        store = bonosfx::CrearStore();
+        bonosfx::Iniciar(*store);
+        plat::SetPrompter(&prompts);
+    }
+
+    // Another station stores a book (number `id`) without waiting: SQLITE_OK unless this
+    // station still holds the store.
+    int OtraEstacionGraba(int id) const
+    {
+        return store->execSinEsperar(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, "
+                                                    "HASTA, ANULADO, IMPRESO) VALUES (%1, '   1', %2, %3, 0, 0); COMMIT")
+                                         .arg(id)
+                                         .arg(id * 1000)
+                                         .arg(id * 1000 + 9));
+    }
 
     std::unique_ptr<testing_support::TestStore> store;
     plat::ScriptedPrompter prompts;
@@ -138,18 +161,35 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
 }
 
+TEST_F(GrabacionTest, TheLargestAmountsAreWrittenAsTyped)
+{
+    // Through a double the book's amounts and its entry lines would pass the money type's
+    // maximum on a server.
+    LibroNuevo l = Libro8();
+    l.unitario = l.total = QStringLiteral("922.337.203.685.477,58");
+    Asiento a;
+    a.tc = QStringLiteral("  CH");
+    a.numero = 1;
+    a.sucursal = QStringLiteral("0001");
+    a.numeroCpte = QStringLiteral("00000001");
+    a.letra = QStringLiteral("X");
+    const QString script = ScriptCabecera(l, 501, 501, &a).join(QLatin1Char('\n'));
+    EXPECT_EQ(script.count(QStringLiteral("922337203685477.58")), 6) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("922337203685477.6")));
+}
+
 TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
 {
     // Every form the date check accepts is one day in the store, in the book and in the
-    // entry lines; the days to expiry are the whole number the box reads as.
+    // entry lines; the days to expiry are the whole number typed.
     struct Caso {
         const char* fecha;
         const char* dias;
         int guardados;
     };
     const Caso casos[] = {
-        {"15/03/2024", "30", 30},       {"15-03-2024", "1.5", 2}, {"15.03.2024", "abc", 0},
-        {"15/3/24", " 45 ", 45},        {"2024-03-15", "", 0},    {"15/03/2024 10:30", "2.4", 2},
+        {"15/03/2024", "30", 30},       {"15-03-2024", "0", 0}, {"15.03.2024", "007", 7},
+        {"15/3/24", " 45 ", 45},        {"2024-03-15", "2147483647", 2147483647}, {"15/03/2024 10:30", "2", 2},
     };
     int id = 20;
     for (const Caso& c : casos) {
@@ -183,6 +223,20 @@ TEST_F(GrabacionTest, LoadDatesAndExpiryDaysAreStoredAsTheStoreReadsThem)
     EXPECT_EQ(rs.Value(QStringLiteral("VENCIMIENTO")).toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     gDB().CierraRecordset(rs);
     EXPECT_TRUE(prompts.shown.empty());
+
+    // Days that are no whole number from 0 up are refused here too, and nothing is stored.
+    for (const char* dias : {"abc", "-5", "1.5", "", "2147483648"}) {
+        SCOPED_TRACE(dias);
+        LibroNuevo l = Libro8();
+        l.idBono = QStringLiteral("40");
+        l.desde = QStringLiteral("4000");
+        l.dias = QString::fromLatin1(dias);
+        prompts.answerMsgBox(plat::mb::IdOK);
+        ASSERT_FALSE(GrabarLibro(l));
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().prompt.contains(QStringLiteral("Días de Vencimiento")));
+    }
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 40"), 0);
 }
 
 TEST_F(GrabacionTest, ABooksVouchersReachTheStoreInLotsWithoutGapsOrRepeats)
@@ -339,6 +393,139 @@ TEST_F(GrabacionTest, TheChecksRunUnderTheWriteLock)
     gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(otra);
+}
+
+TEST_F(GrabacionTest, NoMessageOfAStoreKeepsAnotherStationWaiting)
+{
+    // Each message of a refused store is up while another station stores a book of its
+    // own: that station is not kept waiting, whether the refusal was found before the
+    // write lock or under it.
+    struct Caso {
+        const char* nombre;
+        const char* estropeo;
+        std::vector<const char*> mensajes;   // the start of each message, in order
+    };
+    const Caso casos[] = {
+        {"every book used up", "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_NRO_HASTA",
+         {"Todos los talonarios del comprobante", "No se pudo obtener la numeración del comprobante CH del asiento."}},
+        {"no book", "DELETE FROM V_TA_CPTE", {"No se pudo obtener la numeración del comprobante CH del asiento."}},
+        {"voucher type not configured", "UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'BONOS_TC'",
+         {"No está configurado el comprobante del asiento de las chequeras"}},
+        // found only under the lock: the entry number's read fails and is reported
+        {"entry number unreadable", "DROP TABLE MV_ASIENTOSCCOSTO",
+         {"Ha ocurrido el Siguiente Error", "No se pudo obtener el número de asiento de la chequera."}},
+    };
+    int otro = 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OtroStore();
+        store->exec(QString::fromUtf8(c.estropeo));
+        prompts.shown.clear();
+        std::vector<int> otras;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { otras.push_back(OtraEstacionGraba(++otro)); };
+        prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+        prompts.onShow = nullptr;
+        ASSERT_EQ(prompts.shown.size(), c.mensajes.size());
+        for (size_t i = 0; i < c.mensajes.size(); ++i) {
+            EXPECT_TRUE(prompts.shown[i].prompt.startsWith(QString::fromUtf8(c.mensajes[i])))
+                << prompts.shown[i].prompt.toStdString();
+            EXPECT_EQ(otras[i], SQLITE_OK) << i;
+        }
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO > 20"), int(c.mensajes.size()));
+    }
+}
+
+TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
+{
+    // The other station holds the write lock when the book is stored, takes what the
+    // book would have taken, and lets go. Numbers read before it let go would collide
+    // and leave an error row for a try over; numbers read after it are free at once.
+    struct Caso {
+        const char* nombre;
+        const char* escritura;
+        bool grabada;
+        std::vector<const char*> mensajes;   // the start of each message of a refusal
+    };
+    const Caso casos[] = {
+        {"entry and voucher number taken",
+         "INSERT INTO MV_ASIENTOS (Mes_Operativo, Periodo, TIPO_REG, [NUMERO ASIENTO], Secuencia, TC, Sucursal, Numero, "
+         "LETRA, Detalle) VALUES (3, 2024, 'VT', 1, 1, '  CH', '0001', '00000001', 'X', 'OTRA'); "
+         "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, TC, IDCOMPROBANTE) VALUES (30, '   1', 3000, 3009, '  CH', "
+         "'000100000001X'); UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2",
+         true, {}},
+        {"book number taken", "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA) VALUES (8, '   1', 3000, 3009)",
+         false, {"El número de chequera ya está grabado: 00000008"}},
+        // the book had numbers left before the lock; under it, the book's end is told
+        // once the transaction is rolled back
+        {"last voucher number taken", "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_NRO_HASTA", false,
+         {"Todos los talonarios del comprobante", "No se pudo obtener la numeración del comprobante CH del asiento."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OtroStore();
+        prompts.shown.clear();
+        std::promise<void> tomado;
+        std::thread otra([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(store->file()).constData(), &db);
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            tomado.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(db, c.escritura, nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        tomado.get_future().wait();
+        prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
+        std::vector<int> otras;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) {
+            otras.push_back(OtraEstacionGraba(40 + int(otras.size())));
+        };
+        EXPECT_EQ(GrabarLibro(Libro8()), c.grabada);
+        prompts.onShow = nullptr;
+        otra.join();
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
+        if (c.grabada) {
+            EXPECT_TRUE(prompts.shown.empty());
+            EXPECT_EQ(valor("SELECT IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO = 8").toString(), QStringLiteral("000100000002X"));
+            EXPECT_EQ(Filas(*store, QStringLiteral("SELECT DISTINCT [NUMERO ASIENTO], Numero FROM MV_ASIENTOS WHERE Detalle "
+                                                   "LIKE 'Por emisión%'")),
+                      (QList<QVariantList>{{2, QStringLiteral("00000002")}}));
+            EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 3);
+        } else {
+            ASSERT_EQ(prompts.shown.size(), c.mensajes.size());
+            for (size_t i = 0; i < c.mensajes.size(); ++i)
+                EXPECT_TRUE(prompts.shown[i].prompt.startsWith(QString::fromUtf8(c.mensajes[i])))
+                    << prompts.shown[i].prompt.toStdString();
+            // the first message was up with the store free: the other station's book went in
+            EXPECT_EQ(otras.front(), SQLITE_OK);
+            EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
+        }
+    }
+}
+
+TEST_F(GrabacionTest, AStoreKeptByAnotherStationIsToldOnceInSpanish)
+{
+    // Another station keeps the store past the time-out while a book is stored or voided.
+    gDB().gCnn().setCommandTimeout(1);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::function<bool()> acciones[] = {[] { return GrabarLibro(Libro8()); }, [] { return AnularLibro(7); }};
+    for (const auto& accion : acciones) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(accion());
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, ado::BusyText());
+    }
+    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otra);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }
 
 TEST_F(GrabacionTest, AFailedStoreLeavesNothingButTheErrorRow)

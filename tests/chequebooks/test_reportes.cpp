@@ -10,10 +10,13 @@
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/SpoolerDePrueba.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 using fixture::Valor;
 
@@ -241,6 +244,33 @@ TEST_F(ImpresionTest, CertificatesShowTheCompanyAndAmountsAndWriteNothing)
     EXPECT_EQ(QDir(salida.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
 }
 
+TEST_F(ImpresionTest, StoredAmountsPrintWholeToTheCent)
+{
+    // Whatever a store holds, the cents are the amount's own: no overflow, no "inf".
+    struct Caso {
+        const char *unitario, *total, *texto;
+    };
+    const Caso casos[] = {
+        {"1e17", "1e19", "de $ 100.000.000.000.000.000,00 cada uno, por un total de $ 10.000.000.000.000.000.000,00"},
+        {"922337203685477", "0.005", "de $ 922.337.203.685.477,00 cada uno, por un total de $ 0,01"},
+        {"-0.001", "-1234.5", "de $ 0,00 cada uno, por un total de $ -1.234,50"},
+        {"9e999", "-9e999", "de $ (importe inválido) cada uno, por un total de $ (importe inválido)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1, UNITARIO = %1, TOTAL = %2 WHERE IDBONO = 8")
+                        .arg(QLatin1String(c.unitario), QLatin1String(c.total)));
+        paginas.clear();
+        ReporteEscrito escrito;
+        ASSERT_TRUE(gReporte().EscribirReporte(gDB().gCnn(), QStringLiteral("V_MV_BONOS_CONSTANCIA"),
+                                               QStringLiteral("{V_MV_BONOS.IDBONO} =8"), {}, escrito));
+        ASSERT_EQ(paginas.size(), 1u);
+        const QString texto = paginas[0].textos.join(QLatin1Char('|'));
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.texto))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("inf"), Qt::CaseInsensitive) || texto.contains(QStringLiteral("nan")));
+    }
+}
+
 namespace {
 
 // The installation prints on paper: the print dialog is asked through the prompter, and
@@ -313,18 +343,112 @@ TEST_F(PapelTest, AFailedRenderOrHandOver)
     EXPECT_FALSE(QFile::exists(papeles.filePath(QStringLiteral("papel.pdf"))));
     EXPECT_EQ(prompts.shown.back().prompt, bonos::msg::SinReporte + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
 
-    // Written but not handed over: the books were printed into the PDF, which the operator
-    // is sent to; they stay marked.
+    // Written but certainly not handed over: the claim is given back, and the operator is
+    // sent to the PDF.
     qputenv("DORVAMEX_CARPETAREPORTES", salida.path().toUtf8());
     prompts.shown.clear();
     prompts.answerPrintDialog(papel(QStringLiteral("no/existe/papel.pdf")));
     prompts.answerMsgBox(plat::mb::IdOK);
-    ASSERT_TRUE(bonos::ImprimirDetalle(8, 9, kRango89));
-    EXPECT_EQ(impresos(), 2);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, kRango89));
+    EXPECT_EQ(impresos(), 0);
     ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_TRUE(prompts.shown[1].prompt.startsWith(QStringLiteral("No se pudo enviar el reporte a la impresora: ")));
-    EXPECT_TRUE(prompts.shown[1].prompt.endsWith(QStringLiteral("El reporte quedó grabado en ") + gReporte().UltimoArchivo()));
+    EXPECT_EQ(prompts.shown[1].prompt,
+              bonos::msg::SinEnvio
+                  + QStringLiteral("No se pudo escribir el archivo %1: la carpeta no existe\r\n")
+                        .arg(papeles.filePath(QStringLiteral("no/existe/papel.pdf")))
+                  + bonos::msg::NadaMarcado + QStringLiteral("\r\n") + bonos::msg::Grabado + gReporte().UltimoArchivo());
     EXPECT_EQ(prompts.shown[1].buttons, plat::mb::Exclamation);
+    EXPECT_EQ(pdfs(), 1);
+}
+
+TEST_F(PapelTest, ThroughTheSpoolerEachRoadTellsWhetherTheBooksCount)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    struct Caso {
+        bool conLp;
+        const char* impresora;
+        bool escrito;   // a PDF was written
+        bool marcadas;  // the books stay marked
+        QString mensaje;   // before the name of the PDF, when one was written
+    } casos[] = {
+        // Refused before anything is written or marked.
+        {true, "desconocida", false, false,
+         bonos::msg::SinEnvio + QStringLiteral("La impresora desconocida no es conocida por el sistema de impresión.")
+             + crlf + bonos::msg::NadaMarcado},
+        {false, "Oficina 2", false, false,
+         bonos::msg::SinEnvio + QStringLiteral("No se encontró el programa de impresión lp.") + crlf + bonos::msg::NadaMarcado},
+        // lp refuses the job: nothing was queued, so the claim is given back.
+        {true, "apagada", true, false,
+         bonos::msg::SinEnvio
+             + QStringLiteral("La impresora apagada rechazó el reporte (lp: printer apagada is not accepting jobs).") + crlf
+             + bonos::msg::NadaMarcado + crlf + bonos::msg::Grabado},
+        // No answer in time: the job may be on its way, so the books count as printed.
+        {true, "colgada", true, true,
+         bonos::msg::SinEnvio
+             + QStringLiteral("La impresora colgada no respondió a tiempo: no se sabe si recibió el reporte.") + crlf
+             + bonos::msg::QuedanImpresas + crlf + bonos::msg::Grabado},
+        {true, "Oficina 2", true, true, QStringLiteral("El reporte se envió a la impresora Oficina 2.") + crlf + bonos::msg::Grabado},
+    };
+    for (const Caso& c : casos) {
+        testing_support::SpoolerDePrueba spooler(c.conLp);
+        store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0"));
+        for (const QString& f : QDir(salida.path()).entryList({QStringLiteral("*.pdf")}))
+            QFile::remove(salida.filePath(f));
+        prompts.shown.clear();
+        prompts.answerPrintDialog(plat::DestinoImpresion{QString::fromUtf8(c.impresora), QString(), 1});
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_EQ(bonos::ImprimirDetalle(8, 9, kRango89), c.marcadas) << c.impresora;
+        EXPECT_EQ(impresos(), c.marcadas ? 2 : 0) << c.impresora;
+        EXPECT_EQ(pdfs(), c.escrito ? 1 : 0) << c.impresora;
+        ASSERT_EQ(prompts.shown.size(), 2u) << c.impresora;
+        EXPECT_EQ(prompts.shown[1].prompt, c.escrito ? c.mensaje + gReporte().UltimoArchivo() : c.mensaje) << c.impresora;
+    }
+}
+
+TEST_F(PapelTest, TheClaimGivenBackIsExactlyTheBooksThisPrintMarked)
+{
+    // While lp runs, another station voids book 9 and stores and prints book 10 inside
+    // the range; then lp refuses the job. Only book 8 is given back.
+    testing_support::SpoolerDePrueba spooler;
+    plat::FijarEsperasImpresora(5000, 20000);
+    std::thread otraEstacion([&] {
+        for (int i = 0; i < 1000 && spooler.argumentos().isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 9; "
+                                   "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) "
+                                   "VALUES (10, '   1', 521, 530, 0, 1);"));
+        spooler.seguir();
+    });
+    prompts.answerPrintDialog(plat::DestinoImpresion{QStringLiteral("espera"), QString(), 1});
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 10, QStringLiteral(" {V_MV_BONOS.IDBONO} >=8 AND  {V_MV_BONOS.IDBONO} <=10")));
+    otraEstacion.join();
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT GROUP_CONCAT(IDBONO || ':' || IMPRESO, ' ') FROM "
+                                           "(SELECT IDBONO, IMPRESO FROM V_MV_BONOS WHERE IDBONO >= 8 ORDER BY IDBONO)"))
+                  .toString(),
+              QStringLiteral("8:0 9:1 10:1"));
+    EXPECT_TRUE(prompts.shown.back().prompt.contains(bonos::msg::NadaMarcado));
+
+    // A give-back the store refuses is told, and the books then count as printed. No
+    // message comes while this station holds the store: another one writes at once.
+    prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) {
+        EXPECT_NO_THROW(store->exec(QStringLiteral("BEGIN IMMEDIATE; COMMIT;")));
+    };
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0 WHERE IDBONO = 8; "
+                               "CREATE TRIGGER NO_DESMARCAR BEFORE UPDATE OF IMPRESO ON V_MV_BONOS WHEN NEW.IMPRESO = 0 "
+                               "BEGIN SELECT RAISE(ABORT, 'desmarcar no'); END;"));
+    prompts.shown.clear();
+    prompts.answerPrintDialog(plat::DestinoImpresion{QStringLiteral("apagada"), QString(), 1});
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 8")).toInt(), 1);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    const QStringList lineas = prompts.shown[1].prompt.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_TRUE(lineas[1].startsWith(bonos::msg::SinDesmarcar)) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[1].contains(QStringLiteral("desmarcar no"))) << lineas[1].toStdString();
+    EXPECT_EQ(lineas[2], bonos::msg::QuedanImpresas);
+    EXPECT_EQ(lineas[3], bonos::msg::Grabado + gReporte().UltimoArchivo());
 }
 
 TEST_F(PapelTest, AnotherStationStoresWhileTheDialogIsOpenAndClaimsFirst)

@@ -13,6 +13,9 @@
 #include "tests/support/TestStore.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
@@ -72,6 +75,16 @@ protected:
     // The workbook handed to the desktop by the last export.
     XlsxLeido abierto() const { return XlsxLeido(abiertos.value(abiertos.size() - 1)); }
     QString salida(const QString& nombre) const { return QDir(temporal.path()).filePath(nombre); }
+    // Where the workbooks handed to the desktop go.
+    static QString carpetaPropia()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Exportaciones"));
+    }
+    static int Modo(const QString& ruta)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
 
     testing_support::CarpetaTemporal temporal;   // TMPDIR of the run
     std::unique_ptr<testing_support::TestStore> store;
@@ -102,7 +115,7 @@ TEST_F(ExportarExcelTest, TresCamposSinTituloConFormatosYSombras)
     ExportarExcel(sql, true, {}, {}, {}, nullptr, 0, {});
     ASSERT_EQ(abiertos.size(), 1);
     EXPECT_TRUE(abiertos[0].endsWith(QLatin1String(".xlsx")));
-    EXPECT_TRUE(abiertos[0].startsWith(temporal.path()));
+    EXPECT_TRUE(abiertos[0].startsWith(carpetaPropia() + QLatin1Char('/')));
     const XlsxLeido x = abierto();
     ASSERT_TRUE(x.valido());
     EXPECT_EQ(x.hojas(), QStringList({"Hoja1", "Hoja2"}));
@@ -358,24 +371,32 @@ TEST_F(ExportarExcelTest, SinFilasNadaYMostrarNoBorraElArchivo)
 
 TEST_F(ExportarExcelTest, UnSoloMensajeCuandoNoSePuedeGrabarOAbrir)
 {
+    // A save into a folder that does not exist fails before any row is read.
     prompter.answerMsgBox(plat::mb::IdOK);
     ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"), false, {}, {}, salida(QStringLiteral("no/existe.xlsx")),
                   nullptr, 0, {});
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(prompter.shown[0].prompt.startsWith(QLatin1String("No se pudo grabar el libro de Excel")));
+    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("No se pudo crear el libro de Excel.\r\nNo se pudo escribir el archivo %1: "
+                                                       "la carpeta no existe")
+                                            .arg(salida(QStringLiteral("no/existe.xlsx"))));
     EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Critical);
     EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Operador!!!"));
+    EXPECT_EQ(cartel, nullptr);   // no banner for a workbook that never started
 
-    // no place for the temporary workbook
-    qputenv("TMPDIR", QDir(temporal.path()).filePath(QStringLiteral("no/hay")).toLocal8Bit());
-    const qsizetype llamadas = cartel->llamadas.size();
+    // no place for the workbook handed to the desktop: the user's data folder cannot be made
+    const QByteArray datos = qgetenv("XDG_DATA_HOME");
+    {
+        QFile f(salida(QStringLiteral("archivo")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    qputenv("XDG_DATA_HOME", salida(QStringLiteral("archivo/datos")).toLocal8Bit());
     prompter.answerMsgBox(plat::mb::IdOK);
     ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"));
+    qputenv("XDG_DATA_HOME", datos);
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_TRUE(prompter.shown[1].prompt.startsWith(QLatin1String("No se pudo crear el libro de Excel.")));
+    EXPECT_TRUE(prompter.shown[1].prompt.startsWith(QLatin1String("No se pudo crear el libro de Excel.\r\nNo se pudo crear la carpeta ")));
     EXPECT_TRUE(abiertos.isEmpty());
-    EXPECT_EQ(cartel->llamadas.size(), llamadas);   // no banner for a workbook that never started
-    qputenv("TMPDIR", temporal.path().toLocal8Bit());
+    EXPECT_EQ(cartel, nullptr);
 
     abrirResponde = false;
     prompter.answerMsgBox(plat::mb::IdOK);
@@ -384,6 +405,56 @@ TEST_F(ExportarExcelTest, UnSoloMensajeCuandoNoSePuedeGrabarOAbrir)
     EXPECT_TRUE(prompter.shown[2].prompt.contains(abiertos.last()));
     EXPECT_EQ(prompter.shown[2].title, QStringLiteral("Aviso al Usuario"));
     EXPECT_TRUE(XlsxLeido(abiertos.last()).valido());   // the workbook stays for the operator
+}
+
+// Workbooks are the operator's alone: written 0600 into a 0700 folder of the user's own,
+// under their name only when whole, never through a link.
+TEST_F(ExportarExcelTest, ElLibroEsSoloDelUsuarioYNuncaSeEscribeAtravesDeUnEnlace)
+{
+    const QString propia = carpetaPropia();
+    ASSERT_TRUE(QDir().mkpath(propia));
+    QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"));
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(QFileInfo(abiertos[0]).absolutePath(), propia);
+    EXPECT_EQ(Modo(propia), 0700);   // a wider folder is narrowed
+    EXPECT_EQ(Modo(abiertos[0]), 0600);
+    EXPECT_TRUE(XlsxLeido(abiertos[0]).valido());
+    // nothing else is left in the folder (no half-written or working copy)
+    EXPECT_EQ(QDir(propia).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(abiertos[0]).fileName()});
+
+    // A save to a name holding a link replaces the link; the file it pointed to is untouched.
+    const QString ajeno = salida(QStringLiteral("ajeno.txt"));
+    {
+        QFile f(ajeno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ajeno");
+    }
+    const QString enlace = salida(QStringLiteral("enlace.xlsx"));
+    ASSERT_TRUE(QFile::link(ajeno, enlace));
+    ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"), false, {}, {}, enlace, nullptr, 0, {});
+    EXPECT_FALSE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(Modo(enlace), 0600);
+    EXPECT_TRUE(XlsxLeido(enlace).valido());
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ajeno"));
+
+    // The folder of the user's own replaced by a link elsewhere: refused, nothing written there.
+    const QString otra = salida(QStringLiteral("otra"));
+    ASSERT_TRUE(QDir().mkpath(otra));
+    ASSERT_TRUE(QDir(propia).removeRecursively());
+    ASSERT_TRUE(QFile::link(otra, propia));
+    prompter.answerMsgBox(plat::mb::IdOK);
+    ExportarExcel(QStringLiteral("SELECT Codigo FROM EXPORTA"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("No se pudo crear el libro de Excel.\r\nLa carpeta %1 no es una "
+                                                       "carpeta propia del usuario.")
+                                            .arg(propia));
+    EXPECT_TRUE(QDir(otra).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(abiertos.size(), 1);
 }
 
 TEST_F(ExportarExcelTest, UnaSegundaExportacionNoArrancaMientrasCorreLaPrimera)

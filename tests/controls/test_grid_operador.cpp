@@ -48,6 +48,9 @@ TEST_F(GridFixture, ReloadKeepsTheSortWhileItsColumnsAreInTheStatement)
         const char* recarga;    // the statement of the reload
         bool conserva;
         const char* esperado;   // the order the pages must follow
+        const char* inicial = nullptr;   // the statement of the first load (kSql when none)
+        Paso queda{};                    // the column that holds the sort after the reload (the last one when none)
+        const char* termino = nullptr;   // its term in the page text (its caption's when none)
     };
     const Caso casos[] = {
         {{{"Nombre", 1}}, 1, "SELECT Codigo, Nombre, Fecha, Importe, Notas FROM GRID_PRUEBA", true, "ORDER BY Nombre, ID"},
@@ -58,11 +61,22 @@ TEST_F(GridFixture, ReloadKeepsTheSortWhileItsColumnsAreInTheStatement)
         {{{"Fecha", 2}}, 1, "SELECT Codigo, Nombre FROM GRID_PRUEBA", false, "ORDER BY ID"},
         {{{"Nombre", 1}, {"Codigo", 2}}, 2, "SELECT Codigo, Nombre, Importe FROM GRID_PRUEBA", true,
          "ORDER BY Nombre, Codigo DESC, ID"},
-        {{{"Nombre", 1}, {"Codigo", 2}}, 2, "SELECT Codigo, Importe FROM GRID_PRUEBA", false, "ORDER BY ID"},
+        // Each term is kept while its column is there, and only then.
+        {{{"Nombre", 1}, {"Codigo", 2}}, 2, "SELECT Codigo, Importe FROM GRID_PRUEBA", true, "ORDER BY Codigo DESC, ID"},
+        {{{"Codigo", 2}, {"Nombre", 1}}, 2, "SELECT Codigo, Importe FROM GRID_PRUEBA", true, "ORDER BY Codigo DESC, ID",
+         nullptr, {"Codigo", 2}},
+        // The host's order names a column that is not shown: the same statement again.
+        {{{"Nombre", 2}}, 2, "SELECT Nombre, Importe FROM GRID_PRUEBA ORDER BY Codigo", true,
+         "ORDER BY Codigo, Nombre DESC, ID", "SELECT Nombre, Importe FROM GRID_PRUEBA ORDER BY Codigo"},
+        // A caption that now names another column: the term stays on its column.
+        {{{"X", 1}}, 2, "SELECT Nombre AS X, Codigo FROM GRID_PRUEBA", true, "ORDER BY Codigo, ID",
+         "SELECT Codigo AS X, Nombre FROM GRID_PRUEBA", {"Codigo", 1}},
+        {{{"X", 2}}, 1, "SELECT Codigo AS Y, Nombre FROM GRID_PRUEBA", true, "ORDER BY Codigo DESC, ID",
+         "SELECT Codigo AS X, Nombre FROM GRID_PRUEBA", {"Y", 2}, "[Codigo] Desc"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.recarga);
-        auto g = Grid(kSql, 4);
+        auto g = Grid(c.inicial ? QString::fromLatin1(c.inicial) : kSql, 4);
         g->setOrder(c.order);
         for (const Paso& p : c.orden) {
             g->setRowCol(1, Columna(*g, QString::fromLatin1(p.columna)));
@@ -71,7 +85,7 @@ TEST_F(GridFixture, ReloadKeepsTheSortWhileItsColumnsAreInTheStatement)
         // The list form's reload: a statement, then the load.
         g->setSQL(QString::fromLatin1(c.recarga));
         g->LoadZbDBGrid();
-        const Paso& ultimo = c.orden.back();
+        const Paso& ultimo = c.queda.columna ? c.queda : c.orden.back();
         EXPECT_EQ(g->OrdenSent(), c.conserva ? ultimo.sentido : 0);
         EXPECT_FALSE(g->OrderBy().contains(QLatin1String("[]"))) << g->OrderBy().toStdString();
         EXPECT_FALSE(g->panelOrden->text().contains(QLatin1String("[]"))) << g->panelOrden->text().toStdString();
@@ -87,9 +101,74 @@ TEST_F(GridFixture, ReloadKeepsTheSortWhileItsColumnsAreInTheStatement)
         const QString servidor = q.SentenciaPagina(2, controls::DialectoGrid::SqlServer, g->TotalRegistros());
         EXPECT_FALSE(servidor.contains(QLatin1String("[]"))) << servidor.toStdString();
         if (c.conserva) {
-            EXPECT_TRUE(servidor.contains(QLatin1Char('[') + QString::fromLatin1(ultimo.columna)
-                                          + (ultimo.sentido == 1 ? QStringLiteral("] Asc") : QStringLiteral("] Desc"))))
-                << servidor.toStdString();
+            const QString termino = c.termino ? QString::fromLatin1(c.termino)
+                                              : QLatin1Char('[') + QString::fromLatin1(ultimo.columna)
+                    + (ultimo.sentido == 1 ? QStringLiteral("] Asc") : QStringLiteral("] Desc"));
+            EXPECT_TRUE(servidor.contains(termino)) << servidor.toStdString();
+        }
+        SinMensajes();
+    }
+}
+
+TEST_F(GridFixture, SortTermOnAColumnTheHostOrderNamesReplacesIt)
+{
+    // The multi-column sort from the host's own order, then a direction on a column it names.
+    const std::tuple<const char*, const char*, int, const char*> casos[] = {
+        {"ORDER BY Codigo", "Codigo", 2, "ORDER BY Codigo DESC, ID"},
+        {"ORDER BY codigo ASC, Nombre", "Codigo", 2, "ORDER BY Nombre, Codigo DESC, ID"},
+        {"ORDER BY Nombre DESC, [Codigo]", "Codigo", 1, "ORDER BY Nombre DESC, Codigo, ID"},
+        {"ORDER BY Nombre, Codigo DESC", "Nombre", 2, "ORDER BY Codigo DESC, Nombre DESC, ID"},
+    };
+    for (const auto& [orden, columna, sentido, esperado] : casos) {
+        SCOPED_TRACE(orden);
+        auto g = Grid(kSql + QLatin1Char(' ') + QString::fromLatin1(orden), 4);
+        g->Toolbar2_ButtonMenuClick(2);
+        g->setRowCol(1, Columna(*g, QString::fromLatin1(columna)));
+        sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
+        // Each column once in the order, as the server demands.
+        QStringList nombres;
+        for (const QString& t : controls::TerminosOrden(g->OrderBy()))
+            nombres << controls::NombreNormal(t.section(QLatin1Char(' '), 0, 0));
+        EXPECT_EQ(nombres.removeDuplicates(), 0) << g->OrderBy().toStdString();
+        EXPECT_EQ(Recorrer(*g), ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ") + QString::fromLatin1(esperado)));
+        SinMensajes();
+    }
+}
+
+TEST_F(GridFixture, EachCaptionShowsItsOwnColumn)
+{
+    // Two columns under one caption, and captions holding the closing bracket.
+    const std::pair<const char*, QStringList> casos[] = {
+        {"SELECT Codigo AS X, Nombre AS X, Importe FROM GRID_PRUEBA", {"X", "X", "Importe"}},
+        {"SELECT Codigo AS [Co]]d], Nombre AS \"N]o\", Importe FROM GRID_PRUEBA", {"Co]d", "N]o", "Importe"}},
+    };
+    for (const auto& [sql, titulos] : casos) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 40);
+        ASSERT_EQ(g->MsFlexGrid->rows(), 32);
+        for (int c = 0; c < titulos.size(); ++c)
+            EXPECT_EQ(g->MsFlexGrid->text(0, c + 1), titulos[c]);
+        const int id = Columna(*g, QStringLiteral("ID"));
+        for (int r : {1, 7, 31}) {
+            const QString donde = QStringLiteral(" FROM GRID_PRUEBA WHERE ID = ") + g->MsFlexGrid->text(r, id);
+            EXPECT_EQ(g->MsFlexGrid->text(r, 1), Valor(QStringLiteral("SELECT Codigo") + donde));
+            EXPECT_EQ(g->MsFlexGrid->text(r, 2), Valor(QStringLiteral("SELECT Nombre") + donde));
+        }
+        // Sorted and searched under its caption.
+        g->setRowCol(1, 1);
+        g->ImgOrdenDesc_Click();
+        EXPECT_EQ(Claves(*g), ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo DESC, ID")));
+        // The same statement again keeps that sort on that column.
+        g->setSQL(QString::fromUtf8(sql));
+        g->LoadZbDBGrid();
+        EXPECT_EQ(g->OrdenSent(), 2);
+        EXPECT_EQ(g->CellBackColor(0, 1), QColor(238, 214, 238));
+        EXPECT_EQ(Claves(*g), ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ORDER BY Codigo DESC, ID")));
+        if (titulos[1] != titulos[0]) {
+            g->CboFiltroCampo->setCurrentText(titulos[1]);
+            g->txtBuscar->setText(QStringLiteral("o'brien"));
+            g->Buscar();
+            EXPECT_EQ(Claves(*g), QStringList{QStringLiteral("7")});
         }
         SinMensajes();
     }

@@ -223,8 +223,8 @@ TEST(GridQuery, EmbeddedStorePlansEachPageFromWhatItKnows)
                                + QStringLiteral(" AND Clave > 'B'))  ORDER BY Codigo DESC, Nombre, Clave LIMIT 15"),
                            QStringLiteral("SELECT Clave FROM clientes  WHERE Codigo IS NULL  ORDER BY Codigo DESC, Nombre, "
                                           "Clave LIMIT 15")}));
-    // An order that cannot be sought (an ordinal) is read by offset.
-    GridQuery n = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY 2"));
+    // An order that cannot be sought (NULLS LAST) is read by offset.
+    GridQuery n = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes ORDER BY Nombre NULLS LAST"));
     n.ArmarOrderBy({});
     n.ArmarWhere();
     n.RecordarPagina(2, s1, QVariant(16), QVariant(30));
@@ -292,6 +292,11 @@ TEST(GridQuery, OrderBySequence)
     q.OrdenSent = 0;
     q.ArmarOrderBy({});
     EXPECT_EQ(q.OrderBy, QStringLiteral(" order by idbono  "));
+    // The statement's own names for its aliases and positions become what they stand for.
+    GridQuery h = Consulta(QStringLiteral("SELECT IDBONO AS [Nro Chequera], UPPER(b) AS B, c FROM t "
+                                          "ORDER BY [Nro Chequera] DESC, 2, c, 1 + 1"));
+    h.ArmarOrderBy({});
+    EXPECT_EQ(h.OrderBy, QStringLiteral(" ORDER BY [IDBONO] DESC, UPPER(b), c, 1 + 1  "));
     q.Order = 2;
     q.OrderBy.clear();
     q.OrdenSent = 1;
@@ -373,12 +378,35 @@ TEST(GridQuery, StatementShapes)
         {"SELECT a FROM t, u WHERE t.x = u.x", false, "t"},
         {"EXEC sp_lista 1", false, ""},
         {"SELECT a, (SELECT MAX(b) FROM u WHERE u.k = t.k ORDER BY 1) AS m FROM t", true, "t"},
+        // Aggregates over the whole result and positions the list cannot resolve: one page.
+        {"SELECT COUNT(*) AS n FROM t", false, "t"},
+        {"SELECT a, SUM(b) OVER () AS s FROM t", false, "t"},
+        {"SELECT MAX(b) AS m FROM t HAVING MAX(b) > 0", false, "t"},
+        {"SELECT MAX(a, b) AS m FROM t", true, "t"},
+        {"SELECT * FROM t ORDER BY 2", false, "t"},
+        {"SELECT a, b FROM t ORDER BY 3", false, "t"},
+        {"SELECT a, b FROM t x ORDER BY 2", true, "t"},
     };
     for (const Caso& c : casos) {
         GridQuery q;
         q.SQL = QString::fromUtf8(c.sql);
         EXPECT_EQ(q.Paginable(), c.paginable) << c.sql;
         EXPECT_EQ(q.TablaSQL(), QString::fromUtf8(c.tabla)) << c.sql;
+    }
+    // What the page's inner reads select from, and the name of the page's derived table.
+    const std::tuple<const char*, const char*, const char*> origenes[] = {
+        {"SELECT a FROM t", "t", "Paginacion"},
+        {"SELECT a FROM t WHERE b = 't.c'", "t", "Paginacion"},
+        {"SELECT a FROM t x WHERE x.b = 1", "t x", "x"},
+        {"SELECT a FROM dbo.t AS [v w] ORDER BY a", "dbo.t AS [v w]", "[v w]"},
+        {"SELECT a FROM dbo.t with(nolock) WHERE t.b = 1", "dbo.t", "t"},
+        {"SELECT a FROM t (nolock) WHERE EXISTS (SELECT 1 FROM u WHERE u.k = [T].k)", "t", "t"},
+    };
+    for (const auto& [sql, origen, derivada] : origenes) {
+        GridQuery q;
+        q.SQL = QString::fromUtf8(sql);
+        EXPECT_EQ(q.OrigenSQL(), QString::fromUtf8(origen)) << sql;
+        EXPECT_EQ(q.Derivada(), QString::fromUtf8(derivada)) << sql;
     }
     GridQuery q;
     q.SQL = QStringLiteral("SELECT a FROM t WHERE x = 'ORDER BY' ");
@@ -402,6 +430,8 @@ TEST(GridQuery, CountStatements)
     EXPECT_EQ(f.UltimaConsulta, f.ConsultaConteo());
     EXPECT_EQ(q.SentenciaConteo(QStringLiteral("SELECT DISTINCT a FROM t")),
               QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT a FROM t) Conteo"));
+    EXPECT_EQ(q.SentenciaConteo(QStringLiteral("SELECT MAX(a) AS m FROM t HAVING MAX(a) > 0")),
+              QStringLiteral("SELECT COUNT(*) FROM (SELECT MAX(a) AS m FROM t HAVING MAX(a) > 0) Conteo"));
     EXPECT_EQ(q.SentenciaConteo(QStringLiteral("EXEC sp_x")), QString());
     EXPECT_EQ(ConTop(QStringLiteral("SELECT DISTINCT a FROM t"), 15), QStringLiteral("SELECT DISTINCT TOP 15 a FROM t"));
     for (auto [total, tam, paginas] : {std::tuple{0L, 15L, 1L}, {1L, 15L, 1L}, {15L, 15L, 1L}, {16L, 15L, 2L},

@@ -25,6 +25,10 @@ TEST(SQLValue, Literales)
         {QStringLiteral("2.50000"), QStringLiteral("@"), QStringLiteral("2.5")},
         {QStringLiteral("1234567.891"), QStringLiteral("@"), QStringLiteral("1234567.891")},
         {QStringLiteral("0.00004"), QStringLiteral("@"), QStringLiteral("0")},
+        // the largest amounts of the money type, exactly as typed
+        {QStringLiteral("922337203685477.58"), QStringLiteral("@"), QStringLiteral("922337203685477.58")},
+        {QStringLiteral("922.337.203.685.477,58"), QStringLiteral("@"), QStringLiteral("922337203685477.58")},
+        {QStringLiteral("900000000000000.01"), QStringLiteral("@"), QStringLiteral("900000000000000.01")},
         {QStringLiteral("-7"), QStringLiteral("@"), QStringLiteral("-7")},
         {QStringLiteral("0"), QStringLiteral("@"), QStringLiteral("0")},
         {QStringLiteral("007"), QStringLiteral("@"), QStringLiteral("7")},

@@ -2,6 +2,7 @@
 // transactions counted from the statements, and values the connection text carries.
 #include "platform/Ado.h"
 #include "platform/AdoOdbc.h"
+#include "platform/Prompter.h"
 #include "tests/support/AdoFixture.h"
 #include "tests/support/DiscoQueFalla.h"
 #include "tests/support/TestStore.h"
@@ -340,7 +341,64 @@ TEST(AdoLink, OdbcFailuresMapToTheirNumbers)
         const ErrorInfo e = OdbcError(QString::fromLatin1(c.state), c.native, QStringLiteral("texto UNIQUE"), c.flavor);
         EXPECT_EQ(e.Number, c.number);
         EXPECT_EQ(e.SQLState, QString::fromLatin1(c.sqlState));
+        EXPECT_FALSE(IsBusy(e));
     }
+
+    // A wait for another station that ran out is told in the operator's words.
+    struct Ocupado {
+        const char* state;
+        long native;
+        OdbcFlavor flavor;
+        bool busy;
+    } ocupados[] = {
+        {"HYT00", 0, OdbcFlavor::SqlServer, true},    // query time-out
+        {"HY000", 1222, OdbcFlavor::SqlServer, true}, // lock request time-out
+        {"HY000", 54, OdbcFlavor::Oracle, true},      // ORA-00054 resource busy
+        {"HY000", 30006, OdbcFlavor::Oracle, true},   // ORA-30006 resource busy, wait timed out
+        {"HY000", 5, OdbcFlavor::Sqlite, true},       // SQLITE_BUSY
+        {"HY000", 1222, OdbcFlavor::Oracle, false},
+        {"HY000", 54, OdbcFlavor::SqlServer, false},
+    };
+    for (const auto& c : ocupados) {
+        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.native));
+        const ErrorInfo e = OdbcError(QString::fromLatin1(c.state), c.native, QStringLiteral("database is locked"), c.flavor);
+        EXPECT_EQ(IsBusy(e), c.busy);
+        EXPECT_EQ(e.Description == BusyText(), c.busy);
+    }
+}
+
+TEST(AdoTransactions, AStoreHeldByAnotherStationIsToldInSpanishAndNothingOfTheBatchRuns)
+{
+    TestStore store{QStringLiteral("OCUPADA"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TEXTO VARCHAR(40)); INSERT INTO T VALUES (1, 'uno');"));
+    Connection cn;
+    cn.setStoreTables({});
+    cn.Open(store.connectionString());
+    cn.setCommandTimeout(1);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store.file()).constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(AnyTransactionOpen());   // the other station is not a connection of this process
+
+    EXPECT_THROW(cn.Execute(QStringLiteral("BEGIN TRANSACTION\r\nDELETE FROM T\r\nCOMMIT TRANSACTION")), AppError);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_TRUE(IsBusy(cn.Errors()[0]));
+    EXPECT_EQ(cn.Errors()[0].Description, BusyText());
+    EXPECT_FALSE(cn.InTransaction());
+    EXPECT_FALSE(AnyTransactionOpen());
+
+    // Once the other station lets go, the DELETE that was never run has left the row,
+    // and the connection begins again normally.
+    ASSERT_EQ(sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(otra);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 1);
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    EXPECT_TRUE(cn.InTransaction());
+    EXPECT_TRUE(AnyTransactionOpen());
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_FALSE(AnyTransactionOpen());
 }
 
 TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
@@ -376,6 +434,38 @@ TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
         rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
         EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);
     }
+}
+
+TEST(AdoTransactions, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
+{
+    namespace mb = plat::mb;
+    TestStore store{QStringLiteral("AVISOS"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY);"));
+    Connection cn;
+    cn.setStoreTables({});
+    cn.Open(store.connectionString());
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter usar(&prompts);
+
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    // Held, and answered the way that leaves: no retry, no "yes" nobody gave.
+    EXPECT_EQ(plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno")), mb::IdAbort);
+    EXPECT_EQ(plat::MsgBox(QStringLiteral("¿sigue?"), mb::YesNo + mb::Question, QStringLiteral("dos")), mb::IdNo);
+    plat::ShowHeldMessages();
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(plat::HeldMessages(), 2);
+
+    // After the rollback they come first, in order, with only their OK.
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    prompts.answerMsgBoxes(mb::IdOK, 3);
+    plat::MsgBox(QStringLiteral("después"), mb::OKOnly, QStringLiteral("tres"));
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("uno"));
+    EXPECT_EQ(prompts.shown[0].buttons, mb::OKOnly + mb::Critical);
+    EXPECT_EQ(prompts.shown[1].title, QStringLiteral("dos"));
+    EXPECT_EQ(prompts.shown[1].buttons, mb::OKOnly + mb::Question);
+    EXPECT_EQ(prompts.shown[2].title, QStringLiteral("tres"));
+    EXPECT_EQ(plat::HeldMessages(), 0);
 }
 
 TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)

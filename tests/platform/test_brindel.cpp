@@ -1,5 +1,6 @@
 #include "platform/Ado.h"
 #include "platform/AppFiles.h"
+#include "platform/Moneda.h"
 #include "platform/Prompter.h"
 #include "platform/brindel/Brindel2.h"
 #include "platform/brindel/ui/ManejoCampos.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <limits>
 
 using brindel::Utilidades;
 
@@ -60,6 +62,54 @@ TEST(Utilidades, ValoresNumericos)
         EXPECT_EQ(u.ValorEntero(c.texto), c.entero) << n;
         EXPECT_DOUBLE_EQ(u.ValorDoble(c.texto), c.doble) << n;
     }
+}
+
+// Amounts of the money type read exactly: the separators of ValorMoneda, four decimals
+// half to even, and everything past 922.337.203.685.477,58 either way refused.
+TEST(Moneda, LeeImportesExactosDentroDelTipo)
+{
+    using plat::Moneda;
+    using L = Moneda::Lectura;
+    struct Caso { const char* texto; L lectura; qint64 diezmilesimos; const char* plano; };
+    const Caso casos[] = {
+        {"922337203685477.58", L::Importe, Q_INT64_C(9223372036854775800), "922337203685477.58"},
+        {"$ 922.337.203.685.477,58", L::Importe, Q_INT64_C(9223372036854775800), "922337203685477.58"},
+        {"-922337203685477.58", L::Importe, -Q_INT64_C(9223372036854775800), "-922337203685477.58"},
+        {"922337203685477.5801", L::Excedido, 0, ""},
+        {"922337203685477.59", L::Excedido, 0, ""},
+        {"-922337203685477.59", L::Excedido, 0, ""},
+        {"1e17", L::Excedido, 0, ""},
+        {"1e305", L::Excedido, 0, ""},
+        {"1e999999999999", L::Excedido, 0, ""},
+        {"99999999999999999999999", L::Excedido, 0, ""},
+        {"900000000000000.01", L::Importe, Q_INT64_C(9000000000000000100), "900000000000000.01"},
+        {"1.234,5", L::Importe, 12345000, "1234.5"},
+        {"1E+2", L::Importe, 1000000, "100"},
+        {"0.00015", L::Importe, 2, "0.0002"},          // half to even
+        {"0.00025", L::Importe, 2, "0.0002"},
+        {"0.000250001", L::Importe, 3, "0.0003"},
+        {"1e-9", L::Importe, 0, "0"},
+        {"1e-999999999999", L::Importe, 0, "0"},
+        {"abc", L::NoNumero, 0, ""},
+        {"12abc", L::NoNumero, 0, ""},
+        {"inf", L::NoNumero, 0, ""},
+        {"", L::NoNumero, 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Moneda m;
+        EXPECT_EQ(Moneda::Leer(QString::fromLatin1(c.texto), &m), c.lectura);
+        EXPECT_EQ(m.Diezmilesimos(), c.diezmilesimos);
+        if (c.lectura == L::Importe) {
+            EXPECT_EQ(m.Texto(), QString::fromLatin1(c.plano));
+        }
+    }
+    // Stored amounts come back as doubles: their exact value, or nothing past the type.
+    EXPECT_EQ(Moneda::DeDoble(4500.25)->Diezmilesimos(), 45002500);
+    EXPECT_EQ(Moneda::DeDoble(900000000000000.0)->Diezmilesimos(), Q_INT64_C(9000000000000000000));
+    EXPECT_FALSE(Moneda::DeDoble(1e15).has_value());
+    EXPECT_FALSE(Moneda::DeDoble(std::numeric_limits<double>::infinity()).has_value());
+    EXPECT_FALSE(Moneda::DeDoble(std::numeric_limits<double>::quiet_NaN()).has_value());
 }
 
 TEST(Utilidades, TextosYListas)

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,8 @@ public:
     bool Dibujar(plat::LienzoReporte& lienzo, ado::Connection&, QString& error) override
     {
         for (qlonglong c : claves_) {
+            if (alDibujar)
+                alDibujar(c);
             if (c == 0) {
                 error = QStringLiteral("clave cero");
                 return false;
@@ -41,9 +45,23 @@ public:
         return true;
     }
 
+    // Called before each key is drawn (tests act while the report is half-written).
+    static inline std::function<void(qlonglong)> alDibujar;
+
 private:
     std::vector<qlonglong> claves_;
 };
+
+int Modo(const QString& ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QStringList Todo(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 class ImpresorReportesTest : public ::testing::Test {
 protected:
@@ -55,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        Prueba::alDibujar = {};
         ImpresorReportes::SetObservador({});
         qunsetenv("DORVAMEX_CARPETAREPORTES");
     }
@@ -115,4 +134,72 @@ TEST_F(ImpresorReportesTest, EveryFailureIsToldAndLeavesNoFile)
     EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir el archivo ")));
     EXPECT_EQ(pdfs(), 0);
     EXPECT_TRUE(reportes.UltimoArchivo().isEmpty());
+}
+
+TEST_F(ImpresorReportesTest, WithoutAFolderSetReportsArePrivateToTheUser)
+{
+    qunsetenv("DORVAMEX_CARPETAREPORTES");
+    const QString propia =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Reportes"));
+    EXPECT_EQ(ImpresorReportes::CarpetaSalida(), propia);
+    ASSERT_TRUE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("5"), {}, escrito));
+    EXPECT_EQ(QFileInfo(escrito.archivo).absolutePath(), propia);
+    EXPECT_EQ(Modo(propia), 0700);
+    EXPECT_EQ(Modo(escrito.archivo), 0600);
+    EXPECT_EQ(Todo(propia), QStringList{QFileInfo(escrito.archivo).fileName()});
+
+    // A link in place of the folder is not written through.
+    QTemporaryDir otra;
+    ASSERT_TRUE(QDir(propia).removeRecursively());
+    ASSERT_TRUE(QFile::link(otra.path(), propia));
+    QString error;
+    EXPECT_FALSE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("5"), {}, escrito, &error));
+    EXPECT_EQ(error, QStringLiteral("La carpeta %1 no es una carpeta propia del usuario.").arg(propia));
+    EXPECT_TRUE(Todo(otra.path()).isEmpty());
+}
+
+TEST_F(ImpresorReportesTest, AReportAppearsUnderItsNameOnlyWholeAndNeverThroughALink)
+{
+    // While the pages are drawn nothing is under the report's name; a link planted there
+    // (its name read off the working folder) is left alone and a fresh name is taken.
+    QTemporaryDir otra;
+    const QString ajeno = QDir(otra.path()).filePath(QStringLiteral("ajeno.pdf"));
+    {
+        QFile f(ajeno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ajeno");
+    }
+    QString plantado;
+    Prueba::alDibujar = [&](qlonglong c) {
+        QStringList hay = Todo(salida.path());
+        hay.removeOne(QFileInfo(plantado).fileName());
+        ASSERT_EQ(hay.size(), 1);
+        EXPECT_TRUE(hay[0].startsWith(QStringLiteral(".PRUEBA_REPORTE_7-9_")));
+        EXPECT_EQ(Modo(salida.filePath(hay[0])), 0700);
+        if (c == 8) {
+            plantado = salida.filePath(hay[0].mid(1, hay[0].lastIndexOf(QLatin1Char('-')) - 1));
+            ASSERT_TRUE(QFile::link(ajeno, plantado));
+        }
+    };
+    ASSERT_TRUE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("7,8,9"), {}, escrito));
+    ASSERT_FALSE(plantado.isEmpty());
+    EXPECT_TRUE(plantado.endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(escrito.archivo, plantado.chopped(4) + QStringLiteral("_2.pdf"));
+    EXPECT_EQ(reportes.UltimoArchivo(), escrito.archivo);
+    EXPECT_EQ(Modo(escrito.archivo), 0600);
+    EXPECT_TRUE(QFileInfo(plantado).isSymLink());
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ajeno"));
+    EXPECT_EQ(Todo(salida.path()).size(), 2);   // the link and the report, no working copy
+
+    // A render that fails halfway leaves nothing at all.
+    ASSERT_TRUE(QFile::remove(plantado));
+    ASSERT_TRUE(QFile::remove(escrito.archivo));
+    Prueba::alDibujar = {};
+    QString error;
+    EXPECT_FALSE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("4,5,0,6"), {},
+                                          escrito, &error));
+    EXPECT_EQ(error, QStringLiteral("clave cero"));
+    EXPECT_TRUE(Todo(salida.path()).isEmpty());
 }

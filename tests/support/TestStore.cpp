@@ -58,6 +58,19 @@ QString TestStore::connectionString(const QString& user, const QString& password
 
 void TestStore::exec(const QString& sqliteText) const { execOn(file(), sqliteText); }
 
+int TestStore::execSinEsperar(const QString& sqliteText) const
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(QFile::encodeName(file()).constData(), &db);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        rc = sqlite3_exec(db, sqliteText.toUtf8().constData(), nullptr, nullptr, nullptr);
+        // a batch cut short leaves its transaction open: it goes with the connection
+    }
+    sqlite3_close(db);
+    return rc;
+}
+
 void TestStore::makeForeign() const
 {
     if (!QFile::remove(file()))

@@ -35,6 +35,9 @@ public:
                              const QString& password = QString()) const;
     // Runs SQLite text directly on the file (fixture rows); throws std::runtime_error.
     void exec(const QString& sqliteText) const;
+    // Runs SQLite text as another station would, on a connection of its own that does
+    // not wait for a lock held elsewhere: SQLite's result code (SQLITE_BUSY when held).
+    int execSinEsperar(const QString& sqliteText) const;
     // Puts another program's database in the store's place: a valid SQLite file
     // with a table of its own and none of ours.
     void makeForeign() const;

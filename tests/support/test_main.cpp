@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     testing_support::CarpetaTemporal temporal;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", temporal.path().toLocal8Bit());
+    // The user's own folders (reports and exports go there) too: nothing lands in the real home.
+    qputenv("XDG_DATA_HOME", (temporal.path() + QStringLiteral("/datos")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
     plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {

@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace mb = plat::mb;
 using testing_support::TestStore;
@@ -581,6 +583,83 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
     EXPECT_EQ(frm->MSFlexGrid1->rows(), 5);
     EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
     EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+}
+
+TEST_F(FormularioAnulados, AStoreKeptByAnotherStationEndsTheRunWithOneMessage)
+{
+    // Another station takes the store while number 2 of 2 to 4 is done (its rows are
+    // slow to write), and keeps it past the time-out: number 2 stays done, number 3 is
+    // the one the store refused, number 4 is listed as not tried; one message says so.
+    struct Caso {
+        const char* nombre;
+        bool eliminacion;
+        const char* lento;   // makes number 2's rows take a while
+        const char* cierre;
+    };
+    const Caso casos[] = {
+        {"store", false, "AFTER INSERT ON V_MV_CPTE WHEN NEW.IdComprobante = '000200000002A'",
+         "Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron grabados!!!"},
+        {"delete", true, "AFTER DELETE ON V_MV_CPTE WHEN OLD.IdComprobante = '000200000002A'",
+         "Proceso Finalizado con Errores!!!\r\nAlgunos comprobantes no fueron eliminados!!!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frm.reset();
+        fixture::Detener();
+        plat::SetPrompter(&prompter);
+        store = fixture::CrearStore();
+        plat::AppFiles::SetProgramFolder(store->folder());
+        store->exec(QStringLiteral("CREATE TABLE LENTO (X INT); WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                                   "WHERE x < 3000) INSERT INTO LENTO SELECT x FROM n;"));
+        Abrir();
+        if (c.eliminacion) {
+            Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
+            QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+            prompter.answerMsgBox(mb::IdOK);
+            QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+        }
+        store->exec(QStringLiteral("CREATE TRIGGER lento %1 BEGIN SELECT COUNT(*) FROM LENTO a, LENTO b; END;")
+                        .arg(QString::fromLatin1(c.lento)));
+        gDB().gCnn().setCommandTimeout(1);
+        sqlite3* otra = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+        // The run's first pass of events arms the take-over; number 2's slow rows let it
+        // fire at the next pass, before number 3.
+        prompter.shown.clear();
+        Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
+        QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+        int cursor = -1;
+        int tomas = 0;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(50, [&] {
+                cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+                tomas += sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            });
+        });
+        prompter.answerMsgBox(c.eliminacion ? mb::IdYes : mb::IdOK);
+        if (c.eliminacion)
+            prompter.answerMsgBox(mb::IdOK);
+        QTest::mouseClick(c.eliminacion ? frm->cmdEliminar : frm->cmdGrabar, Qt::LeftButton);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otra);
+
+        EXPECT_EQ(tomas, 1);
+        EXPECT_EQ(cursor, int(Qt::WaitCursor));
+        ASSERT_EQ(prompter.shown.size(), c.eliminacion ? 2u : 1u);
+        EXPECT_EQ(Ultimo().prompt, ado::BusyText() + QStringLiteral("\r\n") + QString::fromUtf8(c.cierre));
+        const QList<QVariantList> quedan = c.eliminacion ? QList<QVariantList>{{"000200000003A"}, {"000200000004A"}}
+                                                          : QList<QVariantList>{{"000200000002A"}};
+        EXPECT_EQ(Q("SELECT IdComprobante FROM V_MV_CPTE WHERE ANULADA = 1 ORDER BY 1"), quedan);
+        EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), quedan.size());
+        ASSERT_EQ(frm->MSFlexGrid2->rows(), 3);
+        EXPECT_EQ(frm->MSFlexGrid2->text(1, 2), QStringLiteral("000200000003A"));
+        EXPECT_EQ(frm->MSFlexGrid2->text(1, 3), ado::BusyText()) << frm->MSFlexGrid2->text(1, 3).toStdString();
+        EXPECT_EQ(frm->MSFlexGrid2->text(2, 2), QStringLiteral("000200000004A"));
+        EXPECT_TRUE(frm->MSFlexGrid2->text(2, 3).startsWith(c.eliminacion ? QStringLiteral("No se eliminó")
+                                                                           : QStringLiteral("No se grabó")));
+        EXPECT_TRUE(frm->cmdEjecutar->isEnabled());
+    }
 }
 
 TEST_F(FormularioAnulados, AfterAStoreOrADeleteTheFocusIsOnTheVoucherTypes)

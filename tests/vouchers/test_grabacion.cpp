@@ -191,6 +191,50 @@ TEST_F(GrabacionFila, AnEntryNumberTakenMeanwhileIsTriedAgainBoundedly)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// What a row's checks have to report under its transaction waits until the row has
+// rolled back: while the report is up, another station stores without waiting.
+TEST_F(GrabacionFila, AReportFromUnderTheRowsLockWaitsForItsRollback)
+{
+    struct Caso {
+        const char* nombre;
+        const char* estropeo;
+    };
+    const Caso casos[] = {
+        {"the row's checks unreadable", "DROP TABLE V_MV_CPTE"},
+        {"the free entry number unreadable",
+         "INSERT INTO MV_ASIENTOS (Mes_Operativo, Periodo, TIPO_REG, [NUMERO ASIENTO], Secuencia, Detalle) "
+         "VALUES (3, 2024, 'VT', 42, 1, 'OTRA'); DROP TABLE MV_ASIENTOSCCOSTO"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        fixture::Detener();
+        store = fixture::CrearStore();
+        fixture::Iniciar(*store);
+        plat::SetPrompter(&prompter);
+        prompter.shown.clear();
+        DatosCorrida d = Datos();
+        ASSERT_EQ(d.nroAsiento, 42);
+        store->exec(QString::fromUtf8(c.estropeo));
+        int otra = -1;
+        prompter.onShow = [&](const plat::ScriptedPrompter::Shown&) {
+            otra = store->execSinEsperar(QStringLiteral("BEGIN IMMEDIATE; UPDATE VT_CLIENTES SET Dada_De_Baja = 0; COMMIT"));
+        };
+        const ResultadoFila r = GrabarFila(gDB(), Fila(2), d);
+        EXPECT_FALSE(r.grabada);
+        EXPECT_FALSE(r.ocupado);
+        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_EQ(plat::HeldMessages(), 1);
+        prompter.answerMsgBox(plat::mb::IdOK);
+        plat::ShowHeldMessages();
+        prompter.onShow = nullptr;
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        // the data layer's report of the read that failed
+        EXPECT_TRUE(prompter.shown[0].title.contains(QStringLiteral("AbrirRecordset")))
+            << prompter.shown[0].title.toStdString();
+        EXPECT_EQ(otra, SQLITE_OK);
+    }
+}
+
 // Two stations, each with its own connection to the one store file, store their rows
 // in turn, each having read its first entry number once before either began.
 TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)

@@ -1,0 +1,176 @@
+// The grid's pages compared, move by move, with the same statement read through
+// ORDER BY ... LIMIT/OFFSET on the same connection: columns the select list
+// re-labels, statements that name their table or an alias, aggregates over the whole
+// table and orders by position.
+#include "controls/ZbDbGrid.h"
+#include "data/DataGlobals.h"
+#include "tests/controls/GridFixture.h"
+
+#include <QComboBox>
+
+using controls::ZbDbGrid;
+
+namespace {
+
+// The last column of every row of a statement read on the main connection.
+QStringList Ultimas(const QString& sql)
+{
+    QStringList out;
+    ado::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    for (; rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_(); rs.MoveNext())
+        out << rs.Fields(rs.FieldCount() - 1).Value.toString();
+    gDB().CierraRecordset(rs);
+    return out;
+}
+
+struct Caso {
+    const char* sql;          // the host's statement
+    const char* columna;      // caption the operator sorts on; empty: the statement's own order
+    int sentido;              // 1 up, 2 down
+    const char* referencia;   // the same rows in the same order, the key breaking ties, last
+    bool unaPagina;           // shown whole on one page
+};
+
+class GridPaginas : public GridFixture {
+protected:
+    void SetUp() override
+    {
+        GridFixture::SetUp();
+        // Texts whose case and underscores order them apart from their upper-case form,
+        // ties in B, decimals and amounts that differ only after the second decimal.
+        Ejecutar(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER PRIMARY KEY, A VARCHAR(20), B INT, C DECIMAL(18,4), M MONEY);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+            "INSERT INTO T SELECT i, CASE i % 4 WHEN 0 THEN 'a' WHEN 1 THEN 'B' WHEN 2 THEN '_' ELSE 'b' END "
+            "|| printf('%d', (i * 7) % 5), i % 7, 0.1 + ((i * 37) % 60) / 1000.0, 2 + ((i * 13) % 50) / 1000.0 FROM n;"));
+    }
+
+    // Loads the case, sorts as the operator would and compares every page reached by
+    // each move with the reference's page of the same number.
+    void Comparar(const Caso& c, long tamano)
+    {
+        SCOPED_TRACE(c.sql);
+        auto g = Grid(QString::fromUtf8(c.sql), tamano);
+        if (*c.columna) {
+            g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
+            c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
+        }
+        std::vector<QStringList> paginas;
+        const QString ref = QString::fromUtf8(c.referencia);
+        if (c.unaPagina) {
+            paginas.push_back(Ultimas(ref));
+        } else {
+            for (long o = 0;; o += tamano) {
+                const QStringList p =
+                    Ultimas(ref + QStringLiteral(" LIMIT %1 OFFSET %2").arg(tamano).arg(o));
+                if (p.isEmpty())
+                    break;
+                paginas.push_back(p);
+            }
+        }
+        qsizetype total = 0;
+        for (const QStringList& p : paginas)
+            total += p.size();
+        ASSERT_GT(total, 0);
+        EXPECT_EQ(g->TotalRegistros(), total);
+        ASSERT_EQ(g->UltimaPagina(), int(paginas.size()));
+        const int n = g->UltimaPagina();
+        auto igual = [&](const char* como) {
+            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')), paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')))
+                << como << " page " << g->PaginaActual();
+        };
+        int uno = 1;
+        g->CargarPagina(uno);
+        igual("first");
+        for (int p = 2; p <= n; ++p) {
+            g->cmdSiguiente_Click();
+            igual("next");
+        }
+        for (int p = n - 1; p >= 1; --p) {
+            g->cmdAnterior_Click();
+            igual("previous");
+        }
+        for (int p : {n, 1, (n + 1) / 2, 2, n - 1, n, (n + 1) / 2}) {
+            if (p < 1 || p > n)
+                continue;
+            g->CargarPagina(p);
+            igual("jump");
+        }
+        g->cmdUltimo_Click();
+        igual("last");
+        int medio = (n + 1) / 2;
+        g->CargarPagina(medio);
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        EXPECT_EQ(g->PaginaActual(), medio);
+        igual("Actualizar");
+        g->cmdSiguiente_Click();
+        igual("next after Actualizar");
+        // The server's text of each page, run on the same connection.
+        for (int p = 1; p <= n; ++p) {
+            controls::GridQuery q = g->Consulta();
+            EXPECT_EQ(Ultimas(q.SentenciaPagina(p, controls::DialectoGrid::SqlServer, g->TotalRegistros()))
+                          .join(QLatin1Char(' ')),
+                      paginas[size_t(p - 1)].join(QLatin1Char(' ')))
+                << "server text of page " << p;
+        }
+        SinMensajes();
+    }
+};
+
+} // namespace
+
+TEST_F(GridPaginas, ChequeBookListSortedOnAnAmountThatRoundsToTies)
+{
+    // The list's own statement; three books whose vouchers differ in the third decimal.
+    Ejecutar(QStringLiteral(
+        "DELETE FROM V_MV_BONOS;"
+        "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, DESDE, HASTA, UNITARIO, TOTAL, ANULADO) VALUES "
+        "(1, 1, '   1', 1, 10, 0.128, 1.28, 0), (2, 2, '   1', 11, 20, 0.127, 1.27, 0), "
+        "(3, 3, '   1', 21, 30, 0.126, 1.26, 0), (4, 4, '   1', 31, 40, 0.5, 5, 0), "
+        "(5, 5, '   1', 41, 50, 0.75, 7.5, 0), (6, 6, '   1', 51, 60, 0.9, 9, 0);"));
+    const Caso c{"SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
+                 "UNITARIO,TOTAL, (FECHACARGA)as FECHACARGA,DIASVENCIMIENTO FROM v_mv_bonos where "
+                 "anulado=0  order by idbono",
+                 "UNITARIO", 1, "SELECT ID FROM v_mv_bonos WHERE anulado=0 ORDER BY UNITARIO, ID", false};
+    Comparar(c, 2);
+    // The amounts shown keep their rounding to two decimals.
+    auto g = Grid(QString::fromUtf8(c.sql), 2);
+    g->setRowCol(1, Columna(*g, QStringLiteral("UNITARIO")));
+    g->ImgOrdenAsc_Click();
+    EXPECT_EQ(g->MsFlexGrid->text(1, Columna(*g, QStringLiteral("UNITARIO"))), QStringLiteral("0.13"));
+}
+
+TEST_F(GridPaginas, PagesFollowTheValuesTheStatementOrdersOn)
+{
+    const Caso casos[] = {
+        // Columns the select list re-labels, in the statement's order and the operator's.
+        {"SELECT UPPER(A) AS A, B FROM T ORDER BY A", "", 0, "SELECT UPPER(A) AS A, B, ID FROM T ORDER BY A, ID", false},
+        {"SELECT UPPER(A) AS A, B FROM T", "A", 2, "SELECT UPPER(A) AS A, ID FROM T ORDER BY UPPER(A) DESC, ID", false},
+        {"SELECT A AS B, B AS A FROM T ORDER BY A", "", 0, "SELECT B AS A, ID FROM T ORDER BY B, ID", false},
+        {"SELECT A AS B, B AS A FROM T", "A", 1, "SELECT B, ID FROM T ORDER BY B, ID", false},
+        {"SELECT A AS B, B AS A FROM T", "B", 2, "SELECT A, ID FROM T ORDER BY A DESC, ID", false},
+        {"SELECT A, C FROM T", "C", 1, "SELECT ID FROM T ORDER BY C, ID", false},
+        {"SELECT A, C FROM T ORDER BY C DESC", "", 0, "SELECT ID FROM T ORDER BY C DESC, ID", false},
+        {"SELECT A, M FROM T", "M", 2, "SELECT ID FROM T ORDER BY M DESC, ID", false},
+        // Statements that name their table or give it an alias.
+        {"SELECT A, B FROM T WHERE T.B >= 1", "", 0, "SELECT ID FROM T WHERE T.B >= 1 ORDER BY ID", false},
+        {"SELECT A, B FROM T WHERE T.B >= 1", "A", 1, "SELECT ID FROM T WHERE T.B >= 1 ORDER BY A, ID", false},
+        {"SELECT x.A, B FROM T x WHERE x.B >= 1 ORDER BY x.A", "", 0,
+         "SELECT ID FROM T x WHERE x.B >= 1 ORDER BY x.A, ID", false},
+        {"SELECT A, B FROM T AS x WHERE x.B >= 1 ORDER BY x.A DESC", "B", 2,
+         "SELECT ID FROM T x WHERE x.B >= 1 ORDER BY B DESC, ID", false},
+        {"SELECT A, B FROM T WHERE EXISTS (SELECT 1 FROM T U WHERE U.B = T.B + 1) ORDER BY A", "", 0,
+         "SELECT ID FROM T WHERE EXISTS (SELECT 1 FROM T U WHERE U.B = T.B + 1) ORDER BY A, ID", false},
+        // An order by position: the position in the select list.
+        {"SELECT A, B FROM T ORDER BY 2", "", 0, "SELECT A, B, ID FROM T ORDER BY 2, ID", false},
+        {"SELECT A, C FROM T ORDER BY 2 DESC, 1", "", 0, "SELECT ID FROM T ORDER BY C DESC, A, ID", false},
+        // Aggregates over the whole table: one row, or the whole result on one page.
+        {"SELECT COUNT(*) AS n FROM T", "", 0, "SELECT COUNT(*) FROM T", true},
+        {"SELECT MAX(C) AS m FROM T", "", 0, "SELECT MAX(C) FROM T", true},
+        {"SELECT MAX(B) AS m FROM T HAVING MAX(B) > 0", "", 0, "SELECT MAX(B) FROM T", true},
+        {"SELECT A, COUNT(*) OVER () AS n FROM T", "", 0, "SELECT 60 FROM T", true},
+    };
+    for (const Caso& c : casos)
+        Comparar(c, 4);
+}
