@@ -3,6 +3,7 @@
 #include "chequebooks/Bonos.h"
 #include "chequebooks/BonosImpresion.h"
 #include "platform/Prompter.h"
+#include "platform/ui/ColoresCaja.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -92,6 +93,11 @@ void FrmPrintChequeras::keyPressEvent(QKeyEvent* event)
 
 bool FrmPrintChequeras::eventFilter(QObject* watched, QEvent* event)
 {
+    // The boxes take the focus colours of the entry form.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        for (QLineEdit* caja : txtFields)
+            if (watched == caja)
+                plat::ColoresFocoCian(caja, event->type() == QEvent::FocusIn);
     if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(ke->key()))

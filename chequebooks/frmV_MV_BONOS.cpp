@@ -537,7 +537,9 @@ void frmV_MV_BONOS::CmdConsultar()
     if (tag.isEmpty())
         return;
     if (vb::Same(tag, QStringLiteral("fecha"))) {
-        gUtil().SeleccionarFecha(ast::gFechaSeleccionada);
+        // Esc in the picker leaves the box as it was.
+        if (!gUtil().SeleccionarFecha(ast::gFechaSeleccionada))
+            return;
         caja->setText(ast::gFechaSeleccionada);
     } else if (vb::Same(tag, QStringLiteral("ma_cuentas"))) {
         Lib_ClsCons3& consultas = Lib_ClsCons3::Global();
@@ -577,11 +579,6 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());
 }
 
-void frmV_MV_BONOS::ColoresFoco(QLineEdit* caja, bool conFoco)
-{
-    plat::ColoresCaja(caja, conFoco ? QColor(0, 255, 255) : QColor(Qt::white), QColor(Qt::black));
-}
-
 bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
 {
     const int indice = gObjCampos().IndiceCaja(watched, txtFields);
@@ -593,11 +590,11 @@ bool frmV_MV_BONOS::eventFilter(QObject* watched, QEvent* event)
         marcas_[size_t(indice)] = true;
         iCampoActual = indice;
         UtilMarq1->setConsultaEnabled(!vb::Trim(caja->property("Tag").toString()).isEmpty());
-        ColoresFoco(caja, true);
+        plat::ColoresFocoCian(caja, true);
         caja->selectAll();
         break;
     case QEvent::FocusOut: {
-        ColoresFoco(caja, false);
+        plat::ColoresFocoCian(caja, false);
         const auto razon = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the box validates it (once), not a message box or the window losing focus,
         // nor the form locking its boxes (a disabled box hands the focus on by itself).

@@ -74,7 +74,6 @@ private:
     void Error(const QString& mensaje);
     bonos::LibroNuevo LibroDeCajas() const;
     QString Texto(const QString& dataField) const;
-    void ColoresFoco(QLineEdit* caja, bool conFoco);
 
     bonos::Configuracion cfg_;
     std::vector<bool> marcas_;

@@ -6,11 +6,14 @@
 #include "chequebooks/FrmBONOSGrid.h"
 #include "data/ui/frmAcceso.h"
 #include "platform/ui/QtPrompter.h"
+#include "platform/ui/TraduccionesQt.h"
 
 int main(int argc, char** argv)
 {
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // Qt's own menus and buttons speak Spanish too, whatever the machine's language.
+    plat::InstalarTraduccionesQt();
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);

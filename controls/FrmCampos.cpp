@@ -201,6 +201,14 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     CmdAll->setGeometry(px(720), px(2820), px(975), px(315));
     CmdAplica = new QPushButton(QStringLiteral("Aplicar"), this);
     CmdAplica->setGeometry(px(1800), px(2820), px(1575), px(315));
+    // The pictures take no focus: the keyboard starts on the list, and Enter applies
+    // the operator's own checks ("Todos" only when it holds the focus).
+    for (QToolButton* imagen : {ImgCancelar, ImgSube, ImgBaja})
+        imagen->setFocusPolicy(Qt::NoFocus);
+    CmdAplica->setDefault(true);
+    setTabOrder(LstLista, CmdAll);
+    setTabOrder(CmdAll, CmdAplica);
+    LstLista->setFocus();
     connect(ImgCancelar, &QToolButton::clicked, this, &FrmCampos::ImgCancelar_Click);
     connect(ImgSube, &QToolButton::clicked, this, &FrmCampos::ImgSube_Click);
     connect(ImgBaja, &QToolButton::clicked, this, &FrmCampos::ImgBaja_Click);

@@ -138,8 +138,9 @@ ZbDbGrid::ZbDbGrid(QWidget* parent) : QWidget(parent)
     setEnabled(false);
 }
 
-// The grid borrows the main connection: destroying it leaves gDB as it is.
-ZbDbGrid::~ZbDbGrid() = default;
+// The grid borrows the main connection: destroying it leaves gDB as it is. The
+// page-size box, losing the focus as the window goes, would ask for a load of pages.
+ZbDbGrid::~ZbDbGrid() { CboRegistros->blockSignals(true); }
 
 void ZbDbGrid::construir()
 {
@@ -294,8 +295,11 @@ void ZbDbGrid::construir()
     MSFlexGrid1->viewport()->installEventFilter(this);
     txtEdit1->installEventFilter(this);
     txtBuscar->installEventFilter(this);
+    CboRegistros->installEventFilter(this);
     CboRegistros->lineEdit()->installEventFilter(this);
-    plat::DropNuls({txtBuscar, txtEdit1, CboRegistros->lineEdit()});
+    plat::DropNuls({txtBuscar, txtEdit1});
+    // The page size is a whole number: a paste keeps only its digits.
+    plat::KeepDigits({CboRegistros->lineEdit()});
     resize(640, 360);
 }
 
@@ -595,12 +599,16 @@ bool ZbDbGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == CboRegistros->lineEdit() && t == QEvent::KeyPress) {
+    // The keyboard reaches the page-size box itself (its edit box is handed the keys
+    // without being told), so both are watched.
+    if ((watched == CboRegistros || watched == CboRegistros->lineEdit()) && t == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             CboRegistros_KeyDown();
             return true;
         }
+        if (ke->key() == Qt::Key_Delete)
+            return false;
         // Only digits can be typed (backspace neither).
         const QString txt = ke->text();
         if (txt.isEmpty())

@@ -208,6 +208,7 @@ void ZbDbGrid::CargarPaginas()
     const bool antes = cargando_;
     cargando_ = true;
     bool cancelado = false;
+    bool sinFilas = false;
     paso([&] {
         if (totalRegistros_ == 0) {
             const QString consulta = q_.ConsultaConteo();
@@ -233,7 +234,11 @@ void ZbDbGrid::CargarPaginas()
             totalRegistros_ = std::max(n, 0L);
             q_.RecordarConteo(sello, totalRegistros_);
             if (totalRegistros_ == 0) {
-                q_.FiltroBusqueda.clear();
+                // A search that found nothing keeps its filter for the page read next, so the
+                // page shows the empty row, not the whole list; it is dropped after that read.
+                sinFilas = abierto;
+                if (!sinFilas)
+                    q_.FiltroBusqueda.clear();
                 if (abierto) {
                     MSFlexGrid1->setCols(2);
                     for (int i = 0; i < filas.FieldCount(); ++i) {
@@ -252,6 +257,8 @@ void ZbDbGrid::CargarPaginas()
     });
     if (cancelado) {
         // Cancel pressed while counting: no page is loaded.
+        if (sinFilas)
+            q_.FiltroBusqueda.clear();
         cargando_ = antes;
         cancelarCarga_ = false;
         Pbar->setValue(0);
@@ -270,6 +277,8 @@ void ZbDbGrid::CargarPaginas()
     QCoreApplication::processEvents();
     Pbar->setValue(100);
     MostrarPagina();
+    if (sinFilas)
+        q_.FiltroBusqueda.clear();
     QCoreApplication::processEvents();
     CmdCancel->hide();
     cargando_ = antes;

@@ -492,7 +492,9 @@ void FrmQuelvani::CmdConsultar()
                 valor = vb::NZ(consultas.ValorDevuelto);
             } else if (vb::Same(tag, QStringLiteral("FECHA"))) {
                 QString fecha;
-                gUtil().SeleccionarFecha(fecha);
+                // Esc in the picker leaves the box as it was.
+                if (!gUtil().SeleccionarFecha(fecha))
+                    return;
                 const QDateTime d = vb::ParseDate(fecha);
                 valor = d.isValid() ? vb::FormatDate(d.date()) : fecha;
             } else {

@@ -220,14 +220,16 @@ bool Utilidades::EstaEnLista(const QVariant& valor, const QStringList& lista) co
     return false;
 }
 
-void Utilidades::SeleccionarFecha(QString& fecha) const
+bool Utilidades::SeleccionarFecha(QString& fecha) const
 {
     QDate inicial = vb::ParseDate(fecha).date();
     if (!inicial.isValid())
         inicial = QDate::currentDate();
     const auto elegida = plat::Prompts().PickDate(inicial);
-    if (elegida && elegida->isValid())
-        fecha = vb::FormatDate(*elegida);
+    if (!elegida || !elegida->isValid())
+        return false;
+    fecha = vb::FormatDate(*elegida);
+    return true;
 }
 
 void Utilidades::PrepararFormulario(QWidget*, int) const {}

@@ -75,8 +75,8 @@ public:
     bool EstaEnLista(const QVariant& valor, const QStringList& lista) const;
 
     // Shows the date picker; on a pick the variable gets the date as "dd/MM/yyyy".
-    // A cancel leaves it unchanged.
-    void SeleccionarFecha(QString& fecha) const;
+    // A cancel leaves it unchanged and returns false.
+    bool SeleccionarFecha(QString& fecha) const;
 
     // Form set-up hooks called once while a form loads; nothing relies on an effect.
     void PrepararFormulario(QWidget* formulario, int modo = 0) const;

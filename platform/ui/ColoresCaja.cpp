@@ -19,4 +19,9 @@ void ColoresCaja(QWidget* caja, const QColor& fondo, const QColor& letra)
                             .arg(QString::fromLatin1(caja->metaObject()->className()), fondo.name(), letra.name()));
 }
 
+void ColoresFocoCian(QWidget* caja, bool conFoco)
+{
+    ColoresCaja(caja, conFoco ? QColor(0, 255, 255) : QColor(Qt::white), QColor(Qt::black));
+}
+
 } // namespace plat

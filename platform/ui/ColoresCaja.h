@@ -9,5 +9,7 @@ class QWidget;
 namespace plat {
 
 void ColoresCaja(QWidget* caja, const QColor& fondo, const QColor& letra);
+// The cheque-book forms' boxes: black on cyan with the focus, black on white without.
+void ColoresFocoCian(QWidget* caja, bool conFoco);
 
 } // namespace plat

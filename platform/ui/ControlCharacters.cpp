@@ -8,6 +8,7 @@ namespace {
 
 bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
 bool isNul(QChar c) { return c.isNull(); }
+bool isNotDigit(QChar c) { return c < u'0' || c > u'9'; }
 
 class Dropping : public QValidator {
 public:
@@ -40,5 +41,7 @@ void install(const QList<QLineEdit*>& boxes, bool (*drop)(QChar))
 void DropControlCharacters(const QList<QLineEdit*>& boxes) { install(boxes, isControl); }
 
 void DropNuls(const QList<QLineEdit*>& boxes) { install(boxes, isNul); }
+
+void KeepDigits(const QList<QLineEdit*>& boxes) { install(boxes, isNotDigit); }
 
 } // namespace plat

@@ -13,5 +13,7 @@ namespace plat {
 
 void DropControlCharacters(const QList<QLineEdit*>& boxes);
 void DropNuls(const QList<QLineEdit*>& boxes);
+// Boxes that hold a whole number keep only the digits "0" to "9".
+void KeepDigits(const QList<QLineEdit*>& boxes);
 
 } // namespace plat

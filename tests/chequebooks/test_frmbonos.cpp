@@ -286,6 +286,33 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
 }
 
+TEST_F(FormsTest, EscInTheDatePickerLeavesTheBoxAsItWas)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("8"));
+    f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));   // leaving it shows nothing
+    QLineEdit* fecha = f.Campo(QStringLiteral("Fechacarga"));
+    // A date picked before is not what Esc leaves in the box either.
+    fecha->setFocus();
+    prompts.answerDate(QDate(2024, 1, 2));
+    QTest::keyClick(fecha, Qt::Key_F5);
+    ASSERT_EQ(fecha->text(), QStringLiteral("02/01/2024"));
+    for (const char* antes : {"15/03/2024", ""}) {
+        SCOPED_TRACE(antes);
+        fecha->setFocus();
+        fecha->setText(QString::fromLatin1(antes));
+        prompts.shown.clear();
+        prompts.answerDate(std::nullopt);
+        QTest::keyClick(fecha, Qt::Key_F5);
+        ASSERT_EQ(prompts.shown.size(), 1u) << prompts.shown.back().prompt.toStdString();
+        EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("date"));
+        EXPECT_EQ(fecha->text(), QString::fromLatin1(antes));
+        EXPECT_EQ(QApplication::focusWidget(), fecha);
+    }
+}
+
 TEST_F(FormsTest, StoringRefusesAFirstNumberOfZeroAndABookOverTheLimit)
 {
     // A first number that reads as 0 would overlap book 7 (1-500): the save asks for it.

@@ -6,6 +6,8 @@
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/Pintado.h"
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -100,4 +102,22 @@ TEST_F(FrmPrintTest, DetailOnceThenCertificatesThenEscBack)
     EXPECT_EQ(impresos(), 2);
     QTest::keyClick(form.txtFields[0], Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FrmPrintTest, BoxesTurnCyanWithTheFocus)
+{
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 2000));
+    const QColor cian(0, 255, 255), blanco(Qt::white);
+    QLineEdit* desde = form.txtFields[0];
+    QLineEdit* hasta = form.txtFields[1];
+    desde->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), desde);
+    EXPECT_EQ(testing_support::ColorPintado(desde), cian);
+    EXPECT_EQ(testing_support::ColorPintado(hasta), blanco);
+    // Enter moves on: the box left goes back to white.
+    QTest::keyClick(desde, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), hasta);
+    EXPECT_EQ(testing_support::ColorPintado(desde), blanco);
+    EXPECT_EQ(testing_support::ColorPintado(hasta), cian);
 }

@@ -171,3 +171,20 @@ TEST_F(ListaTest, EntryFormOverTheListPaintsTheFocusedBoxCyanAndDisabledBoxesDis
     EXPECT_TRUE(visto);
     EXPECT_TRUE(prompts.shown.empty());
 }
+
+TEST_F(ListaTest, SearchThatFindsNoBookShowsNone)
+{
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    controls::ZbDbGrid* grid = lista.ZbDbGrid1;
+    plat::FlexGrid* g = grid->MsFlexGrid;
+    ASSERT_EQ(g->rows(), 3);   // captions, books 7 and 9
+    const QStringList titulos = Textos(g)[0];
+    grid->txtBuscar->setText(QStringLiteral("zzzz"));
+    QTest::keyClick(grid->txtBuscar, Qt::Key_Return);
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(Textos(g)[1].join(QString()), QString());
+    EXPECT_EQ(Textos(g)[0], titulos);
+    EXPECT_TRUE(grid->FiltroBusqueda().isEmpty());
+    EXPECT_TRUE(prompts.shown.empty());
+}

@@ -279,6 +279,53 @@ TEST_F(ElegirColumnas, EscOrClosingTheDialogStoresAndChangesNothing)
     SinMensajes();
 }
 
+TEST_F(ElegirColumnas, EnterAppliesTheOperatorsOwnChoice)
+{
+    auto g = GridColumnas();
+    ZbDbGrid::SetSelectorColumnas({});   // the real dialog, modal
+    // Keys go where the keyboard is: the list takes them, Space checks, Enter applies.
+    struct Caso {
+        const char* nombre;
+        std::vector<Qt::Key> teclas;
+        const char* guardado;
+    };
+    const Caso casos[] = {
+        // The list opens on its first entry: Codigo, Nombre, Fecha, Importe.
+        {"Nombre checked", {Qt::Key_Down, Qt::Key_Space}, "[Nombre]|ID"},
+        // The next opening lists the choice first: Nombre (checked), Codigo, Fecha, Importe.
+        {"Importe checked too", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space},
+         "[Nombre]|[Importe]|ID"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            visto = true;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, 2000));
+            QWidget* foco = QApplication::focusWidget();
+            EXPECT_EQ(foco, d->findChild<QListWidget*>()) << (foco ? foco->metaObject()->className() : "none");
+            for (Qt::Key k : c.teclas)
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::keyClick(w, k);
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, Qt::Key_Return);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Enter left the dialog open";
+                d->reject();
+            }
+        });
+        g->cmdColumnas->click();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(Guardado().toStdString(), c.guardado);
+        const QStringList partes = QString::fromLatin1(c.guardado).split(QLatin1Char('|'));
+        EXPECT_EQ(g->MsFlexGrid->cols(), partes.size() + 1);
+        EXPECT_EQ(g->MsFlexGrid->text(0, 1).toStdString(), partes[0].mid(1, partes[0].size() - 2).toStdString());
+    }
+    SinMensajes();
+}
+
 TEST_F(ElegirColumnas, DateSearchFindsTheDateColumnByNameAfterAReorder)
 {
     auto g = GridColumnas();

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstring>
 
 using controls::ZbDbGrid;
 
@@ -270,6 +271,32 @@ TEST_F(GridFixture, SearchAllPagesFiltersTheCountAndEveryPage)
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("Campo seleccionado: Todos\r\nIngrese el texto")));
 }
 
+TEST_F(GridFixture, SearchThatFindsNothingShowsAnEmptyRowAndDropsTheFilter)
+{
+    auto g = Grid(kSql, 3);
+    g->setFind(2);
+    for (const char* campo : {"Todos", "Nombre", "Fecha"}) {
+        SCOPED_TRACE(campo);
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        g->CboFiltroCampo->setCurrentText(QString::fromLatin1(campo));
+        g->txtBuscar->setText(QString::fromLatin1(std::strcmp(campo, "Fecha") == 0 ? "01/01/1999" : "zzzz"));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        EXPECT_EQ(g->TotalRegistros(), 0);
+        EXPECT_TRUE(g->FiltroBusqueda().isEmpty());
+        ASSERT_EQ(g->MsFlexGrid->rows(), 2);
+        EXPECT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Codigo"));
+        for (int c = 1; c < g->MsFlexGrid->cols(); ++c)
+            EXPECT_TRUE(g->MsFlexGrid->text(1, c).isEmpty()) << c << " " << g->MsFlexGrid->text(1, c).toStdString();
+        EXPECT_EQ(g->lblPaginas->text(), QStringLiteral("        Página        1 de 1"));
+        // The next search starts again from the whole list.
+        g->CboFiltroCampo->setCurrentText(QStringLiteral("Nombre"));
+        g->txtBuscar->setText(QStringLiteral("nombre 1"));
+        g->Buscar();
+        EXPECT_EQ(g->TotalRegistros(), 8);
+    }
+    SinMensajes();
+}
+
 // A NUL pasted or typed into the search box, or given to the input box, is dropped:
 // the condition is whole and finds its rows.
 TEST_F(GridFixture, SearchDropsANulFromEitherBox)
@@ -368,47 +395,60 @@ TEST_F(GridFixture, MissingKeyColumnLoadsOnePageOfTheHostStatement)
 TEST_F(GridFixture, PageSizeEntry)
 {
     auto g = Grid(kSql, 10);
-    QLineEdit* caja = g->CboRegistros->lineEdit();
+    // Typed where the keyboard really is: the page-size box with the focus.
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get(), 2000));
+    g->CboRegistros->setFocus();
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    ASSERT_TRUE(foco == g->CboRegistros || g->CboRegistros->isAncestorOf(foco));
     struct Caso {
         const char* tecleado;
+        const char* queda;   // what the box shows before Enter
         long tam;
         const char* mensaje;
     };
-    const Caso casos[] = {{"25", 25, nullptr},
-                          {"0", 1, "El tamaño de la página en registos no puede ser menor a 1 por página."},
-                          {"5000", 2000, "El tamaño de la página en registros no puede superar los 2000 por página."},
-                          {"a1b5", 15, nullptr}};
+    const Caso casos[] = {{"25", "25", 25, nullptr},
+                          {"0", "0", 1, "El tamaño de la página en registos no puede ser menor a 1 por página."},
+                          {"5000", "5000", 2000, "El tamaño de la página en registros no puede superar los 2000 por página."},
+                          {"a1b5", "15", 15, nullptr},
+                          {"-7.5", "75", 75, nullptr},
+                          // A size that begins a listed one is taken as typed, not completed to the listed one.
+                          {"3", "3", 3, nullptr},
+                          {"1", "1", 1, nullptr},
+                          {"20", "20", 20, nullptr}};
     for (const Caso& c : casos) {
-        caja->selectAll();
-        caja->del();
+        SCOPED_TRACE(c.tecleado);
+        g->CboRegistros->lineEdit()->clear();
         prompter.shown.clear();
         if (c.mensaje)
             prompter.answerMsgBox(plat::mb::IdOK);
-        QTest::keyClicks(caja, QString::fromLatin1(c.tecleado));
-        QTest::keyClick(caja, Qt::Key_Backspace);   // discarded
-        QTest::keyClick(caja, Qt::Key_Return);
-        EXPECT_EQ(g->PageSize(), c.tam) << c.tecleado;
-        EXPECT_EQ(Claves(*g).size(), std::min(31L, c.tam)) << c.tecleado;
+        g->CboRegistros->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.tecleado));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);   // discarded
+        EXPECT_EQ(g->CboRegistros->currentText().toStdString(), c.queda);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->PageSize(), c.tam);
+        EXPECT_EQ(Claves(*g).size(), std::min(31L, c.tam));
+        EXPECT_EQ(g->UltimaPagina(), int((31 + c.tam - 1) / c.tam));
         if (c.mensaje) {
             ASSERT_EQ(prompter.shown.size(), 1u);
             EXPECT_EQ(prompter.shown[0].prompt, QString::fromUtf8(c.mensaje));
             EXPECT_EQ(prompter.shown[0].buttons, plat::mb::Information);
+            EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
         } else {
             EXPECT_TRUE(prompter.shown.empty());
         }
+        // Enter takes the focus to the grid.
+        EXPECT_EQ(QApplication::focusWidget(), g->MsFlexGrid);
     }
-    // A size that begins a listed one is taken as typed, not completed to the listed one.
-    g->show();
-    g->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get(), 2000));
-    caja->setFocus();
-    for (const auto& [tecleado, tam] : {std::pair{"3", 3L}, std::pair{"1", 1L}, std::pair{"20", 20L}}) {
-        caja->selectAll();
-        caja->del();
-        QTest::keyClicks(caja, QString::fromLatin1(tecleado));
-        QTest::keyClick(caja, Qt::Key_Return);
-        EXPECT_EQ(g->PageSize(), tam) << tecleado;
-    }
+    // Nor does a paste bring letters in.
+    g->CboRegistros->lineEdit()->clear();
+    g->CboRegistros->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("4a0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(g->CboRegistros->currentText().toStdString(), "40");
 }
 
 TEST_F(GridFixture, KeysTurnPagesAtTheEdgesOnTheSecondPress)

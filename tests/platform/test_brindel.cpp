@@ -221,10 +221,10 @@ TEST(Utilidades, SeleccionarFechaYDialogoArchivo)
     Utilidades u;
     QString fecha = QStringLiteral("05/03/2024");
     p.answerDate(QDate(2024, 12, 1));
-    u.SeleccionarFecha(fecha);
+    EXPECT_TRUE(u.SeleccionarFecha(fecha));
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
     p.answerDate(std::nullopt);
-    u.SeleccionarFecha(fecha);   // cancelled
+    EXPECT_FALSE(u.SeleccionarFecha(fecha));   // cancelled
     EXPECT_EQ(fecha, QStringLiteral("01/12/2024"));
 
     brindel::DialogoArchivo d;

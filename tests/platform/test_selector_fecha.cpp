@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -83,4 +84,15 @@ TEST(SelectorFecha, GivesThePickedDateOrNothing)
               QDate(2024, 2, 29));
     EXPECT_EQ(Elegir(QDate(2024, 3, 5), [](QDialog& d) { Boton(d, "Cancelar")->click(); }), std::nullopt);
     EXPECT_EQ(Elegir(QDate(2024, 3, 5), [](QDialog&) {}), std::nullopt);   // closed
+    // Esc where the keyboard is (the calendar) gives nothing back.
+    EXPECT_EQ(Elegir(QDate(2024, 3, 5),
+                     [](QDialog& d) {
+                         d.activateWindow();
+                         EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 2000));
+                         QWidget* foco = QApplication::focusWidget();
+                         ASSERT_NE(foco, nullptr);
+                         QTest::keyClick(foco, Qt::Key_Escape);
+                         EXPECT_FALSE(d.isVisible());
+                     }),
+              std::nullopt);
 }

@@ -382,6 +382,23 @@ TEST_F(FormularioAnulados, F5BeforeAnyBoxHadTheFocusPicksTheDate)
     EXPECT_EQ(caja("FECHA")->text(), QStringLiteral("31/12/2024"));
 }
 
+TEST_F(FormularioAnulados, EscInTheDatePickerLeavesTheBoxAsItWas)
+{
+    Abrir();
+    for (const char* antes : {"05/03/2024", "", "31/02/2024"}) {
+        SCOPED_TRACE(antes);
+        caja("FECHA")->setFocus();
+        caja("FECHA")->setText(QString::fromLatin1(antes));
+        prompter.shown.clear();
+        prompter.answerDate(std::nullopt);
+        QTest::keyClick(caja("FECHA"), Qt::Key_F5);
+        ASSERT_EQ(prompter.shown.size(), 1u) << Ultimo().prompt.toStdString();
+        EXPECT_EQ(prompter.shown[0].kind, QStringLiteral("date"));
+        EXPECT_EQ(caja("FECHA")->text(), QString::fromLatin1(antes));
+        EXPECT_EQ(QApplication::focusWidget(), caja("FECHA"));
+    }
+}
+
 TEST_F(FormularioAnulados, WholeHeaderCheckStopsAtTheFirstFailure)
 {
     Abrir();
