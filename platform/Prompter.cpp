@@ -1,6 +1,8 @@
 #include "platform/Prompter.h"
 #include "platform/Ado.h"
 #include "platform/Vb.h"
+#include <QCoreApplication>
+#include <QThread>
 #include <cstdlib>
 
 namespace plat {
@@ -85,7 +87,9 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
 
 void ShowHeldMessages()
 {
-    if (gHeld.empty() || ado::AnyTransactionOpen())
+    // Boxes are the main thread's: a connection of another thread never shows them.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if ((app && QThread::currentThread() != app->thread()) || gHeld.empty() || ado::AnyTransactionOpen())
         return;
     std::vector<Held> held;
     held.swap(gHeld);

@@ -549,9 +549,12 @@ TEST(AdoTransactions, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(plat::HeldMessages(), 2);
 
-    // After the rollback they come first, in order, with only their OK.
-    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    // The rollback that ends the transaction shows them, in order, with only their OK,
+    // before any later message.
     prompts.answerMsgBoxes(mb::IdOK, 3);
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(plat::HeldMessages(), 0);
     plat::MsgBox(QStringLiteral("después"), mb::OKOnly, QStringLiteral("tres"));
     ASSERT_EQ(prompts.shown.size(), 3u);
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("uno"));

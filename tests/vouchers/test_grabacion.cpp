@@ -219,13 +219,12 @@ TEST_F(GrabacionFila, AReportFromUnderTheRowsLockWaitsForItsRollback)
         prompter.onShow = [&](const plat::ScriptedPrompter::Shown&) {
             otra = store->execSinEsperar(QStringLiteral("BEGIN IMMEDIATE; UPDATE VT_CLIENTES SET Dada_De_Baja = 0; COMMIT"));
         };
+        // held under the row's lock, shown once its rollback has ended the transaction
+        prompter.answerMsgBox(plat::mb::IdOK);
         const ResultadoFila r = GrabarFila(gDB(), Fila(2), d);
         EXPECT_FALSE(r.grabada);
         EXPECT_FALSE(r.ocupado);
-        EXPECT_TRUE(prompter.shown.empty());
-        EXPECT_EQ(plat::HeldMessages(), 1);
-        prompter.answerMsgBox(plat::mb::IdOK);
-        plat::ShowHeldMessages();
+        EXPECT_EQ(plat::HeldMessages(), 0);
         prompter.onShow = nullptr;
         ASSERT_EQ(prompter.shown.size(), 1u);
         // the data layer's report of the read that failed
