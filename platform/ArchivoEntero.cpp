@@ -20,10 +20,12 @@ constexpr int kNombresLibres = 100;
 // in the rename itself, a hard link does (it never replaces either).
 bool MoverSinReemplazar(const QByteArray& desde, const QByteArray& hacia)
 {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
+#endif
     if (::link(desde.constData(), hacia.constData()) != 0)
         return false;
     ::unlink(desde.constData());
