@@ -198,6 +198,38 @@ TEST_F(ColumnasFixture, CaptionHoldingABracketIsListedAsShownAndChosenByIt)
     SinMensajes();
 }
 
+TEST_F(ColumnasFixture, ColumnsOfAStatementGivingItsTableAnAliasAreChosenAsShown)
+{
+    // The chosen columns read through the table's alias, in the list and in a correlated subquery.
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT x.Codigo AS Cod, x.Nombre FROM GRID_PRUEBA x WHERE x.Importe >= 3 ORDER BY x.Codigo", "Codigo"},
+        {"SELECT Codigo, (SELECT COUNT(*) FROM GRID_PRUEBA y WHERE y.Nombre = x.Nombre) AS Cod FROM GRID_PRUEBA AS x",
+         "(SELECT COUNT(*) FROM GRID_PRUEBA y WHERE y.Nombre = x.Nombre)"},
+    };
+    for (const auto& [sql, expresion] : casos) {
+        SCOPED_TRACE(sql);
+        Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM"));
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(40);
+        g->setColumnas(true);
+        g->setSQL(QString::fromUtf8(sql));
+        g->show();
+        g->LoadZbDBGrid();
+        const int filas = g->MsFlexGrid->rows();
+        ASSERT_GT(filas, 2);
+        Elegir({"Cod"});
+        g->cmdColumnas->click();
+        ASSERT_EQ(g->MsFlexGrid->cols(), 3);
+        EXPECT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Cod"));
+        EXPECT_EQ(g->MsFlexGrid->rows(), filas);
+        for (int r : {1, filas - 1})
+            EXPECT_EQ(g->MsFlexGrid->text(r, 1),
+                      Valor(QStringLiteral("SELECT ") + QString::fromUtf8(expresion)
+                            + QStringLiteral(" FROM GRID_PRUEBA x WHERE x.ID = ") + g->MsFlexGrid->text(r, 2)));
+        SinMensajes();
+    }
+}
+
 TEST_F(ColumnasFixture, StoredValueThatIsNotAColumnListIsIgnored)
 {
     auto g = GridColumnas();
