@@ -1,5 +1,6 @@
 #include "controls/FrmCampos.h"
 #include "controls/GridQuery.h"
+#include "controls/GridQueryTextos.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/FlexGrid.h"
 
@@ -15,7 +16,15 @@ namespace controls {
 
 namespace {
 
-QString sinCorchetes(QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); }
+// An entry as the grid's header shows it: a bracketed name loses its brackets and
+// the "]" doubled inside them is one again.
+QString sinCorchetes(QString s)
+{
+    const QString nombre = textos::UltimoNombre(s);
+    if (s.trimmed().startsWith(QLatin1Char('[')) && !nombre.isEmpty() && EntreCorchetes(nombre) == s.trimmed())
+        return nombre;
+    return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+}
 
 // The text before the first separator; the rest keeps what follows it. A text without
 // the separator is taken whole, so every walk ends.
@@ -65,15 +74,14 @@ void AplicarListaCampos(const ListaCampos& lista, QString& gCamposSel, QString& 
     for (int i = 0; i < lista.entradas.size(); ++i) {
         const QString& e = lista.entradas[i];
         if (lista.marcadas.value(i)) {
-            gCamposSel += (gCamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + e + QLatin1Char(']');
+            gCamposSel += (gCamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + EntreCorchetes(e);
             gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + 1);
         }
-        gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + e + QLatin1Char(']');
+        gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + EntreCorchetes(e);
     }
     if (!gCamposSel.trimmed().isEmpty())
-        gCamposSel += QStringLiteral(", [") + lista.claveOculta + QLatin1Char(']');
-    gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + lista.claveOculta
-        + QLatin1Char(']');
+        gCamposSel += QStringLiteral(", ") + EntreCorchetes(lista.claveOculta);
+    gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + EntreCorchetes(lista.claveOculta);
     if (!gOrdinalSel.isEmpty())
         gOrdinalSel += QLatin1Char('|');
 }
@@ -103,15 +111,22 @@ bool BajarCampo(ListaCampos& lista, int& seleccion)
 QString ValorGuardado(const QString& camposSel)
 {
     QString v;
-    int corchetes = 0;
-    for (const QChar c : camposSel) {
-        if (c == u'[')
-            ++corchetes;
-        else if (c == u']' && corchetes > 0)
-            --corchetes;
-        if (c == u' ' && corchetes == 0)
+    bool dentro = false;   // inside a bracketed name, where "]]" is one "]" of the name
+    for (qsizetype i = 0; i < camposSel.size(); ++i) {
+        const QChar c = camposSel[i];
+        if (!dentro && c == u'[') {
+            dentro = true;
+        } else if (dentro && c == u']') {
+            if (i + 1 < camposSel.size() && camposSel[i + 1] == u']') {
+                v += QStringLiteral("]]");
+                ++i;
+                continue;
+            }
+            dentro = false;
+        }
+        if (c == u' ' && !dentro)
             continue;   // a blank inside a bracketed name belongs to the name
-        v += c == u',' && corchetes == 0 ? QChar(u'|') : c;
+        v += c == u',' && !dentro ? QChar(u'|') : c;
     }
     return v;
 }
@@ -119,9 +134,10 @@ QString ValorGuardado(const QString& camposSel)
 bool ValorValido(const QString& camposSel, const QStringList& nombres, const QString& clave)
 {
     static const QRegularExpression fecha(
-        QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*\\[([^\\]]+)\\]\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*\\[([^\\]]+)\\]$"),
+        QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*\\[((?:[^\\]]|\\]\\])+)\\]\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*\\[((?:[^\\]]|\\]\\])+)\\]$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nombre(QStringLiteral("^\\[([^\\]]+)\\]$"));
+    // A name in brackets, any "]" in it doubled.
+    static const QRegularExpression nombre(QStringLiteral("^\\[((?:[^\\]]|\\]\\])+)\\]$"));
     // Names are compared whole, blanks included: "[No mbre]" names no column "Nombre".
     auto exacto = [](const QString& n) {
         const bool entre = n.size() >= 2 && n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'));

@@ -469,6 +469,11 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
     return campo;
 }
 
+QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
+{
+    return expresionDeAlias(EntreCorchetes(titulo), vez);
+}
+
 QString GridQuery::expresionDeAlias(const QString& campo, int vez) const
 {
     QString hallada = campo;
@@ -722,7 +727,7 @@ void GridQuery::ArmarWhere()
     }
 }
 
-void GridQuery::ArmarOrderBy(const QString& caption)
+void GridQuery::ArmarOrderBy(const QString& caption, int vez)
 {
     if (OrdenSent == 3)
         return;
@@ -735,7 +740,7 @@ void GridQuery::ArmarOrderBy(const QString& caption)
             OrderBy = QLatin1Char(' ') + OrdenDelHost();
         return;
     }
-    const QString e = EquiCampo(EntreCorchetes(caption), false);
+    const QString e = ExpresionColumna(caption, vez);
     const QString d = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
     if (Order == 1 || OrderBy.trimmed().isEmpty()) {
         OrderBy = QStringLiteral(" Order by ") + e + d;

@@ -98,6 +98,9 @@ public:
     void ParsearAlias();
     // The alias of an expression (equivalencia true) or the expression of an alias.
     QString EquiCampo(const QString& campo, bool equivalencia) const;
+    // The expression the vez-th column captioned so (0 the first) shows: a caption
+    // given twice names two expressions.
+    QString ExpresionColumna(const QString& titulo, int vez) const;
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
@@ -133,8 +136,8 @@ public:
     // ---- clauses -----------------------------------------------------------------
     void ArmarWhere();
     // Sort on the column with this caption (OrdenSent 1 / 2), the host's order (0),
-    // or none (3).
-    void ArmarOrderBy(const QString& caption);
+    // or none (3); vez tells which of the columns under that caption.
+    void ArmarOrderBy(const QString& caption, int vez = 0);
     // OrderBy with the key as the last tie-breaker; `exterior` qualifies with the
     // derived table the names the page's list re-labels (a date or amount turned to
     // text, an expression under a column's name), so the page sorts on the values the

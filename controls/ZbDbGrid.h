@@ -231,6 +231,10 @@ private:
     void ordenar(int sentido);
     // The sort survives a reload only while its columns are still in the statement.
     void conservarOrden();
+    // How many columns before column c carry its caption; the column of the vez-th
+    // caption so (cols() when there is none).
+    int vezColumna(int c) const;
+    int columnaDe(const QString& titulo, int vez) const;
     // The first data column wider than 20 twips (1 when none is; 0 without data columns).
     int primeraColumnaVisible() const;
     // The cursor on the first row's first shown column, scrolled to the left.
@@ -262,6 +266,7 @@ private:
     bool mostrando_ = false;       // MostrarPagina chooses the page: the selector loads it
     int columnaOrden_ = 0;
     QString nombreOrden_;          // caption of the sorted column: a reload finds it by name
+    int vezOrden_ = 0;             // which of the columns under that caption
     int pulsosArriba_ = 0;
     int pulsosAbajo_ = 0;
     int fila_ = 0;

@@ -120,11 +120,15 @@ void ZbDbGrid::conservarOrden()
     // The statement's columns: each caption with the expression it shows.
     struct Columna {
         QString titulo, expresion;
+        int vez = 0;   // a caption given twice: which of its columns
     };
     std::vector<Columna> columnas;
+    QHash<QString, int> veces;
     for (const QString& item : ItemsLista(q_.CamposTodos)) {
         const QString nombre = item.startsWith(QLatin1Char('[')) ? item : EntreCorchetes(item);
-        columnas.push_back({textos::UltimoNombre(nombre), NombreNormal(q_.EquiCampo(nombre, false))});
+        const QString titulo = textos::UltimoNombre(nombre);
+        const int vez = veces[titulo.toLower()]++;
+        columnas.push_back({titulo, NombreNormal(q_.ExpresionColumna(titulo, vez)), vez});
     }
     // The terms of the statement's own order are there too, shown or not.
     QSet<QString> propias;
@@ -142,6 +146,7 @@ void ZbDbGrid::conservarOrden()
         if (c != columnas.end()) {
             quedan << t;
             titulo = c->titulo;
+            vezOrden_ = c->vez;
             const bool desc = textos::SinDireccion(t) != t.trimmed()
                 && t.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
             sentido = desc ? 2 : 1;
@@ -301,7 +306,7 @@ void ZbDbGrid::CargarGrid()
     Pbar->setValue(10);
     if ((q_.OrdenSent == 1 || q_.OrdenSent == 2) && nombreOrden_.trimmed().isEmpty())
         q_.OrdenSent = 0;   // a sort asked for without a column: the statement's own order
-    q_.ArmarOrderBy(nombreOrden_);
+    q_.ArmarOrderBy(nombreOrden_, vezOrden_);
     actualizarEstado();
     Pbar->setValue(20);
     q_.ArmarWhere();
@@ -349,12 +354,7 @@ void ZbDbGrid::CargarGrid()
     // The current cell stays inside the grid when a page has fewer columns.
     columna_ = std::clamp(columna_, 0, std::max(MSFlexGrid1->cols() - 1, 0));
     if (q_.OrdenSent == 1 || q_.OrdenSent == 2) {
-        columnaOrden_ = MSFlexGrid1->cols();   // not on show: no caption is coloured
-        for (int c = 1; c < MSFlexGrid1->cols(); ++c)
-            if (MSFlexGrid1->text(0, c).compare(nombreOrden_, Qt::CaseInsensitive) == 0) {
-                columnaOrden_ = c;
-                break;
-            }
+        columnaOrden_ = columnaDe(nombreOrden_, vezOrden_);   // cols() when not on show: no caption is coloured
     }
     moviendoCelda_ = false;
     gDB().CierraRecordset(rs);

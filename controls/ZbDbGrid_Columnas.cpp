@@ -75,9 +75,11 @@ void ZbDbGrid::cmdColumnas_Click()
     q_.CamposSelNombres.clear();
     // Nothing checked means every column.
     if (!e.gCamposSel.trimmed().isEmpty()) {
+        // The table with the alias the statement gives it: the chosen expressions may
+        // read their columns through that alias.
         ado::Recordset rs;
         QString probe = QStringLiteral("SELECT TOP 1 ") + q_.AplicarAlias(e.gCamposSel) + QStringLiteral(" FROM ")
-            + q_.TablaSQL();
+            + q_.OrigenSQL();
         gDB().AbrirRecordset(probe, rs);
         if (rs.State() == ado::adStateOpen) {
             const QString fmt = QString::number(q_.FormatDate);

@@ -146,7 +146,25 @@ void ZbDbGrid::ordenar(int sentido)
     q_.OrdenSent = sentido;
     columnaOrden_ = c;
     nombreOrden_ = nombre;
+    vezOrden_ = vezColumna(c);
     CargarGrid();
+}
+
+int ZbDbGrid::vezColumna(int c) const
+{
+    const QString titulo = MSFlexGrid1->text(0, c);
+    int vez = 0;
+    for (int i = 1; i < c; ++i)
+        vez += MSFlexGrid1->text(0, i).compare(titulo, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return vez;
+}
+
+int ZbDbGrid::columnaDe(const QString& titulo, int vez) const
+{
+    for (int c = 1; c < MSFlexGrid1->cols(); ++c)
+        if (MSFlexGrid1->text(0, c).compare(titulo, Qt::CaseInsensitive) == 0 && vez-- == 0)
+            return c;
+    return MSFlexGrid1->cols();
 }
 
 void ZbDbGrid::ImgOrdenN_Click()
@@ -176,16 +194,17 @@ void ZbDbGrid::Buscar()
     if (t.trimmed().isEmpty())
         return;
     const bool todos = campo.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0;
+    // A caption given twice: the entry chosen tells which of its columns.
+    int vezCampo = 0;
+    for (int i = 1; i < CboFiltroCampo->currentIndex(); ++i)
+        vezCampo += CboFiltroCampo->itemText(i).compare(campo, Qt::CaseInsensitive) == 0 ? 1 : 0;
     if (q_.Find == 1) {
         const QColor marca(192, 232, 232);
         int desde = 1, hasta = MSFlexGrid1->cols() - 1;
         if (!todos) {
-            desde = -1;
-            for (int c = 1; c < MSFlexGrid1->cols(); ++c)
-                if (MSFlexGrid1->text(0, c).compare(campo, Qt::CaseInsensitive) == 0) {
-                    desde = hasta = c;
-                    break;
-                }
+            desde = hasta = columnaDe(campo, vezCampo);
+            if (desde >= MSFlexGrid1->cols())
+                desde = -1;
         }
         if (desde > 0) {
             for (int r = 1; r < MSFlexGrid1->rows(); ++r)
@@ -202,13 +221,13 @@ void ZbDbGrid::Buscar()
             QStringList expresiones;
             QList<bool> fechas;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
-                expresiones << q_.EquiCampo(EntreCorchetes(MSFlexGrid1->text(0, c)), false);
+                expresiones << q_.ExpresionColumna(MSFlexGrid1->text(0, c), vezColumna(c));
                 fechas << q_.EsCampoFecha(MSFlexGrid1->text(0, c));
             }
             condicion = GridQuery::CondicionTodos(expresiones, fechas, t, d);
         } else {
             const bool fecha = q_.EsCampoFecha(campo);
-            const QString e = q_.EquiCampo(EntreCorchetes(campo), false);
+            const QString e = q_.ExpresionColumna(campo, vezCampo);
             condicion = GridQuery::CondicionColumna(e, t, fecha, d);
             if (condicion.isEmpty()) {
                 plat::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), plat::mb::Information, kAviso);

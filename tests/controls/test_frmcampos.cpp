@@ -101,14 +101,21 @@ TEST(FrmCampos, DialogDrivenByClicks)
 class ColumnasFixture : public GridFixture {
 protected:
     // The chooser answered by clicking in a real dialog: check the named entries, apply.
-    static void Elegir(const QStringList& marcar)
+    // `vistas` gets the entries the list showed, checked ones marked with "*".
+    static void Elegir(const QStringList& marcar, QStringList* vistas = nullptr)
     {
-        ZbDbGrid::SetSelectorColumnas([marcar](ZbDbGrid::EleccionColumnas& e) {
+        ZbDbGrid::SetSelectorColumnas([marcar, vistas](ZbDbGrid::EleccionColumnas& e) {
             FrmCampos f;
             f.gCampos = e.gCampos;
             f.gOrdinalSel = e.gOrdinalSel;
             f.gCamposSel = e.gCamposSel;
             f.Form_Load();
+            if (vistas) {
+                vistas->clear();
+                for (int i = 0; i < f.LstLista->count(); ++i)
+                    *vistas << f.LstLista->item(i)->text()
+                            + (f.LstLista->item(i)->checkState() == Qt::Checked ? QStringLiteral("*") : QString());
+            }
             for (int i = 0; i < f.LstLista->count(); ++i)
                 f.LstLista->item(i)->setCheckState(marcar.contains(f.LstLista->item(i)->text()) ? Qt::Checked
                                                                                                 : Qt::Unchecked);
@@ -150,6 +157,77 @@ TEST_F(ColumnasFixture, ChoiceIsStoredAndReadBack)
     EXPECT_EQ(otra->MsFlexGrid->cols(), 4);
     EXPECT_EQ(Recorrer(*otra).size(), 31);
     SinMensajes();
+}
+
+TEST_F(ColumnasFixture, CaptionHoldingABracketIsListedAsShownAndChosenByIt)
+{
+    const QString sql = QStringLiteral("SELECT Codigo AS [A]]B], Nombre FROM GRID_PRUEBA");
+    auto abrir = [&] {
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(10);
+        g->setColumnas(true);
+        g->setSQL(sql);
+        g->show();
+        g->LoadZbDBGrid();
+        return g;
+    };
+    auto titulos = [](const ZbDbGrid& g) {
+        QStringList out;
+        for (int c = 1; c < g.MsFlexGrid->cols(); ++c)
+            out << g.MsFlexGrid->text(0, c);
+        return out;
+    };
+    auto g = abrir();
+    ASSERT_EQ(titulos(*g), (QStringList{"A]B", "Nombre", "ID"}));
+    QStringList vistas;
+    Elegir({"A]B"}, &vistas);
+    g->cmdColumnas->click();
+    EXPECT_EQ(vistas, (QStringList{"A]B", "Nombre"}));
+    EXPECT_EQ(titulos(*g), (QStringList{"A]B", "ID"}));
+    EXPECT_EQ(g->MsFlexGrid->text(1, 1), Valor(QStringLiteral("SELECT Codigo FROM GRID_PRUEBA WHERE ID = ") + g->MsFlexGrid->text(1, 2)));
+    // The stored choice is read back by the next grid.
+    EXPECT_EQ(titulos(*abrir()), (QStringList{"A]B", "ID"}));
+    // Listed checked when the chooser opens again, and given up for another.
+    Elegir({"Nombre"}, &vistas);
+    g->cmdColumnas->click();
+    EXPECT_EQ(vistas, (QStringList{"A]B*", "Nombre"}));
+    EXPECT_EQ(titulos(*g), (QStringList{"Nombre", "ID"}));
+    Elegir({}, &vistas);
+    g->cmdColumnas->click();
+    EXPECT_EQ(titulos(*g), (QStringList{"A]B", "Nombre", "ID"}));
+    SinMensajes();
+}
+
+TEST_F(ColumnasFixture, ColumnsOfAStatementGivingItsTableAnAliasAreChosenAsShown)
+{
+    // The chosen columns read through the table's alias, in the list and in a correlated subquery.
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT x.Codigo AS Cod, x.Nombre FROM GRID_PRUEBA x WHERE x.Importe >= 3 ORDER BY x.Codigo", "Codigo"},
+        {"SELECT Codigo, (SELECT COUNT(*) FROM GRID_PRUEBA y WHERE y.Nombre = x.Nombre) AS Cod FROM GRID_PRUEBA AS x",
+         "(SELECT COUNT(*) FROM GRID_PRUEBA y WHERE y.Nombre = x.Nombre)"},
+    };
+    for (const auto& [sql, expresion] : casos) {
+        SCOPED_TRACE(sql);
+        Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM"));
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(40);
+        g->setColumnas(true);
+        g->setSQL(QString::fromUtf8(sql));
+        g->show();
+        g->LoadZbDBGrid();
+        const int filas = g->MsFlexGrid->rows();
+        ASSERT_GT(filas, 2);
+        Elegir({"Cod"});
+        g->cmdColumnas->click();
+        ASSERT_EQ(g->MsFlexGrid->cols(), 3);
+        EXPECT_EQ(g->MsFlexGrid->text(0, 1), QStringLiteral("Cod"));
+        EXPECT_EQ(g->MsFlexGrid->rows(), filas);
+        for (int r : {1, filas - 1})
+            EXPECT_EQ(g->MsFlexGrid->text(r, 1),
+                      Valor(QStringLiteral("SELECT ") + QString::fromUtf8(expresion)
+                            + QStringLiteral(" FROM GRID_PRUEBA x WHERE x.ID = ") + g->MsFlexGrid->text(r, 2)));
+        SinMensajes();
+    }
 }
 
 TEST_F(ColumnasFixture, StoredValueThatIsNotAColumnListIsIgnored)

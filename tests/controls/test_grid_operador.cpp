@@ -174,6 +174,53 @@ TEST_F(GridFixture, EachCaptionShowsItsOwnColumn)
     }
 }
 
+TEST_F(GridFixture, EachColumnUnderARepeatedCaptionSortsAndSearchesOnItsOwnExpression)
+{
+    const QString sql = QStringLiteral("SELECT Codigo AS X, Nombre AS X, Importe FROM GRID_PRUEBA");
+    // Sorts as clicked (column, direction) with the individual (1) or multi-column (2) order.
+    struct Caso {
+        int orden;
+        std::vector<std::pair<int, int>> clics;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {1, {{2, 2}}, "ORDER BY Nombre DESC, ID"},
+        {2, {{2, 2}, {1, 1}}, "ORDER BY Nombre DESC, Codigo, ID"},
+        {2, {{1, 1}, {2, 2}}, "ORDER BY Codigo, Nombre DESC, ID"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        auto g = Grid(sql, 4);
+        g->Toolbar2_ButtonMenuClick(c.orden);
+        for (const auto& [columna, sentido] : c.clics) {
+            g->setRowCol(1, columna);
+            sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
+        }
+        const QStringList esperadas = ClavesDe(QStringLiteral("SELECT ID FROM GRID_PRUEBA ") + QString::fromLatin1(c.esperado));
+        EXPECT_EQ(Recorrer(*g), esperadas);
+        // A reload keeps the sort on that very column, coloured there.
+        g->setSQL(sql);
+        g->LoadZbDBGrid();
+        EXPECT_EQ(Recorrer(*g), esperadas);
+        const int ultima = c.clics.back().first;
+        const QColor marca = c.clics.back().second == 1 ? QColor(217, 246, 210) : QColor(238, 214, 238);
+        EXPECT_EQ(g->CellBackColor(0, ultima), marca);
+        EXPECT_NE(g->CellBackColor(0, 3 - ultima), marca);
+        SinMensajes();
+    }
+    // "Buscar por" the second X, or every column, searches Nombre there.
+    for (int entrada : {2, 0}) {
+        SCOPED_TRACE(entrada);
+        auto g = Grid(sql, 4);
+        ASSERT_EQ(g->CboFiltroCampo->itemText(2), QStringLiteral("X"));
+        g->CboFiltroCampo->setCurrentIndex(entrada);
+        g->txtBuscar->setText(QStringLiteral("o'brien"));
+        g->Buscar();
+        EXPECT_EQ(Claves(*g), QStringList{QStringLiteral("7")});
+        SinMensajes();
+    }
+}
+
 TEST_F(GridFixture, EveryLoadStartsOnTheFirstShownColumnScrolledLeft)
 {
     auto g = Grid(kSql, 10);
