@@ -10,12 +10,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The run's temporary files, Qt's runtime folder among them, go with this folder.
+    // The run's temporary files, Qt's runtime folder and the user's data folder among them,
+    // go with this folder: nothing lands in the real home.
     testing_support::CarpetaTemporal temporal;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", temporal.path().toLocal8Bit());
-    // The user's own folders (reports and exports go there) too: nothing lands in the real home.
-    qputenv("XDG_DATA_HOME", (temporal.path() + QStringLiteral("/datos")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
     plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {
