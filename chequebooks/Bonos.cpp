@@ -112,11 +112,23 @@ QString ValidarImporte(const QString& texto, const QString& nombre)
     return {};
 }
 
+QString ValidarNumeroMaximo(double valor, const QString& nombre)
+{
+    if (valor > double(kMaxNumero))
+        return nombre + QStringLiteral(" no puede superar ") + NumeroAgrupado(kMaxNumero);
+    return {};
+}
+
+QString ValidarNumeroLibro(const QString& texto)
+{
+    return ValidarNumeroMaximo(std::floor(vb::Val(texto)), QStringLiteral("El Número de Chequera"));
+}
+
 QString ValidarDesde(const QString& texto, bool requerido)
 {
     const double desde = vb::RoundBank(gUtil().ValorDoble(texto));
-    if (desde > double(kMaxNumero))
-        return QStringLiteral("El Número Desde no puede superar ") + NumeroAgrupado(kMaxNumero);
+    if (const QString m = ValidarNumeroMaximo(desde, QStringLiteral("El Número Desde")); !m.isEmpty())
+        return m;
     // A first number of 0 (blank, letters) would give the range 0..n and overlap book 1.
     if (requerido && desde < 1)
         return QStringLiteral("Debe informar el Número Desde");

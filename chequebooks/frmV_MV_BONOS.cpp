@@ -292,6 +292,9 @@ void frmV_MV_BONOS::CampoValida(int Index)
         if (campo == QLatin1String("IDBONO")) {
             if (texto.isEmpty())
                 return Error(QStringLiteral("Debe ingresar un Numero de Chequera"));
+            // A number past the column would read as book 0 and clear the entry.
+            if (const QString m = bonos::ValidarNumeroLibro(texto); !m.isEmpty())
+                return Error(m);
             const long long id = bonos::NumeroLibro(texto);
             if (!bGrabando) {
                 ado::Recordset rs;

@@ -235,6 +235,8 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     const Caso casos[] = {
         {"CUENTA", "1110001", "No puede ingresar un medio de pago.", "2110001"},
         {"CUENTA", "", "Debe informar la Cuenta", "2110001"},
+        // A book number past the column stays in its box, the entry with it.
+        {"IDBONO", "3000000000", "El Número de Chequera no puede superar 2.147.483.647", "00000008"},
         {"UNITARIO", "", "Debe informar el Precio Unitario", "100"},
         {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido.", "15/03/2024"},
         {"Fechacarga", "", "Debe informar la Fecha Carga", "15/03/2024"},
