@@ -52,6 +52,38 @@ QString NumeroAgrupado(long long n)
     return plat::AgruparMiles(QString::number(n));
 }
 
+// The quotient of two positive amounts in ten-thousandths, computed exactly: fifteen
+// significant digits as a double's text has, and never fewer than three decimals, so a
+// quotient refused as not whole (its fraction at least 0.005) never reads as whole.
+QString CocienteExacto(qint64 total, qint64 unitario)
+{
+    qint64 entero = total / unitario;
+    __int128 resto = total % unitario;
+    int significativos = entero > 0 ? int(QString::number(entero).size()) : 0;
+    QString decimales;
+    while (resto != 0 && (significativos < 15 || decimales.size() < 3)) {
+        resto *= 10;
+        const int digito = int(resto / unitario);
+        resto %= unitario;
+        decimales += QChar(u'0' + digito);
+        if (significativos > 0 || digito > 0)
+            ++significativos;
+    }
+    // The last digit rounded half up, the carry moving left.
+    if (resto * 10 / unitario >= 5) {
+        qsizetype i = decimales.size() - 1;
+        for (; i >= 0 && decimales[i] == u'9'; --i)
+            decimales[i] = u'0';
+        if (i >= 0)
+            decimales[i] = QChar(decimales[i].unicode() + 1);
+        else
+            ++entero;
+    }
+    while (decimales.endsWith(u'0'))
+        decimales.chop(1);
+    return QString::number(entero) + (decimales.isEmpty() ? QString() : QStringLiteral(".") + decimales);
+}
+
 // A stored amount (money column) exactly; nullopt when it is no amount of the type.
 std::optional<plat::Moneda> ImporteGuardado(const QVariant& v)
 {
@@ -112,11 +144,23 @@ QString ValidarImporte(const QString& texto, const QString& nombre)
     return {};
 }
 
+QString ValidarNumeroMaximo(double valor, const QString& nombre)
+{
+    if (valor > double(kMaxNumero))
+        return nombre + QStringLiteral(" no puede superar ") + NumeroAgrupado(kMaxNumero);
+    return {};
+}
+
+QString ValidarNumeroLibro(const QString& texto)
+{
+    return ValidarNumeroMaximo(std::floor(vb::Val(texto)), QStringLiteral("El Número de Chequera"));
+}
+
 QString ValidarDesde(const QString& texto, bool requerido)
 {
     const double desde = vb::RoundBank(gUtil().ValorDoble(texto));
-    if (desde > double(kMaxNumero))
-        return QStringLiteral("El Número Desde no puede superar ") + NumeroAgrupado(kMaxNumero);
+    if (const QString m = ValidarNumeroMaximo(desde, QStringLiteral("El Número Desde")); !m.isEmpty())
+        return m;
     // A first number of 0 (blank, letters) would give the range 0..n and overlap book 1.
     if (requerido && desde < 1)
         return QStringLiteral("Debe informar el Número Desde");
@@ -175,7 +219,7 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
     const bool redondeaArriba = resto * 200 >= __int128(u) * 199;
     if (!(resto * 200 < u || redondeaArriba)) {
         r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + total.Texto()
-            + QStringLiteral(" / ") + unitario.Texto() + QStringLiteral(" = ") + Texto(q);
+            + QStringLiteral(" / ") + unitario.Texto() + QStringLiteral(" = ") + CocienteExacto(t, u);
         return r;
     }
     const qint64 cantidad = t / u + (redondeaArriba ? 1 : 0);

@@ -59,6 +59,12 @@ bool GeneraAsiento(const QString& cuenta, const QString& prefijo);
 // Book and voucher numbers and the days to expiry are INT columns.
 constexpr long long kMaxNumero = 2147483647;
 
+// A number typed for an INT column (nombre: "El Número Desde") within the column, named
+// by its limit; empty when it fits.
+QString ValidarNumeroMaximo(double valor, const QString& nombre);
+// The book number as NumeroLibro reads it, within the INT column. Empty when good.
+QString ValidarNumeroLibro(const QString& texto);
+
 // The amount of a box (nombre: "El Total") within the money type; empty when it fits.
 // A text that is no number is left to the range's own checks.
 QString ValidarImporte(const QString& texto, const QString& nombre);

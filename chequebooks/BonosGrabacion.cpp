@@ -344,6 +344,8 @@ bool GrabarLibro(const LibroNuevo& libro)
         plat::MsgBox(m, mb::OKOnly + mb::Information, msg::TituloCampo);
         return false;
     };
+    if (const QString m = ValidarNumeroLibro(libro.idBono); !m.isEmpty())
+        return rechazar(m);
     const long long id = NumeroLibro(libro.idBono);
     if (id < 1)
         return rechazar(QStringLiteral("Debe ingresar un Numero de Chequera"));

@@ -7,6 +7,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "numbering/ast.h"
 #include "platform/ui/ColoresCaja.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -292,6 +293,9 @@ void frmV_MV_BONOS::CampoValida(int Index)
         if (campo == QLatin1String("IDBONO")) {
             if (texto.isEmpty())
                 return Error(QStringLiteral("Debe ingresar un Numero de Chequera"));
+            // A number past the column would read as book 0 and clear the entry.
+            if (const QString m = bonos::ValidarNumeroLibro(texto); !m.isEmpty())
+                return Error(m);
             const long long id = bonos::NumeroLibro(texto);
             if (!bGrabando) {
                 ado::Recordset rs;
@@ -410,10 +414,13 @@ bonos::LibroNuevo frmV_MV_BONOS::LibroDeCajas() const
 void frmV_MV_BONOS::ActualizarDatos()
 {
     if (bNuevo) {
+        // Storing and voiding may wait on another station up to the command time-out.
+        plat::CursorEspera espera;
         bError = !bonos::GrabarLibro(LibroDeCajas());
     } else if (lEsModificacion) {
         plat::MsgBox(QStringLiteral("No puede modificar una Chequera, debe anularla"), mb::OKOnly, kTitulo);
     } else if (bBorrar) {
+        plat::CursorEspera espera;
         bError = !bonos::AnularLibro(bonos::NumeroLibro(txtFields[0]->text()));
     } else {
         plat::MsgBox(QStringLiteral("Imposible generar La Preparacion.") + vb::CRLF + QStringLiteral("No se detectaron movimientos."),

@@ -49,6 +49,25 @@ struct Held {
 };
 std::vector<Held> gHeld;
 
+std::function<void(bool)> gMessageShown;
+
+// Tells the handler that a message is up for the life of the scope.
+class MessageUp {
+public:
+    MessageUp()
+    {
+        if (gMessageShown)
+            gMessageShown(true);
+    }
+    ~MessageUp()
+    {
+        if (gMessageShown)
+            gMessageShown(false);
+    }
+    MessageUp(const MessageUp&) = delete;
+    MessageUp& operator=(const MessageUp&) = delete;
+};
+
 // The next scripted answer; "cancelled" (and reported) when the script has none left.
 template <class T>
 std::optional<T> takeFront(std::deque<std::optional<T>>& answers, const ScriptedPrompter::Shown& shown)
@@ -81,6 +100,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
         gHeld.push_back({prompt, buttons, title});
         return leavingAnswer(buttons);
     }
+    MessageUp up;
     ShowHeldMessages();
     return Prompts().MsgBox(prompt, buttons, title);
 }
@@ -91,6 +111,7 @@ void ShowHeldMessages()
     const QCoreApplication* app = QCoreApplication::instance();
     if ((app && QThread::currentThread() != app->thread()) || gHeld.empty() || ado::AnyTransactionOpen())
         return;
+    MessageUp up;
     std::vector<Held> held;
     held.swap(gHeld);
     // Answered already: each is shown with its icon and OK.
@@ -99,6 +120,8 @@ void ShowHeldMessages()
 }
 
 int HeldMessages() { return int(gHeld.size()); }
+
+void SetMessageShownHandler(std::function<void(bool)> handler) { gMessageShown = std::move(handler); }
 
 int ScriptedPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
 {

@@ -66,6 +66,9 @@ int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title
 void ShowHeldMessages();
 // How many messages are held (tests).
 int HeldMessages();
+// Told just before a message is shown (true) and once it is answered (false): the window
+// side puts its wait cursor away meanwhile (platform/ui/CursorEspera.h). Empty: none.
+void SetMessageShownHandler(std::function<void(bool shown)> handler);
 
 // Answers from a script, records every question. A question the script has no
 // answer for is reported to the unscripted handler (the test programs fail the test

@@ -6,6 +6,7 @@
 #include "numbering/ast.h"
 #include "platform/ui/ColorBgr.h"
 #include "platform/ui/ColoresCaja.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/PaintPacer.h"
@@ -64,39 +65,6 @@ private:
 void Mensaje(const QString& texto, int botones, const QString& titulo)
 {
     plat::MsgBox(texto, botones, titulo);
-}
-
-// The wait cursor for the length of a run (a row may wait on another station for the
-// whole time-out); put away while a box is up.
-class CursorEspera {
-public:
-    CursorEspera() { poner(); }
-    ~CursorEspera() { quitar(); }
-    void poner()
-    {
-        if (!puesto_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        puesto_ = true;
-    }
-    void quitar()
-    {
-        if (puesto_)
-            QApplication::restoreOverrideCursor();
-        puesto_ = false;
-    }
-
-private:
-    bool puesto_ = false;
-};
-
-// Shows what a row's checks had to report while its transaction was open.
-void AvisosRetenidos(CursorEspera& cursor)
-{
-    if (plat::HeldMessages() == 0)
-        return;
-    cursor.quitar();
-    plat::ShowHeldMessages();
-    cursor.poner();
 }
 
 } // namespace
@@ -682,7 +650,8 @@ void FrmQuelvani::GrabarComprobantes()
 
     const int filas = MSFlexGrid1->rows();
     bool ocupado = false;
-    CursorEspera cursor;
+    // A row may wait on another station for the whole time-out.
+    plat::CursorEspera cursor;
     plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
@@ -695,13 +664,13 @@ void FrmQuelvani::GrabarComprobantes()
         try {
             datos.fechaHora = reloj.Texto(transcurrido.elapsed());
             const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
-            AvisosRetenidos(cursor);
+            plat::ShowHeldMessages();
             if (r.grabada)
                 continue;
             descripcion = r.error;
             ocupado = r.ocupado;
         } catch (const plat::AppError& e) {
-            AvisosRetenidos(cursor);
+            plat::ShowHeldMessages();
             descripcion = e.Description();
         }
         HayError = -1;
@@ -750,7 +719,8 @@ void FrmQuelvani::EliminarComprobantes()
 
     const int filas = MSFlexGrid1->rows();
     bool ocupado = false;
-    CursorEspera cursor;
+    // A row may wait on another station for the whole time-out.
+    plat::CursorEspera cursor;
     plat::PaintPacer pintado({MSFlexGrid2, picProgress});
     for (int i = 1; i < filas; ++i) {
         const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);

@@ -70,6 +70,9 @@ TEST_F(BonosTest, RangeOfABook)
         {"1", "922337203685477.58", "922.337.203.685.477,58", 1, ""},
         {"1", "0.0001", "922337203685477.58", 0, "La cantidad de bonos de una chequera no puede superar los 100.000"},
         {"1", "100", "922337203685477.59", 0, "El Total no puede superar 922.337.203.685.477,58"},
+        // A quotient that is not whole never reads as whole, however large.
+        {"1", "7", "922337203685477.58", 0,
+         "La División entre total y unitario no es entera \r\n922337203685477.58 / 7 = 131762457669353.94"},
     };
     for (const Caso& c : casos) {
         const Rango r = CalcularRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.unitario),

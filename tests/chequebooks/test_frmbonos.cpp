@@ -6,6 +6,7 @@
 #include "chequebooks/frmV_MV_BONOS.h"
 #include "controls/UtilMarq.h"
 #include "controls/ZbDbGrid.h"
+#include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
@@ -13,6 +14,7 @@
 #include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,12 +24,49 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using fixture::Filas;
 using fixture::Valor;
 
 namespace {
+
+// While it lives, a connection of this process that waits on a store another connection
+// holds calls `alEsperar` at each of its pauses, on the thread that waits: SQLite pauses
+// through its file layer between tries. Connections opened meanwhile keep that layer.
+class EsperaObservada {
+public:
+    explicit EsperaObservada(std::function<void()> alEsperar)
+    {
+        static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs capa = [] {
+            sqlite3_vfs v = *base;
+            v.zName = "espera_observada";
+            v.xSleep = [](sqlite3_vfs*, int micros) {
+                if (alEsperar_)
+                    alEsperar_();
+                return base->xSleep(base, micros);
+            };
+            return v;
+        }();
+        base_ = base;
+        alEsperar_ = std::move(alEsperar);
+        sqlite3_vfs_register(&capa, 1);
+    }
+    ~EsperaObservada()
+    {
+        alEsperar_ = nullptr;
+        sqlite3_vfs_register(base_, 1);
+    }
+    EsperaObservada(const EsperaObservada&) = delete;
+    EsperaObservada& operator=(const EsperaObservada&) = delete;
+
+private:
+    static inline std::function<void()> alEsperar_;
+    sqlite3_vfs* base_ = nullptr;
+};
 
 class FormsTest : public bonosfx::ConReportes {
 protected:
@@ -235,6 +274,8 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     const Caso casos[] = {
         {"CUENTA", "1110001", "No puede ingresar un medio de pago.", "2110001"},
         {"CUENTA", "", "Debe informar la Cuenta", "2110001"},
+        // A book number past the column stays in its box, the entry with it.
+        {"IDBONO", "3000000000", "El Número de Chequera no puede superar 2.147.483.647", "00000008"},
         {"UNITARIO", "", "Debe informar el Precio Unitario", "100"},
         {"Fechacarga", "31/02/2024", "Debe ingresar un formato de fecha valido.", "15/03/2024"},
         {"Fechacarga", "", "Debe informar la Fecha Carga", "15/03/2024"},
@@ -284,6 +325,76 @@ TEST_F(FormsTest, FieldChecksShowOneMessageAndKeepTheFocus)
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("La División entre total y unitario no es entera ")));
     EXPECT_EQ(f.lblHasta->text(), QStringLiteral("500"));   // unchanged by the refused quotient
+}
+
+// Another station holds the store while a book is stored (F2) or voided (F10): the form
+// waits under the wait cursor, and no message is shown under it. The command goes through
+// once the station lets go; kept past the time-out, the store is told once, in Spanish.
+TEST_F(FormsTest, StoringAndVoidingWaitForAnotherStationUnderTheWaitCursor)
+{
+    struct Caso {
+        const char* nombre;
+        bool anular;
+        bool suelta;   // the other station lets go at the first pause
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"store, kept", false, false, "SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"},
+        {"store, let go", false, true, "SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"},
+        {"void, kept", true, false, "SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"},
+        {"void, let go", true, true, "SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sqlite3* otra = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+        bool tomado = false;
+        std::vector<int> cursores;   // the cursor at each pause of the wait
+        EsperaObservada espera([&] {
+            cursores.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+            if (c.suelta && tomado)
+                tomado = sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK;
+        });
+        frmV_MV_BONOS f;
+        f.Form_Load(bonosfx::LineaComando(*store));
+        Activar(f);
+        if (c.anular) {
+            Entrar(f, "IDBONO", QStringLiteral("7"));
+        } else {
+            Entrar(f, "IDBONO", QStringLiteral("8"));
+            f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));
+            f.Campo(QStringLiteral("DESDE"))->setText(QStringLiteral("501"));
+            f.Campo(QStringLiteral("UNITARIO"))->setText(QStringLiteral("100"));
+            f.Campo(QStringLiteral("TOTAL"))->setText(QStringLiteral("1000"));
+            f.Campo(QStringLiteral("Fechacarga"))->setText(QStringLiteral("15/03/2024"));
+        }
+        QLineEdit* foco = c.anular ? f.txtFields[0] : f.Campo(QStringLiteral("diasvencimiento"));
+        foco->setFocus();
+        gDB().gCnn().setCommandTimeout(c.suelta ? 60 : 1);
+        ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        tomado = true;
+        prompts.shown.clear();
+        std::vector<bool> bajoElCursor;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { bajoElCursor.push_back(QApplication::overrideCursor()); };
+        if (c.anular)
+            prompts.answerMsgBox(plat::mb::IdYes);
+        if (!c.suelta)
+            prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(foco, c.anular ? Qt::Key_F10 : Qt::Key_F2);
+        prompts.onShow = nullptr;
+        if (tomado)
+            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otra);
+
+        ASSERT_FALSE(cursores.empty());
+        EXPECT_EQ(cursores, std::vector<int>(cursores.size(), int(Qt::WaitCursor)));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(bajoElCursor, std::vector<bool>(prompts.shown.size(), false));
+        EXPECT_EQ(prompts.shown.empty() ? QString() : prompts.shown.back().prompt,
+                  c.suelta ? (c.anular ? QStringLiteral("Confirma la baja de este registro?") : QString()) : ado::BusyText());
+        EXPECT_EQ(cuenta(c.resultado), c.suelta ? 1 : 0);
+        f.hide();
+    }
 }
 
 TEST_F(FormsTest, EscInTheDatePickerLeavesTheBoxAsItWas)

@@ -128,6 +128,7 @@ TEST_F(GrabacionTest, RefusesWhatWouldStoreAnEmptyOrUnlinkedBook)
         {"fecha", "", "Debe informar la Fecha Carga"},
         {"desde", "", "Debe informar el Número Desde"},
         {"id", "abc", "Debe ingresar un Numero de Chequera"},
+        {"id", "3000000000", "El Número de Chequera no puede superar 2.147.483.647"},
         {"desde", "abc", "Debe informar el Número Desde"},
         {"unitario", "1e-9", "El Precio Unitario debe ser mayor que cero"},
         {"total", "100000000", "La cantidad de bonos de una chequera no puede superar los 100.000"},

@@ -6,13 +6,17 @@
 #include "platform/Secrets.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
+#include "platform/ui/CursorEspera.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -194,6 +198,36 @@ TEST(Prompter, AnUnscriptedQuestionIsReportedAndAnsweredTheWayThatLeaves)
     EXPECT_FALSE(plat::Prompts().InputBox(QStringLiteral("?")).has_value());
     EXPECT_EQ(reported.size(), std::size(boxes) + 5);
     plat::ScriptedPrompter::SetUnscriptedHandler(previous);
+}
+
+// The wait cursor steps aside for every message, one shown from within another's
+// included, and comes back after it; the scope's end leaves no cursor behind.
+TEST(Prompter, NoMessageIsShownUnderTheWaitCursor)
+{
+    plat::ScriptedPrompter script;
+    plat::SetPrompter(&script);
+    auto forma = [] { return QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1; };
+    std::vector<int> alMostrar;
+    bool anidado = false;
+    script.onShow = [&](const plat::ScriptedPrompter::Shown&) {
+        alMostrar.push_back(forma());
+        if (!std::exchange(anidado, true))
+            plat::MsgBox(QStringLiteral("dentro"));
+    };
+    script.answerMsgBoxes(plat::mb::IdOK, 3);
+    {
+        plat::CursorEspera fuera;
+        plat::CursorEspera dentro;
+        EXPECT_EQ(forma(), int(Qt::WaitCursor));
+        plat::MsgBox(QStringLiteral("primero"));
+        EXPECT_EQ(forma(), int(Qt::WaitCursor));
+        dentro.quitar();
+        plat::MsgBox(QStringLiteral("segundo"));
+        EXPECT_EQ(forma(), int(Qt::WaitCursor));
+    }
+    EXPECT_EQ(forma(), -1);
+    EXPECT_EQ(alMostrar, (std::vector<int>{-1, -1, -1}));
+    plat::SetPrompter(nullptr);
 }
 
 TEST(Secrets, PasswordsAreHiddenWhateverTheirLength)
