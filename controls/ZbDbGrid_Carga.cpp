@@ -7,6 +7,7 @@
 #include "data/DataGlobals.h"
 #include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
+#include "platform/ui/CursorEspera.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace controls {
 
@@ -218,7 +220,7 @@ void ZbDbGrid::CargarPaginas()
         if (totalRegistros_ == 0) {
             const QString consulta = q_.ConsultaConteo();
             const QString conteo = q_.SentenciaConteo(consulta);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            auto espera = std::make_optional<plat::CursorEspera>();
             QCoreApplication::processEvents();
             // The same query on rows that have not changed since it was counted: known.
             const QString sello = SelloAlmacen();
@@ -234,7 +236,7 @@ void ZbDbGrid::CargarPaginas()
             const bool abierto = leer && abrir(n < 0 ? consulta : ConTop(consulta, 1), filas);
             if (n < 0 && abierto)
                 n = filas.RecordCount();
-            QApplication::restoreOverrideCursor();
+            espera.reset();
             QCoreApplication::processEvents();
             totalRegistros_ = std::max(n, 0L);
             q_.RecordarConteo(sello, totalRegistros_);

@@ -19,29 +19,6 @@ QString titleOr(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
-
-// A box waits on the operator, not the program: the wait cursor of a long run is lifted
-// while it is up and put back after.
-class CursorLevantado {
-public:
-    CursorLevantado()
-    {
-        while (QApplication::overrideCursor()) {
-            shapes_.push_back(QApplication::overrideCursor()->shape());
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    ~CursorLevantado()
-    {
-        for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it)
-            QApplication::setOverrideCursor(QCursor(*it));
-    }
-    CursorLevantado(const CursorLevantado&) = delete;
-    CursorLevantado& operator=(const CursorLevantado&) = delete;
-
-private:
-    std::vector<Qt::CursorShape> shapes_;
-};
 } // namespace
 
 void InstallQtPrompter()
@@ -78,10 +55,7 @@ int QtPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
     const int def = (buttons & mb::DefaultButton3) ? 2 : (buttons & mb::DefaultButton2) ? 1 : 0;
     if (def < int(made.size()))
         box.setDefaultButton(made[size_t(def)]);
-    {
-        const CursorLevantado libre;
-        box.exec();
-    }
+    box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return list[i].code;

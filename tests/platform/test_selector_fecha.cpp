@@ -96,21 +96,3 @@ TEST(SelectorFecha, GivesThePickedDateOrNothing)
                      }),
               std::nullopt);
 }
-
-// A message that comes up during a long run shows the ordinary cursor; the run's wait
-// cursor is back once it is answered.
-TEST(CajaDeMensaje, ShowsTheOrdinaryCursorWhileItIsUp)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool conCursor = true;
-    QTimer::singleShot(0, [&] {
-        conCursor = QApplication::overrideCursor() != nullptr;
-        if (QWidget* w = QApplication::activeModalWidget())
-            QTest::keyClick(w, Qt::Key_Return);
-    });
-    EXPECT_EQ(plat::QtPrompter().MsgBox(QStringLiteral("aviso"), plat::mb::OKOnly, QStringLiteral("Aviso")), plat::mb::IdOK);
-    EXPECT_FALSE(conCursor);
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QApplication::restoreOverrideCursor();
-}
