@@ -145,7 +145,14 @@ void ZbDbGrid::GrabaCampos()
     DB_Dll& db = gDB();
     db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
     QString error;
+    // A transaction that did not begin (another station kept the store) writes nothing:
+    // the statements would each commit on their own.
+    const bool comenzada = db.gCnn().Errors().Count() == 0;
+    if (!comenzada)
+        error = db.gCnn().Errors()[0].Description;
     for (QString* s : {&borrar, &insertar}) {
+        if (!error.isEmpty())
+            break;
         db.EjecutaConsultaSQL(*s);
         if (db.gCnn().Errors().Count() > 0) {
             error = db.gCnn().Errors()[0].Description;
@@ -158,7 +165,8 @@ void ZbDbGrid::GrabaCampos()
             error = db.gCnn().Errors()[0].Description;
     }
     if (!error.isEmpty()) {
-        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        if (comenzada)
+            db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
         plat::MsgBox(QStringLiteral("No se pudieron guardar las columnas elegidas.") + vb::CRLF + error,
                      plat::mb::Exclamation, QStringLiteral("Aviso al Usuario"));
     }

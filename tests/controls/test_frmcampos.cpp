@@ -5,10 +5,14 @@
 #include "tests/controls/GridFixture.h"
 
 #include "data/DataGlobals.h"
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
 #include <QPushButton>
+#include <sqlite3.h>
+#include <chrono>
+#include <thread>
 
 using namespace controls;
 
@@ -269,4 +273,34 @@ TEST_F(ColumnasFixture, FailedSaveKeepsThePreviousChoiceAndSaysSo)
     EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")), QStringLiteral("[Nombre]|ID"));
     ASSERT_FALSE(prompter.shown.empty());
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("No se pudieron guardar las columnas elegidas.")));
+}
+
+// Another station keeps the store past the wait for the transaction and lets go while the
+// save would go on: nothing is written outside the transaction, so a refused INSERT still
+// keeps the previous choice, and the operator is told once.
+TEST_F(ColumnasFixture, SaveThatCouldNotBeginWritesNothing)
+{
+    auto g = GridColumnas();
+    Elegir({"Nombre"});
+    g->cmdColumnas->click();
+    Ejecutar(QStringLiteral("CREATE TRIGGER no_codigo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE '%Codigo%' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    gDB().gCnn().setCommandTimeout(2);
+    sqlite3* otra = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Let go after the first wait has ended, well before a second one would.
+    std::thread suelta([otra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    prompter.answerMsgBox(plat::mb::IdOK);
+    Elegir({"Codigo"});
+    g->cmdColumnas->click();
+    suelta.join();
+    sqlite3_close(otra);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")), QStringLiteral("[Nombre]|ID"));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown.back().prompt.toStdString(),
+              (QStringLiteral("No se pudieron guardar las columnas elegidas.\r\n") + ado::BusyText()).toStdString());
 }
