@@ -130,6 +130,18 @@ protected:
             e.gCamposOrden = f.gCamposOrden;
         });
     }
+
+    // The chooser's grid with "Nombre" stored as the choice, and a store that refuses any
+    // choice holding "Codigo".
+    std::unique_ptr<ZbDbGrid> NombreElegidoYCodigoRechazado()
+    {
+        auto g = GridColumnas();
+        Elegir({"Nombre"});
+        g->cmdColumnas->click();
+        Ejecutar(QStringLiteral("CREATE TRIGGER no_codigo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE '%Codigo%' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        return g;
+    }
 };
 
 TEST_F(ColumnasFixture, ChoiceIsStoredAndReadBack)
@@ -262,11 +274,7 @@ TEST_F(ColumnasFixture, NothingCheckedShowsEveryColumnAndCloseChangesNothing)
 
 TEST_F(ColumnasFixture, FailedSaveKeepsThePreviousChoiceAndSaysSo)
 {
-    auto g = GridColumnas();
-    Elegir({"Nombre"});
-    g->cmdColumnas->click();
-    Ejecutar(QStringLiteral("CREATE TRIGGER no_codigo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE '%Codigo%' "
-                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    auto g = NombreElegidoYCodigoRechazado();
     prompter.answerMsgBox(plat::mb::IdOK);
     Elegir({"Codigo"});
     g->cmdColumnas->click();
@@ -280,11 +288,7 @@ TEST_F(ColumnasFixture, FailedSaveKeepsThePreviousChoiceAndSaysSo)
 // keeps the previous choice, and the operator is told once.
 TEST_F(ColumnasFixture, SaveThatCouldNotBeginWritesNothing)
 {
-    auto g = GridColumnas();
-    Elegir({"Nombre"});
-    g->cmdColumnas->click();
-    Ejecutar(QStringLiteral("CREATE TRIGGER no_codigo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR LIKE '%Codigo%' "
-                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    auto g = NombreElegidoYCodigoRechazado();
     gDB().gCnn().setCommandTimeout(2);
     sqlite3* otra = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
