@@ -329,6 +329,12 @@ void Recordset::Update()
             }
             if (original_[int(c)].isNull()) {
                 where << quoteName(fields_[c].Name) + QStringLiteral(" IS NULL");
+            } else if (conn_->d->translate && original_[int(c)].typeId() == QMetaType::QDateTime) {
+                // The store keeps a date as text in any of its forms ("2024-03-15",
+                // "2024-03-15T10:20:30.5"): the row is found by the moment it holds.
+                where << QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1) = strftime('%Y-%m-%d %H:%M:%f', ?)")
+                             .arg(quoteName(fields_[c].Name));
+                whereBinds << original_[int(c)];
             } else if (fields_[c].Type != adDouble && fields_[c].Type != adSingle) {
                 where << quoteName(fields_[c].Name) + QStringLiteral(" = ?");
                 whereBinds << original_[int(c)];

@@ -314,7 +314,10 @@ TEST_F(AdoTest, AddNewAndEditUpdateTheSourceTable)
 // written through the recordset keeps its milliseconds too.
 TEST_F(AdoTest, UpdateFindsARowWhoseDateHoldsMilliseconds)
 {
-    for (const char* stored : {"2024-03-15 10:20:30.123", "2024-03-15 10:20:30.900", "2024-03-15 10:20:30"}) {
+    // The forms a date may have been written in by hand or by other tools, too.
+    for (const char* stored : {"2024-03-15 10:20:30.123", "2024-03-15 10:20:30.900", "2024-03-15 10:20:30",
+                               "2024-03-15", "2024-03-15 10:20", "2024-03-15T10:20:30", "2024-03-15 10:20:30.1",
+                               "2024-03-15 10:20:30.1234567"}) {
         SCOPED_TRACE(stored);
         store.exec(QStringLiteral("UPDATE CLIENTES SET ALTA = '%1', NOMBRE = 'antes' WHERE CODIGO = '   1';")
                        .arg(QLatin1String(stored)));
