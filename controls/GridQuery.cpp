@@ -187,19 +187,29 @@ QString sinDireccion(const QString& termino)
     return termino.trimmed();
 }
 
-// The terms with every direction turned round (a term without one becomes DESC).
+// The terms with every direction turned round (a term without one becomes DESC), and
+// NULLS FIRST and NULLS LAST with them.
 QString invertirOrden(const QString& ob)
 {
     QStringList out;
-    for (const QString& term : terminosOrden(ob)) {
+    for (QString term : terminosOrden(ob)) {
+        QString nulos;
+        {
+            const Tokens k(term);
+            const int last = k.size() - 1;
+            if (last > 1 && k.word(last - 1, "NULLS") && (k.word(last, "FIRST") || k.word(last, "LAST"))) {
+                nulos = k.word(last, "FIRST") ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+                term = term.left(k.t[size_t(last - 1)].pos).trimmed();
+            }
+        }
         const Tokens k(term);
         const int last = k.size() - 1;
         if (k.word(last, "DESC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC") + nulos;
         else if (k.word(last, "ASC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC") + nulos;
         else
-            out << term + QStringLiteral(" DESC");
+            out << term + QStringLiteral(" DESC") + nulos;
     }
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }

@@ -7,6 +7,8 @@
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <functional>
 
 using controls::ZbDbGrid;
 
@@ -48,7 +50,8 @@ protected:
 
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
-    void Comparar(const Caso& c, long tamano)
+    // `antes` acts as the operator would after the sort (a search, a further sort).
+    void Comparar(const Caso& c, long tamano, const std::function<void(ZbDbGrid&)>& antes = {})
     {
         SCOPED_TRACE(c.sql);
         auto g = Grid(QString::fromUtf8(c.sql), tamano);
@@ -56,6 +59,8 @@ protected:
             g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
             c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
         }
+        if (antes)
+            antes(*g);
         std::vector<QStringList> paginas;
         const QString ref = QString::fromUtf8(c.referencia);
         if (c.unaPagina) {
@@ -77,7 +82,8 @@ protected:
         ASSERT_EQ(g->UltimaPagina(), int(paginas.size()));
         const int n = g->UltimaPagina();
         auto igual = [&](const char* como) {
-            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')), paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')))
+            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')).toStdString(),
+                      paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
                 << como << " page " << g->PaginaActual();
         };
         int uno = 1;
@@ -99,20 +105,24 @@ protected:
         }
         g->cmdUltimo_Click();
         igual("last");
-        int medio = (n + 1) / 2;
-        g->CargarPagina(medio);
-        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        EXPECT_EQ(g->PaginaActual(), medio);
-        igual("Actualizar");
-        g->cmdSiguiente_Click();
-        igual("next after Actualizar");
         // The server's text of each page, run on the same connection.
         for (int p = 1; p <= n; ++p) {
             controls::GridQuery q = g->Consulta();
             EXPECT_EQ(Ultimas(q.SentenciaPagina(p, controls::DialectoGrid::SqlServer, g->TotalRegistros()))
-                          .join(QLatin1Char(' ')),
-                      paginas[size_t(p - 1)].join(QLatin1Char(' ')))
+                          .join(QLatin1Char(' '))
+                          .toStdString(),
+                      paginas[size_t(p - 1)].join(QLatin1Char(' ')).toStdString())
                 << "server text of page " << p;
+        }
+        // Actualizar drops a search: the pages are then the whole list's.
+        if (g->FiltroBusqueda().trimmed().isEmpty()) {
+            int medio = (n + 1) / 2;
+            g->CargarPagina(medio);
+            g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+            EXPECT_EQ(g->PaginaActual(), medio);
+            igual("Actualizar");
+            g->cmdSiguiente_Click();
+            igual("next after Actualizar");
         }
         SinMensajes();
     }
@@ -173,4 +183,93 @@ TEST_F(GridPaginas, PagesFollowTheValuesTheStatementOrdersOn)
     };
     for (const Caso& c : casos)
         Comparar(c, 4);
+}
+
+namespace {
+
+// A statement shape, sorted, searched and sorted again as the operator would.
+struct Forma {
+    Caso caso;
+    const char* busca = "";      // "caption=text" typed into the search
+    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+};
+
+} // namespace
+
+TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
+{
+    // A column full of NULLs and ties, a second table that names its columns as T does,
+    // and names with blanks, accents and a closing bracket.
+    Ejecutar(QStringLiteral(
+        "ALTER TABLE T ADD COLUMN N INT; UPDATE T SET N = CASE WHEN ID % 3 = 0 THEN NULL ELSE ID % 2 END;"
+        "ALTER TABLE T ADD COLUMN F DATETIME;"
+        "UPDATE T SET F = printf('2024-03-%02d%s', 1 + ID % 5, CASE WHEN ID % 2 = 0 THEN '' ELSE ' 10:30:00' END);"
+        "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
+        "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID % 3) FROM T WHERE ID % 2 = 0;"
+        "CREATE TABLE \"Tabla Ñ\" (ID INTEGER PRIMARY KEY, \"Cód igo\" VARCHAR(10), \"a]b\" INT);"
+        "INSERT INTO \"Tabla Ñ\" SELECT ID, 'c' || (ID % 6), ID % 4 FROM T;"));
+    const Forma formas[] = {
+        // Shapes the grid runs as written, whole.
+        {{"SELECT DISTINCT B, B + 100 AS ID FROM T", "", 0, "SELECT DISTINCT B + 100 FROM T", true}},
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "", 0,
+          "SELECT B + 100 FROM T GROUP BY B", true}},
+        {{"SELECT B AS G, MAX(ID) AS ID FROM T GROUP BY B ORDER BY 2 DESC", "", 0,
+          "SELECT MAX(ID) FROM T GROUP BY B ORDER BY 1 DESC", true}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "", 0,
+          "SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", true}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION ALL SELECT ID FROM T WHERE B <= 2 ORDER BY 1", "", 0,
+          "SELECT ID FROM T WHERE B = 1 UNION ALL SELECT ID FROM T WHERE B <= 2 ORDER BY 1", true}},
+        {{"SELECT s.A, s.ID FROM (SELECT * FROM T WHERE B > 2) s ORDER BY s.ID", "", 0,
+          "SELECT ID FROM T WHERE B > 2 ORDER BY ID", true}},
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "", 0,
+          "SELECT ID FROM U ORDER BY ID", true}},
+        {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
+          "SELECT TID FROM U ORDER BY TID", true}},
+        {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID LIMIT 10", true}},
+        // Orders on expressions, NULLs, collations.
+        {{"SELECT A, B FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC", "", 0,
+          "SELECT ID FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC, ID", false}},
+        {{"SELECT A, N FROM T ORDER BY COALESCE(N, 5) DESC", "", 0,
+          "SELECT ID FROM T ORDER BY COALESCE(N, 5) DESC, ID", false}},
+        {{"SELECT A, B FROM T ORDER BY B * -1 + ID % 3, A", "", 0, "SELECT ID FROM T ORDER BY B * -1 + ID % 3, A, ID",
+          false}},
+        {{"SELECT A, N FROM T ORDER BY N DESC NULLS FIRST", "", 0,
+          "SELECT ID FROM T ORDER BY N DESC NULLS FIRST, ID", false}},
+        {{"SELECT A, N FROM T ORDER BY A COLLATE NOCASE", "", 0, "SELECT ID FROM T ORDER BY A COLLATE NOCASE, ID",
+          false}},
+        // NULL- and tie-heavy columns with the search filter on, and a further sort.
+        {{"SELECT A, N FROM T", "N", 1, "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY N, ID", false}, "A=b"},
+        {{"SELECT A, N FROM T", "N", 2, "SELECT ID FROM T WHERE A LIKE '%1%' OR N = 1 OR ID LIKE '%1%' ORDER BY N DESC, ID", false}, "Todos=1"},
+        {{"SELECT A, N, B FROM T ORDER BY A", "N", 1, "SELECT ID FROM T ORDER BY N, B, ID", false}, "", "B"},
+        {{"SELECT A, N, B FROM T", "B", 2, "SELECT ID FROM T WHERE A LIKE '%a%' ORDER BY B DESC, N, ID", false},
+         "A=a", "N"},
+        // Literals that read as keywords, and comments.
+        {{"SELECT A, B FROM T WHERE A <> 'ORDER BY' AND A <> 'FROM x' AND B >= 1 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B >= 1 ORDER BY A, ID", false}},
+        {{"SELECT A, B FROM T WHERE A <> 'x GROUP BY y' ORDER BY B", "B", 2, "SELECT ID FROM T ORDER BY B DESC, ID",
+          false}},
+        {{"SELECT A, B /* FROM U */ FROM T -- ORDER BY ID\nWHERE B >= 2 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B >= 2 ORDER BY A, ID", false}},
+        // Dates with and without a time.
+        {{"SELECT A, F FROM T", "F", 1, "SELECT ID FROM T ORDER BY F, ID", false}},
+        {{"SELECT A, F FROM T ORDER BY F DESC", "", 0, "SELECT ID FROM T ORDER BY F DESC, ID", false}},
+        // Names with blanks, accents and a closing bracket.
+        {{"SELECT [Cód igo], [a]]b] FROM [Tabla Ñ]", "a]b", 2, "SELECT ID FROM [Tabla Ñ] ORDER BY [a]]b] DESC, ID",
+          false}},
+    };
+    for (const Forma& f : formas) {
+        Comparar(f.caso, 4, [&f](ZbDbGrid& g) {
+            if (*f.segunda) {
+                g.setOrder(2);
+                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
+                g.ImgOrdenAsc_Click();
+            }
+            if (*f.busca) {
+                const QStringList partes = QString::fromUtf8(f.busca).split(QLatin1Char('='));
+                g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(partes[0]));
+                g.txtBuscar->setText(partes[1]);
+                g.Buscar();
+            }
+        });
+    }
 }
