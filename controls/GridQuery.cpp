@@ -90,6 +90,37 @@ bool agregaTodo(const Tokens& k, int ini, int fin)
     return false;
 }
 
+// A piece of the statement trimmed; one that ends in a line comment keeps the end of
+// its line, so what is written after it is not commented out.
+QString recortado(QStringView s)
+{
+    QString t = s.trimmed().toString();
+    QStringView v(t);
+    int ultimo = -1, pos = 0;
+    while (pos < v.size()) {
+        ultimo = pos;
+        pos += std::max(plat::sql::scan(v.mid(pos)).length, 1);
+    }
+    if (ultimo >= 0 && plat::sql::scan(v.mid(ultimo)).kind == Kind::Comment && v.mid(ultimo).startsWith(u"--"))
+        t += QLatin1Char('\n');
+    return t;
+}
+
+// The text with each comment turned into a blank: an order's terms are taken apart,
+// wrapped and written after one another.
+QString sinComentarios(const QString& s)
+{
+    QString out;
+    QStringView v(s);
+    for (int pos = 0; pos < v.size();) {
+        const plat::sql::Token tok = plat::sql::scan(v.mid(pos));
+        const int n = std::max(tok.length, 1);
+        out += tok.kind == Kind::Comment ? QStringView(u" ") : v.mid(pos, n);
+        pos += n;
+    }
+    return out;
+}
+
 QString sinBlancos(QString s)
 {
     s.remove(QLatin1Char(' '));
@@ -222,11 +253,11 @@ QString conCondicion(const QString& sql, const QString& condicion)
     if (!p.select || condicion.trimmed().isEmpty())
         return sql;
     if (p.wherePos >= 0) {
-        const QString cond = sql.mid(p.condIni, p.condFin - p.condIni).trimmed();
+        const QString cond = recortado(QStringView(sql).mid(p.condIni, p.condFin - p.condIni));
         return sql.left(p.wherePos) + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND (") + condicion.trimmed()
             + QStringLiteral(") ") + sql.mid(p.condFin);
     }
-    return sql.left(p.condIni).trimmed() + QStringLiteral(" WHERE (") + condicion.trimmed() + QStringLiteral(") ")
+    return recortado(QStringView(sql).left(p.condIni)) + QStringLiteral(" WHERE (") + condicion.trimmed() + QStringLiteral(") ")
         + sql.mid(p.condIni);
 }
 
@@ -585,7 +616,7 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
         if (!por.isEmpty())
             ob.replace(it->ini, it->fin - it->ini, por);
     }
-    return ob;
+    return sinComentarios(ob);
 }
 
 bool GridQuery::EsExec() const { return AnalizarSql(SQL).exec; }
@@ -729,7 +760,7 @@ void GridQuery::ArmarWhere()
     const PartesSql p = AnalizarSql(SQL);
     const QString f = filtroEntre();
     if (p.wherePos >= 0) {
-        const QString cond = SQL.mid(p.condIni, p.condFin - p.condIni).trimmed();
+        const QString cond = recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni));
         ClausulaWhere = QStringLiteral("WHERE (") + cond + QLatin1Char(')')
             + (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f) + QLatin1Char(' ');
     } else {
@@ -834,7 +865,7 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     const long offset = std::max(0L, (pagina - 1) * s);
     const QString ob = OrderByConClave(false);
     const QString f = filtroEntre();
-    const QString b = p.wherePos >= 0 ? SQL.mid(p.condIni, p.condFin - p.condIni).trimmed() : QString();
+    const QString b = p.wherePos >= 0 ? recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni)) : QString();
     const QString extra = (f.isEmpty() ? QString() : QStringLiteral(" and ") + f)
         + (b.isEmpty() ? QString() : QStringLiteral(" and (") + b + QLatin1Char(')'));
     switch (dialecto) {
@@ -898,7 +929,7 @@ QString GridQuery::SentenciaConteo(const QString& consulta)
         return {};
     const QString cuerpo = consulta.left(p.finCuerpo);
     if (p.distinct || p.groupBy || p.conjunto || p.top || p.agregado)
-        return QStringLiteral("SELECT COUNT(*) FROM (") + cuerpo + QStringLiteral(") Conteo");
+        return QStringLiteral("SELECT COUNT(*) FROM (") + recortado(cuerpo) + QStringLiteral(") Conteo");
     return cuerpo.left(p.listaIni) + QStringLiteral("COUNT(*) ") + cuerpo.mid(p.listaFin);
 }
 
