@@ -914,7 +914,8 @@ QString GridQuery::ConsultaConteo()
         return SQL.left(p.finCuerpo);
     }
     QString base;
-    if (p.orderPos >= 0 || !p.select)
+    // DISTINCT and TOP decide which rows there are: the page's list would drop them.
+    if (p.orderPos >= 0 || !p.select || p.distinct || p.top)
         base = SQL.left(p.finCuerpo);
     else
         base = QStringLiteral("SELECT ") + ListaPagina() + QLatin1Char(' ') + SQL.mid(p.fromPos);

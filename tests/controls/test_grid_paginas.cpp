@@ -228,6 +228,9 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
         {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
           "SELECT TID FROM U ORDER BY TID", true}},
         {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID LIMIT 10", true}},
+        {{"SELECT DISTINCT B + 100 AS ID FROM T", "", 0, "SELECT DISTINCT B + 100 FROM T WHERE (B + 100) LIKE '%10%'", true},
+         "ID=10"},
+        {{"SELECT TOP 10 A, B, ID FROM T", "", 0, "SELECT ID FROM T WHERE A LIKE '%b%' LIMIT 10", true}, "A=b"},
         // Orders on expressions, NULLs, collations.
         {{"SELECT A, B FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC", "", 0,
           "SELECT ID FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC, ID", false}},
