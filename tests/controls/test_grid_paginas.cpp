@@ -267,6 +267,13 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
         // Names with blanks, accents and a closing bracket.
         {{"SELECT [Cód igo], [a]]b] FROM [Tabla Ñ]", "a]b", 2, "SELECT ID FROM [Tabla Ñ] ORDER BY [a]]b] DESC, ID",
           false}},
+        {{"SELECT [Cód igo] AS [Cód]]go], [a]]b] FROM [Tabla Ñ] t ORDER BY t.[Cód igo] DESC", "a]b", 1,
+          "SELECT ID FROM [Tabla Ñ] WHERE [Cód igo] LIKE '%c1%' ORDER BY [a]]b], ID", false}, "Cód]go=c1",
+         "Cód]go"},
+        {{"SELECT A AS X, B FROM T x ORDER BY x.A", "", 0,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
+        {{"SELECT A AS X, B FROM T ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
     };
     for (const Forma& f : formas) {
         Comparar(f.caso, 4, [&f](ZbDbGrid& g) {
