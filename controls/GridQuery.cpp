@@ -344,7 +344,9 @@ PartesSql AnalizarSql(const QString& sql)
     PartesSql p;
     const Tokens k(sql);
     const int n = k.size();
-    p.finCuerpo = int(sql.size());
+    // A closing semicolon ends the statement: what the grid adds goes before it.
+    p.fin = n > 0 && k.is(n - 1, Kind::Semi) && k.t[size_t(n - 1)].depth == 0 ? k.t[size_t(n - 1)].pos : int(sql.size());
+    p.finCuerpo = p.fin;
     if (n == 0)
         return p;
     if (k.word(0, "EXEC") || k.word(0, "EXECUTE")) {
@@ -431,7 +433,7 @@ PartesSql AnalizarSql(const QString& sql)
             finWhere = pos;
     }
     if (finWhere < 0)
-        finWhere = int(sql.size());
+        finWhere = p.fin;
     if (p.wherePos >= 0) {
         p.condFin = finWhere;
     } else {
@@ -590,7 +592,7 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
     const PartesSql p = AnalizarSql(SQL);
     if (p.orderPos < 0)
         return {};
-    QString ob = SQL.mid(p.orderPos);
+    QString ob = SQL.mid(p.orderPos, p.fin - p.orderPos);
     const QStringList items = expresionesLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni));
     const Tokens k(ob);
     const std::vector<TerminoPos> terms = posicionesOrden(k);

@@ -34,6 +34,13 @@ struct Caso {
     bool unaPagina;           // shown whole on one page
 };
 
+// A statement shape, sorted, searched and sorted again as the operator would.
+struct Forma {
+    Caso caso;
+    const char* busca = "";      // "caption=text" typed into the search
+    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+};
+
 class GridPaginas : public GridFixture {
 protected:
     void SetUp() override
@@ -126,6 +133,24 @@ protected:
         }
         SinMensajes();
     }
+
+    // The shape with its search and further sort given as the operator gives them.
+    void Comparar(const Forma& f, long tamano)
+    {
+        Comparar(f.caso, tamano, [&f](ZbDbGrid& g) {
+            if (*f.segunda) {
+                g.setOrder(2);
+                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
+                g.ImgOrdenAsc_Click();
+            }
+            if (*f.busca) {
+                const QStringList partes = QString::fromUtf8(f.busca).split(QLatin1Char('='));
+                g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(partes[0]));
+                g.txtBuscar->setText(partes[1]);
+                g.Buscar();
+            }
+        });
+    }
 };
 
 } // namespace
@@ -184,17 +209,6 @@ TEST_F(GridPaginas, PagesFollowTheValuesTheStatementOrdersOn)
     for (const Caso& c : casos)
         Comparar(c, 4);
 }
-
-namespace {
-
-// A statement shape, sorted, searched and sorted again as the operator would.
-struct Forma {
-    Caso caso;
-    const char* busca = "";      // "caption=text" typed into the search
-    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
-};
-
-} // namespace
 
 TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
 {
@@ -276,18 +290,53 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
           "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
     };
     for (const Forma& f : formas) {
-        Comparar(f.caso, 4, [&f](ZbDbGrid& g) {
-            if (*f.segunda) {
-                g.setOrder(2);
-                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
-                g.ImgOrdenAsc_Click();
-            }
-            if (*f.busca) {
-                const QStringList partes = QString::fromUtf8(f.busca).split(QLatin1Char('='));
-                g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(partes[0]));
-                g.txtBuscar->setText(partes[1]);
-                g.Buscar();
-            }
-        });
+        Comparar(f, 4);
     }
+}
+
+
+TEST_F(GridPaginas, ChequeBookListsPageOnEveryColumnSortedAndSearched)
+{
+    // Books with tied accounts, missing descriptions, loading dates with and without a
+    // time, amounts that tie after rounding, some voided.
+    Ejecutar(QStringLiteral(
+        "DELETE FROM V_MV_BONOS;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23) "
+        "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, CUENTA, DESCRIPCIONCUENTA, DESDE, HASTA, UNITARIO, TOTAL, "
+        "FECHACARGA, DIASVENCIMIENTO, ANULADO) SELECT i, 100 - i, '   1', 'CTA' || (i % 3), "
+        "CASE WHEN i % 4 = 0 THEN NULL ELSE 'Cuenta ' || (i % 5) END, i * 10, i * 10 + 9, 0.125 + (i % 3) / 1000.0, "
+        "(0.125 + (i % 3) / 1000.0) * 10, printf('2024-05-%02d%s', 1 + i % 4, CASE WHEN i % 2 = 0 THEN '' ELSE "
+        "' 08:15:00' END), 30 + i % 2, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END FROM n;"));
+    const char* vigentes = "SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
+                           "UNITARIO,TOTAL, (FECHACARGA)as FECHACARGA,DIASVENCIMIENTO FROM v_mv_bonos where "
+                           "anulado=0  order by idbono";
+    const char* todas = "SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
+                        "UNITARIO,TOTAL, FECHACARGA,DIASVENCIMIENTO, ANULADO FROM v_mv_bonos order by idbono";
+    const Forma formas[] = {
+        {{vigentes, "", 0, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY IDBONO", false}},
+        {{vigentes, "Nro Chequera", 2, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY IDBONO DESC", false}},
+        {{vigentes, "FECHACARGA", 1, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY FECHACARGA, ID", false}},
+        {{vigentes, "Descripcion", 2,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY DESCRIPCIONCUENTA DESC, ID", false}},
+        {{vigentes, "TOTAL", 1, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY TOTAL, ID", false}},
+        {{vigentes, "Cuenta", 1,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY CUENTA, FECHACARGA, ID", false}, "", "FECHACARGA"},
+        {{vigentes, "Cuenta", 2,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 AND DESCRIPCIONCUENTA LIKE '%cuenta%' "
+          "ORDER BY CUENTA DESC, UNITARIO, ID", false}, "Descripcion=cuenta", "UNITARIO"},
+        {{todas, "DIASVENCIMIENTO", 2, "SELECT ID FROM V_MV_BONOS ORDER BY DIASVENCIMIENTO DESC, ID", false}},
+        {{todas, "ANULADO", 1, "SELECT ID FROM V_MV_BONOS WHERE CUENTA LIKE '%1%' ORDER BY ANULADO, ID", false},
+         "Cuenta=1"},
+        {{todas, "FECHACARGA", 2,
+          "SELECT ID FROM V_MV_BONOS ORDER BY FECHACARGA DESC, IDBONO, ID", false}, "", "Nro Chequera"},
+        // Shapes hosts write: hints, an owner before the table, lower case, a closing semicolon.
+        {{"SELECT A, B FROM T WITH (NOLOCK) WHERE B > 1 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B > 1 ORDER BY A, ID", false}},
+        {{"SELECT A, B FROM dbo.T WHERE B > 1", "B", 2, "SELECT ID FROM T WHERE B > 1 ORDER BY B DESC, ID", false}},
+        {{"select a, b from t where b > 1 order by a desc", "", 0,
+          "SELECT ID FROM T WHERE B > 1 AND A LIKE '%b%' ORDER BY A DESC, ID", false}, "a=b"},
+        {{"SELECT A, B FROM T ORDER BY A;", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 3);
 }
