@@ -39,6 +39,7 @@ struct Forma {
     Caso caso;
     const char* busca = "";      // "caption=text" typed into the search
     const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+    const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
 };
 
 class GridPaginas : public GridFixture {
@@ -58,10 +59,14 @@ protected:
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
     // `antes` acts as the operator would after the sort (a search, a further sort).
-    void Comparar(const Caso& c, long tamano, const std::function<void(ZbDbGrid&)>& antes = {})
+    // `columnas` chooses the columns before the sort.
+    void Comparar(const Caso& c, long tamano, const std::function<void(ZbDbGrid&)>& antes = {},
+                  const std::function<void(ZbDbGrid&)>& columnas = {})
     {
         SCOPED_TRACE(c.sql);
         auto g = Grid(QString::fromUtf8(c.sql), tamano);
+        if (columnas)
+            columnas(*g);
         if (*c.columna) {
             g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
             c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
@@ -130,14 +135,41 @@ protected:
             igual("Actualizar");
             g->cmdSiguiente_Click();
             igual("next after Actualizar");
+            // The same statement loaded again keeps the sort.
+            g->LoadZbDBGrid();
+            QStringList todas;
+            for (const QStringList& p : paginas)
+                todas << p;
+            EXPECT_EQ(Recorrer(*g).join(QLatin1Char(' ')).toStdString(), todas.join(QLatin1Char(' ')).toStdString())
+                << "after a reload";
         }
         SinMensajes();
     }
 
-    // The shape with its search and further sort given as the operator gives them.
+    // The shape with its chosen columns, search and further sort given as the operator
+    // gives them.
     void Comparar(const Forma& f, long tamano)
     {
-        Comparar(f.caso, tamano, [&f](ZbDbGrid& g) {
+        auto elegir = [&f](ZbDbGrid& g) {
+            if (!*f.columnas)
+                return;
+            const QStringList nombres = QString::fromUtf8(f.columnas).split(QLatin1Char('|'));
+            ZbDbGrid::SetSelectorColumnas([nombres](ZbDbGrid::EleccionColumnas& e) {
+                QStringList sel, ord;
+                for (int i = 0; i < nombres.size(); ++i) {
+                    sel << controls::EntreCorchetes(nombres[i]);
+                    ord << QString::number(i + 1);
+                }
+                e.Cancelar = false;
+                e.gCamposSel = sel.join(QStringLiteral(", ")) + QStringLiteral(", [ID]");
+                e.gOrdinalSel = ord.join(QLatin1Char('|')) + QLatin1Char('|');
+                e.gCamposOrden = e.gCamposSel;
+            });
+            g.setColumnas(true);
+            g.cmdColumnas_Click();
+            ZbDbGrid::SetSelectorColumnas({});
+        };
+        auto operar = [&f](ZbDbGrid& g) {
             if (*f.segunda) {
                 g.setOrder(2);
                 g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
@@ -149,7 +181,8 @@ protected:
                 g.txtBuscar->setText(partes[1]);
                 g.Buscar();
             }
-        });
+        };
+        Comparar(f.caso, tamano, operar, elegir);
     }
 };
 
@@ -339,4 +372,17 @@ TEST_F(GridPaginas, ChequeBookListsPageOnEveryColumnSortedAndSearched)
     };
     for (const Forma& f : formas)
         Comparar(f, 3);
+}
+
+TEST_F(GridPaginas, ChosenColumnsPageAsTheStatementOrdersThem)
+{
+    const Forma formas[] = {
+        {{"SELECT UPPER(A) AS A, B, C, M FROM T ORDER BY A", "", 0, "SELECT ID FROM T ORDER BY UPPER(A), ID", false},
+         "", "", "C|A"},
+        {{"SELECT UPPER(A) AS A, B, C, M FROM T", "C", 2, "SELECT ID FROM T ORDER BY C DESC, ID", false}, "", "", "M|C"},
+        {{"SELECT A AS B, B AS A, C FROM T x WHERE x.B > 1", "A", 1, "SELECT ID FROM T WHERE B > 1 AND B LIKE '%3%' ORDER BY B, ID",
+          false}, "A=3", "", "A|B"},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
 }
