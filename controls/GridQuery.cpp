@@ -252,6 +252,10 @@ QString conCondicion(const QString& sql, const QString& condicion)
     const PartesSql p = AnalizarSql(sql);
     if (!p.select || condicion.trimmed().isEmpty())
         return sql;
+    // A WHERE of its own would hold for one branch of a set operation only.
+    if (p.conjunto)
+        return QStringLiteral("SELECT * FROM (") + recortado(QStringView(sql).left(p.finCuerpo))
+            + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ") + sql.mid(p.finCuerpo);
     if (p.wherePos >= 0) {
         const QString cond = recortado(QStringView(sql).mid(p.condIni, p.condFin - p.condIni));
         return sql.left(p.wherePos) + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND (") + condicion.trimmed()
@@ -514,6 +518,10 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 
 QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
 {
+    // The rows of a set operation are searched as its result, where each column is
+    // its name.
+    if (AnalizarSql(SQL).conjunto)
+        return EntreCorchetes(titulo);
     return expresionDeAlias(EntreCorchetes(titulo), vez);
 }
 
@@ -916,8 +924,9 @@ QString GridQuery::ConsultaConteo()
         return SQL.left(p.finCuerpo);
     }
     QString base;
-    // DISTINCT and TOP decide which rows there are: the page's list would drop them.
-    if (p.orderPos >= 0 || !p.select || p.distinct || p.top)
+    // DISTINCT, TOP and a set operation decide which rows there are: the page's list
+    // would drop them or stand in one branch only.
+    if (p.orderPos >= 0 || !p.select || p.distinct || p.top || p.conjunto)
         base = SQL.left(p.finCuerpo);
     else
         base = QStringLiteral("SELECT ") + ListaPagina() + QLatin1Char(' ') + SQL.mid(p.fromPos);

@@ -250,7 +250,7 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
     Ejecutar(QStringLiteral(
         "ALTER TABLE T ADD COLUMN N INT; UPDATE T SET N = CASE WHEN ID % 3 = 0 THEN NULL ELSE ID % 2 END;"
         "ALTER TABLE T ADD COLUMN F DATETIME;"
-        "UPDATE T SET F = printf('2024-03-%02d%s', 1 + ID % 5, CASE WHEN ID % 2 = 0 THEN '' ELSE ' 10:30:00' END);"
+        "UPDATE T SET F = printf('2024-03-%02d %s', 1 + ID % 5, CASE WHEN ID % 2 = 0 THEN '00:00:00' ELSE '10:30:00' END);"
         "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
         "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID % 3) FROM T WHERE ID % 2 = 0;"
         "CREATE TABLE \"Tabla Ñ\" (ID INTEGER PRIMARY KEY, \"Cód igo\" VARCHAR(10), \"a]b\" INT);"
@@ -321,12 +321,38 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
           "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
         {{"SELECT A AS X, B FROM T ORDER BY A", "", 0,
           "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
+        // Columns under names of their own, sorted and searched by the operator.
+        {{"SELECT A, (SELECT COUNT(*) FROM U WHERE U.TID = T.ID) AS n FROM T", "n", 2,
+          "SELECT ID FROM T ORDER BY (SELECT COUNT(*) FROM U WHERE U.TID = T.ID) DESC, ID", false}},
+        {{"SELECT A, CASE WHEN B > 3 THEN 'alto' ELSE 'bajo' END AS Nivel FROM T", "Nivel", 2,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY CASE WHEN B > 3 THEN 'alto' ELSE 'bajo' END DESC, ID", false},
+         "A=b"},
+        {{"SELECT COALESCE(N, -1) AS N2, A FROM T", "N2", 1,
+          "SELECT ID FROM T WHERE COALESCE(N, -1) LIKE '%1%' ORDER BY COALESCE(N, -1), ID", false}, "N2=1"},
+        {{"SELECT A, B * 2 - ID % 3 AS P FROM T WHERE B IN (1, 2, 5) OR B BETWEEN 3 AND 4", "P", 1,
+          "SELECT ID FROM T WHERE B IN (1, 2, 5) OR B BETWEEN 3 AND 4 ORDER BY B * 2 - ID % 3, A, ID", false}, "",
+         "A"},
+        {{"SELECT A, F AS Fecha FROM T", "Fecha", 2,
+          "SELECT ID FROM T WHERE date(F) = '2024-03-02' ORDER BY F DESC, ID", false}, "Fecha=02/03/2024"},
+        // The last column shown is the last of the table (F, shown as a date).
+        {{"SELECT * FROM T", "A", 1, "SELECT strftime('%d/%m/%Y', F) FROM T WHERE B = 1 OR N = 1 OR ID LIKE '%1%' "
+          "OR A LIKE '%1%' OR C LIKE '%1%' OR M LIKE '%1%' OR strftime('%d/%m/%Y', F) LIKE '%1%' ORDER BY A, ID", false},
+         "Todos=1"},
+        {{"SELECT x.*, x.B * 2 AS D FROM T x WHERE x.A LIKE N'%b%'", "D", 2,
+          "SELECT B * 2 FROM T WHERE A LIKE '%b%' ORDER BY B DESC, ID", false}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "", 0,
+          "SELECT ID FROM T WHERE B = 1 AND ID LIKE '%1%' UNION SELECT ID FROM T WHERE B = 2 AND ID LIKE '%1%'", true},
+         "ID=1"},
+        {{"SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U ORDER BY 2", "", 0,
+          "SELECT K FROM (SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U) "
+          "WHERE A LIKE '%b%' ORDER BY 1", true}, "A=b"},
+        {{"SELECT TOP 100 PERCENT A, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID", true}},
+        {{"SELECT TOP (5) A, ID FROM T ORDER BY A DESC, ID", "", 0, "SELECT ID FROM T ORDER BY A DESC, ID LIMIT 5",
+          true}},
     };
-    for (const Forma& f : formas) {
+    for (const Forma& f : formas)
         Comparar(f, 4);
-    }
 }
-
 
 TEST_F(GridPaginas, ChequeBookListsPageOnEveryColumnSortedAndSearched)
 {
@@ -338,8 +364,8 @@ TEST_F(GridPaginas, ChequeBookListsPageOnEveryColumnSortedAndSearched)
         "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, CUENTA, DESCRIPCIONCUENTA, DESDE, HASTA, UNITARIO, TOTAL, "
         "FECHACARGA, DIASVENCIMIENTO, ANULADO) SELECT i, 100 - i, '   1', 'CTA' || (i % 3), "
         "CASE WHEN i % 4 = 0 THEN NULL ELSE 'Cuenta ' || (i % 5) END, i * 10, i * 10 + 9, 0.125 + (i % 3) / 1000.0, "
-        "(0.125 + (i % 3) / 1000.0) * 10, printf('2024-05-%02d%s', 1 + i % 4, CASE WHEN i % 2 = 0 THEN '' ELSE "
-        "' 08:15:00' END), 30 + i % 2, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END FROM n;"));
+        "(0.125 + (i % 3) / 1000.0) * 10, printf('2024-05-%02d %s', 1 + i % 4, CASE WHEN i % 2 = 0 THEN '00:00:00' "
+        "ELSE '08:15:00' END), 30 + i % 2, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END FROM n;"));
     const char* vigentes = "SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
                            "UNITARIO,TOTAL, (FECHACARGA)as FECHACARGA,DIASVENCIMIENTO FROM v_mv_bonos where "
                            "anulado=0  order by idbono";
