@@ -159,6 +159,41 @@ QStringList terminosOrden(const QString& ob)
     return terms;
 }
 
+// A select-list item taken apart into its expression and its alias (bracketed):
+// "e AS a", "e a", "e 'a'". False for an item without an alias.
+bool partirItem(const QString& item, QString& expr, QString& alias)
+{
+    const Tokens k(item);
+    const int last = k.size() - 1;
+    auto nombreAlias = [&](int i) {
+        if (!k.is(i, Kind::String))
+            return conCorchetes(k.tx(i).toString());
+        return EntreCorchetes(k.tx(i).mid(1, k.tx(i).size() - 2).toString().replace(QStringLiteral("''"),
+                                                                                      QStringLiteral("'")));
+    };
+    // A word that can stand as an alias: no keyword of the list's grammar, no variable.
+    auto palabra = [&](int i) {
+        return k.is(i, Kind::Word) && !plat::sql::hasFlag(k.t[size_t(i)].kw, plat::sql::KwReserved)
+            && k.t[size_t(i)].kw != plat::sql::Kw::End && !k.tx(i).startsWith(u'@');
+    };
+    auto puedeSerAlias = [&](int i) { return k.is(i, Kind::QName) || k.is(i, Kind::String) || palabra(i); };
+    if (last >= 2 && k.word(last - 1, "AS") && puedeSerAlias(last)) {
+        expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
+        alias = nombreAlias(last);
+        return true;
+    }
+    // "e a": the alias follows the end of an operand.
+    if (last >= 1 && puedeSerAlias(last)
+        && (k.is(last - 1, Kind::RParen) || k.is(last - 1, Kind::Number) || k.is(last - 1, Kind::String)
+            || k.is(last - 1, Kind::NString) || k.is(last - 1, Kind::QName) || palabra(last - 1)
+            || (k.is(last - 1, Kind::Word) && k.t[size_t(last - 1)].kw == plat::sql::Kw::End))) {
+        expr = item.left(k.t[size_t(last)].pos).trimmed();
+        alias = nombreAlias(last);
+        return true;
+    }
+    return false;
+}
+
 // The items of a select list, each without its alias; empty for "*" or "t.*".
 QStringList expresionesLista(const QString& lista)
 {
@@ -166,10 +201,11 @@ QStringList expresionesLista(const QString& lista)
     for (const QString& item : ItemsLista(lista)) {
         const Tokens k(item);
         const int last = k.size() - 1;
+        QString expr, alias;
         if (last >= 0 && k.op(last, "*"))
             out << QString();
-        else if (last >= 2 && k.word(last - 1, "AS") && k.name(last))
-            out << item.left(k.t[size_t(last - 1)].pos).trimmed();
+        else if (partirItem(item, expr, alias))
+            out << expr;
         else
             out << item.trimmed();
     }
@@ -487,12 +523,9 @@ void GridQuery::ParsearAlias()
     if (p.select) {
         const QString lista = SQL.mid(p.listaIni, p.listaFin - p.listaIni);
         for (const QString& item : ItemsLista(lista)) {
-            const Tokens k(item);
-            const int last = k.size() - 1;
-            if (last < 2 || !k.word(last - 1, "AS") || !k.name(last))
+            QString expr, alias;
+            if (!partirItem(item, expr, alias))
                 continue;
-            QString expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
-            const QString alias = conCorchetes(k.tx(last).toString());
             const Tokens e(expr);
             if (e.size() == 1 && e.name(0))
                 expr = conCorchetes(expr);

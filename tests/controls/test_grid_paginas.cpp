@@ -346,6 +346,16 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
         {{"SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U ORDER BY 2", "", 0,
           "SELECT K FROM (SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U) "
           "WHERE A LIKE '%b%' ORDER BY 1", true}, "A=b"},
+        // Aliases written without AS, as a literal and in double quotes.
+        {{"SELECT UPPER(A) Nombre, B FROM T", "Nombre", 2,
+          "SELECT ID FROM T WHERE UPPER(A) LIKE '%b%' ORDER BY UPPER(A) DESC, ID", false}, "Nombre=b"},
+        {{"SELECT UPPER(A) 'Nom bre', B FROM T ORDER BY 1 DESC", "", 0, "SELECT ID FROM T ORDER BY UPPER(A) DESC, B, ID",
+          false}, "", "B"},
+        {{"SELECT UPPER(A) AS \"Nom bre\", B FROM T", "Nom bre", 1,
+          "SELECT ID FROM T WHERE UPPER(A) LIKE '%B%' ORDER BY UPPER(A), ID", false}, "Nom bre=B"},
+        {{"SELECT A [Nom bre], B Grupo, ID FROM T", "Grupo", 2,
+          "SELECT ID FROM T WHERE A LIKE '%a%' ORDER BY B DESC, A, ID", false}, "Nom bre=a", "Nom bre"},
+        {{"SELECT T.A, T.B FROM T ORDER BY T.A DESC", "", 0, "SELECT ID FROM T ORDER BY A DESC, B, ID", false}, "", "B"},
         {{"SELECT TOP 100 PERCENT A, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID", true}},
         {{"SELECT TOP (5) A, ID FROM T ORDER BY A DESC, ID", "", 0, "SELECT ID FROM T ORDER BY A DESC, ID LIMIT 5",
           true}},
