@@ -670,6 +670,14 @@ bool GridQuery::Paginable() const
     if (!p.select || p.join || p.groupBy || p.distinct || p.conjunto || p.top || p.variasTablas || p.agregado
         || p.tabla.isEmpty())
         return false;
+    // A column without a name (an expression with no alias) cannot be read from the
+    // page's derived table: such a statement is run as written, on one page.
+    for (const QString& item : ItemsLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni))) {
+        const Tokens k(item);
+        QString expr, alias;
+        if (!k.op(k.size() - 1, "*") && textos::UltimoNombre(item).isEmpty() && !partirItem(item, expr, alias))
+            return false;
+    }
     // An order by a position the list cannot resolve is run as written, on one page.
     bool resuelto = true;
     OrdenDelHost(&resuelto);

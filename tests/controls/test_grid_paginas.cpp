@@ -355,6 +355,9 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
           "SELECT ID FROM T WHERE UPPER(A) LIKE '%B%' ORDER BY UPPER(A), ID", false}, "Nom bre=B"},
         {{"SELECT A [Nom bre], B Grupo, ID FROM T", "Grupo", 2,
           "SELECT ID FROM T WHERE A LIKE '%a%' ORDER BY B DESC, A, ID", false}, "Nom bre=a", "Nom bre"},
+        // A column with no name of its own: the statement as written, whole.
+        {{"SELECT A, CASE WHEN B > 3 THEN 'x' ELSE 'y' END, ID FROM T WHERE B > 4", "", 0,
+          "SELECT ID FROM T WHERE B > 4", true}},
         {{"SELECT T.A, T.B FROM T ORDER BY T.A DESC", "", 0, "SELECT ID FROM T ORDER BY A DESC, B, ID", false}, "", "B"},
         {{"SELECT TOP 100 PERCENT A, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID", true}},
         {{"SELECT TOP (5) A, ID FROM T ORDER BY A DESC, ID", "", 0, "SELECT ID FROM T ORDER BY A DESC, ID LIMIT 5",
