@@ -297,8 +297,8 @@ QString conCondicion(const QString& sql, const QString& condicion)
         return sql.left(p.wherePos) + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND (") + condicion.trimmed()
             + QStringLiteral(") ") + sql.mid(p.condFin);
     }
-    return recortado(QStringView(sql).left(p.condIni)) + QStringLiteral(" WHERE (") + condicion.trimmed() + QStringLiteral(") ")
-        + sql.mid(p.condIni);
+    return recortado(QStringView(sql).left(p.condIni)) + QStringLiteral(" WHERE (") + condicion.trimmed()
+        + QStringLiteral(") ") + sql.mid(p.condIni);
 }
 
 } // namespace
@@ -385,7 +385,8 @@ PartesSql AnalizarSql(const QString& sql)
     const Tokens k(sql);
     const int n = k.size();
     // A closing semicolon ends the statement: what the grid adds goes before it.
-    p.fin = n > 0 && k.is(n - 1, Kind::Semi) && k.t[size_t(n - 1)].depth == 0 ? k.t[size_t(n - 1)].pos : int(sql.size());
+    p.fin = n > 0 && k.is(n - 1, Kind::Semi) && k.t[size_t(n - 1)].depth == 0 ? k.t[size_t(n - 1)].pos
+                                                                             : int(sql.size());
     p.finCuerpo = p.fin;
     if (n == 0)
         return p;
@@ -916,7 +917,8 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     const long offset = std::max(0L, (pagina - 1) * s);
     const QString ob = OrderByConClave(false);
     const QString f = filtroEntre();
-    const QString b = p.wherePos >= 0 ? recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni)) : QString();
+    const QString b =
+        p.wherePos >= 0 ? recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni)) : QString();
     const QString extra = (f.isEmpty() ? QString() : QStringLiteral(" and ") + f)
         + (b.isEmpty() ? QString() : QStringLiteral(" and (") + b + QLatin1Char(')'));
     switch (dialecto) {
