@@ -90,6 +90,37 @@ bool agregaTodo(const Tokens& k, int ini, int fin)
     return false;
 }
 
+// A piece of the statement trimmed; one that ends in a line comment keeps the end of
+// its line, so what is written after it is not commented out.
+QString recortado(QStringView s)
+{
+    QString t = s.trimmed().toString();
+    QStringView v(t);
+    int ultimo = -1, pos = 0;
+    while (pos < v.size()) {
+        ultimo = pos;
+        pos += std::max(plat::sql::scan(v.mid(pos)).length, 1);
+    }
+    if (ultimo >= 0 && plat::sql::scan(v.mid(ultimo)).kind == Kind::Comment && v.mid(ultimo).startsWith(u"--"))
+        t += QLatin1Char('\n');
+    return t;
+}
+
+// The text with each comment turned into a blank: an order's terms are taken apart,
+// wrapped and written after one another.
+QString sinComentarios(const QString& s)
+{
+    QString out;
+    QStringView v(s);
+    for (int pos = 0; pos < v.size();) {
+        const plat::sql::Token tok = plat::sql::scan(v.mid(pos));
+        const int n = std::max(tok.length, 1);
+        out += tok.kind == Kind::Comment ? QStringView(u" ") : v.mid(pos, n);
+        pos += n;
+    }
+    return out;
+}
+
 QString sinBlancos(QString s)
 {
     s.remove(QLatin1Char(' '));
@@ -128,6 +159,41 @@ QStringList terminosOrden(const QString& ob)
     return terms;
 }
 
+// A select-list item taken apart into its expression and its alias (bracketed):
+// "e AS a", "e a", "e 'a'". False for an item without an alias.
+bool partirItem(const QString& item, QString& expr, QString& alias)
+{
+    const Tokens k(item);
+    const int last = k.size() - 1;
+    auto nombreAlias = [&](int i) {
+        if (!k.is(i, Kind::String))
+            return conCorchetes(k.tx(i).toString());
+        return EntreCorchetes(k.tx(i).mid(1, k.tx(i).size() - 2).toString().replace(QStringLiteral("''"),
+                                                                                      QStringLiteral("'")));
+    };
+    // A word that can stand as an alias: no keyword of the list's grammar, no variable.
+    auto palabra = [&](int i) {
+        return k.is(i, Kind::Word) && !plat::sql::hasFlag(k.t[size_t(i)].kw, plat::sql::KwReserved)
+            && k.t[size_t(i)].kw != plat::sql::Kw::End && !k.tx(i).startsWith(u'@');
+    };
+    auto puedeSerAlias = [&](int i) { return k.is(i, Kind::QName) || k.is(i, Kind::String) || palabra(i); };
+    if (last >= 2 && k.word(last - 1, "AS") && puedeSerAlias(last)) {
+        expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
+        alias = nombreAlias(last);
+        return true;
+    }
+    // "e a": the alias follows the end of an operand.
+    if (last >= 1 && puedeSerAlias(last)
+        && (k.is(last - 1, Kind::RParen) || k.is(last - 1, Kind::Number) || k.is(last - 1, Kind::String)
+            || k.is(last - 1, Kind::NString) || k.is(last - 1, Kind::QName) || palabra(last - 1)
+            || (k.is(last - 1, Kind::Word) && k.t[size_t(last - 1)].kw == plat::sql::Kw::End))) {
+        expr = item.left(k.t[size_t(last)].pos).trimmed();
+        alias = nombreAlias(last);
+        return true;
+    }
+    return false;
+}
+
 // The items of a select list, each without its alias; empty for "*" or "t.*".
 QStringList expresionesLista(const QString& lista)
 {
@@ -135,10 +201,11 @@ QStringList expresionesLista(const QString& lista)
     for (const QString& item : ItemsLista(lista)) {
         const Tokens k(item);
         const int last = k.size() - 1;
+        QString expr, alias;
         if (last >= 0 && k.op(last, "*"))
             out << QString();
-        else if (last >= 2 && k.word(last - 1, "AS") && k.name(last))
-            out << item.left(k.t[size_t(last - 1)].pos).trimmed();
+        else if (partirItem(item, expr, alias))
+            out << expr;
         else
             out << item.trimmed();
     }
@@ -187,19 +254,29 @@ QString sinDireccion(const QString& termino)
     return termino.trimmed();
 }
 
-// The terms with every direction turned round (a term without one becomes DESC).
+// The terms with every direction turned round (a term without one becomes DESC), and
+// NULLS FIRST and NULLS LAST with them.
 QString invertirOrden(const QString& ob)
 {
     QStringList out;
-    for (const QString& term : terminosOrden(ob)) {
+    for (QString term : terminosOrden(ob)) {
+        QString nulos;
+        {
+            const Tokens k(term);
+            const int last = k.size() - 1;
+            if (last > 1 && k.word(last - 1, "NULLS") && (k.word(last, "FIRST") || k.word(last, "LAST"))) {
+                nulos = k.word(last, "FIRST") ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+                term = term.left(k.t[size_t(last - 1)].pos).trimmed();
+            }
+        }
         const Tokens k(term);
         const int last = k.size() - 1;
         if (k.word(last, "DESC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC");
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" ASC") + nulos;
         else if (k.word(last, "ASC"))
-            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC");
+            out << term.left(k.t[size_t(last)].pos).trimmed() + QStringLiteral(" DESC") + nulos;
         else
-            out << term + QStringLiteral(" DESC");
+            out << term + QStringLiteral(" DESC") + nulos;
     }
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }
@@ -211,13 +288,17 @@ QString conCondicion(const QString& sql, const QString& condicion)
     const PartesSql p = AnalizarSql(sql);
     if (!p.select || condicion.trimmed().isEmpty())
         return sql;
+    // A WHERE of its own would hold for one branch of a set operation only.
+    if (p.conjunto)
+        return QStringLiteral("SELECT * FROM (") + recortado(QStringView(sql).left(p.finCuerpo))
+            + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ") + sql.mid(p.finCuerpo);
     if (p.wherePos >= 0) {
-        const QString cond = sql.mid(p.condIni, p.condFin - p.condIni).trimmed();
+        const QString cond = recortado(QStringView(sql).mid(p.condIni, p.condFin - p.condIni));
         return sql.left(p.wherePos) + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND (") + condicion.trimmed()
             + QStringLiteral(") ") + sql.mid(p.condFin);
     }
-    return sql.left(p.condIni).trimmed() + QStringLiteral(" WHERE (") + condicion.trimmed() + QStringLiteral(") ")
-        + sql.mid(p.condIni);
+    return recortado(QStringView(sql).left(p.condIni)) + QStringLiteral(" WHERE (") + condicion.trimmed()
+        + QStringLiteral(") ") + sql.mid(p.condIni);
 }
 
 } // namespace
@@ -303,7 +384,10 @@ PartesSql AnalizarSql(const QString& sql)
     PartesSql p;
     const Tokens k(sql);
     const int n = k.size();
-    p.finCuerpo = int(sql.size());
+    // A closing semicolon ends the statement: what the grid adds goes before it.
+    p.fin = n > 0 && k.is(n - 1, Kind::Semi) && k.t[size_t(n - 1)].depth == 0 ? k.t[size_t(n - 1)].pos
+                                                                             : int(sql.size());
+    p.finCuerpo = p.fin;
     if (n == 0)
         return p;
     if (k.word(0, "EXEC") || k.word(0, "EXECUTE")) {
@@ -390,7 +474,7 @@ PartesSql AnalizarSql(const QString& sql)
             finWhere = pos;
     }
     if (finWhere < 0)
-        finWhere = int(sql.size());
+        finWhere = p.fin;
     if (p.wherePos >= 0) {
         p.condFin = finWhere;
     } else {
@@ -440,12 +524,9 @@ void GridQuery::ParsearAlias()
     if (p.select) {
         const QString lista = SQL.mid(p.listaIni, p.listaFin - p.listaIni);
         for (const QString& item : ItemsLista(lista)) {
-            const Tokens k(item);
-            const int last = k.size() - 1;
-            if (last < 2 || !k.word(last - 1, "AS") || !k.name(last))
+            QString expr, alias;
+            if (!partirItem(item, expr, alias))
                 continue;
-            QString expr = item.left(k.t[size_t(last - 1)].pos).trimmed();
-            const QString alias = conCorchetes(k.tx(last).toString());
             const Tokens e(expr);
             if (e.size() == 1 && e.name(0))
                 expr = conCorchetes(expr);
@@ -471,6 +552,10 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 
 QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
 {
+    // The rows of a set operation are searched as its result, where each column is
+    // its name.
+    if (AnalizarSql(SQL).conjunto)
+        return EntreCorchetes(titulo);
     return expresionDeAlias(EntreCorchetes(titulo), vez);
 }
 
@@ -549,7 +634,7 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
     const PartesSql p = AnalizarSql(SQL);
     if (p.orderPos < 0)
         return {};
-    QString ob = SQL.mid(p.orderPos);
+    QString ob = SQL.mid(p.orderPos, p.fin - p.orderPos);
     const QStringList items = expresionesLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni));
     const Tokens k(ob);
     const std::vector<TerminoPos> terms = posicionesOrden(k);
@@ -575,7 +660,7 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
         if (!por.isEmpty())
             ob.replace(it->ini, it->fin - it->ini, por);
     }
-    return ob;
+    return sinComentarios(ob);
 }
 
 bool GridQuery::EsExec() const { return AnalizarSql(SQL).exec; }
@@ -586,6 +671,14 @@ bool GridQuery::Paginable() const
     if (!p.select || p.join || p.groupBy || p.distinct || p.conjunto || p.top || p.variasTablas || p.agregado
         || p.tabla.isEmpty())
         return false;
+    // A column without a name (an expression with no alias) cannot be read from the
+    // page's derived table: such a statement is run as written, on one page.
+    for (const QString& item : ItemsLista(SQL.mid(p.listaIni, p.listaFin - p.listaIni))) {
+        const Tokens k(item);
+        QString expr, alias;
+        if (!k.op(k.size() - 1, "*") && textos::UltimoNombre(item).isEmpty() && !partirItem(item, expr, alias))
+            return false;
+    }
     // An order by a position the list cannot resolve is run as written, on one page.
     bool resuelto = true;
     OrdenDelHost(&resuelto);
@@ -719,7 +812,7 @@ void GridQuery::ArmarWhere()
     const PartesSql p = AnalizarSql(SQL);
     const QString f = filtroEntre();
     if (p.wherePos >= 0) {
-        const QString cond = SQL.mid(p.condIni, p.condFin - p.condIni).trimmed();
+        const QString cond = recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni));
         ClausulaWhere = QStringLiteral("WHERE (") + cond + QLatin1Char(')')
             + (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f) + QLatin1Char(' ');
     } else {
@@ -824,7 +917,8 @@ QString GridQuery::ArmarFromPaginado(long pagina, DialectoGrid dialecto, long to
     const long offset = std::max(0L, (pagina - 1) * s);
     const QString ob = OrderByConClave(false);
     const QString f = filtroEntre();
-    const QString b = p.wherePos >= 0 ? SQL.mid(p.condIni, p.condFin - p.condIni).trimmed() : QString();
+    const QString b =
+        p.wherePos >= 0 ? recortado(QStringView(SQL).mid(p.condIni, p.condFin - p.condIni)) : QString();
     const QString extra = (f.isEmpty() ? QString() : QStringLiteral(" and ") + f)
         + (b.isEmpty() ? QString() : QStringLiteral(" and (") + b + QLatin1Char(')'));
     switch (dialecto) {
@@ -873,7 +967,9 @@ QString GridQuery::ConsultaConteo()
         return SQL.left(p.finCuerpo);
     }
     QString base;
-    if (p.orderPos >= 0 || !p.select)
+    // DISTINCT, TOP and a set operation decide which rows there are: the page's list
+    // would drop them or stand in one branch only.
+    if (p.orderPos >= 0 || !p.select || p.distinct || p.top || p.conjunto)
         base = SQL.left(p.finCuerpo);
     else
         base = QStringLiteral("SELECT ") + ListaPagina() + QLatin1Char(' ') + SQL.mid(p.fromPos);
@@ -888,7 +984,7 @@ QString GridQuery::SentenciaConteo(const QString& consulta)
         return {};
     const QString cuerpo = consulta.left(p.finCuerpo);
     if (p.distinct || p.groupBy || p.conjunto || p.top || p.agregado)
-        return QStringLiteral("SELECT COUNT(*) FROM (") + cuerpo + QStringLiteral(") Conteo");
+        return QStringLiteral("SELECT COUNT(*) FROM (") + recortado(cuerpo) + QStringLiteral(") Conteo");
     return cuerpo.left(p.listaIni) + QStringLiteral("COUNT(*) ") + cuerpo.mid(p.listaFin);
 }
 

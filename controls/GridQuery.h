@@ -54,6 +54,7 @@ struct PartesSql {
     int condIni = -1, condFin = -1;     // the condition after it
     int orderPos = -1;          // the ORDER keyword of ORDER BY
     int finCuerpo = -1;         // where ORDER BY (or the text) begins: the statement without its order
+    int fin = -1;               // where the statement ends: the text, or a closing semicolon
 };
 PartesSql AnalizarSql(const QString& sql);
 

@@ -7,6 +7,8 @@
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <functional>
 
 using controls::ZbDbGrid;
 
@@ -32,6 +34,14 @@ struct Caso {
     bool unaPagina;           // shown whole on one page
 };
 
+// A statement shape, sorted, searched and sorted again as the operator would.
+struct Forma {
+    Caso caso;
+    const char* busca = "";      // "caption=text" typed into the search
+    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+    const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
+};
+
 class GridPaginas : public GridFixture {
 protected:
     void SetUp() override
@@ -48,14 +58,21 @@ protected:
 
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
-    void Comparar(const Caso& c, long tamano)
+    // `antes` acts as the operator would after the sort (a search, a further sort).
+    // `columnas` chooses the columns before the sort.
+    void Comparar(const Caso& c, long tamano, const std::function<void(ZbDbGrid&)>& antes = {},
+                  const std::function<void(ZbDbGrid&)>& columnas = {})
     {
         SCOPED_TRACE(c.sql);
         auto g = Grid(QString::fromUtf8(c.sql), tamano);
+        if (columnas)
+            columnas(*g);
         if (*c.columna) {
             g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
             c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
         }
+        if (antes)
+            antes(*g);
         std::vector<QStringList> paginas;
         const QString ref = QString::fromUtf8(c.referencia);
         if (c.unaPagina) {
@@ -77,7 +94,8 @@ protected:
         ASSERT_EQ(g->UltimaPagina(), int(paginas.size()));
         const int n = g->UltimaPagina();
         auto igual = [&](const char* como) {
-            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')), paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')))
+            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')).toStdString(),
+                      paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
                 << como << " page " << g->PaginaActual();
         };
         int uno = 1;
@@ -99,22 +117,72 @@ protected:
         }
         g->cmdUltimo_Click();
         igual("last");
-        int medio = (n + 1) / 2;
-        g->CargarPagina(medio);
-        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        EXPECT_EQ(g->PaginaActual(), medio);
-        igual("Actualizar");
-        g->cmdSiguiente_Click();
-        igual("next after Actualizar");
         // The server's text of each page, run on the same connection.
         for (int p = 1; p <= n; ++p) {
             controls::GridQuery q = g->Consulta();
             EXPECT_EQ(Ultimas(q.SentenciaPagina(p, controls::DialectoGrid::SqlServer, g->TotalRegistros()))
-                          .join(QLatin1Char(' ')),
-                      paginas[size_t(p - 1)].join(QLatin1Char(' ')))
+                          .join(QLatin1Char(' '))
+                          .toStdString(),
+                      paginas[size_t(p - 1)].join(QLatin1Char(' ')).toStdString())
                 << "server text of page " << p;
         }
+        // Actualizar drops a search: the pages are then the whole list's.
+        if (g->FiltroBusqueda().trimmed().isEmpty()) {
+            int medio = (n + 1) / 2;
+            g->CargarPagina(medio);
+            g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+            EXPECT_EQ(g->PaginaActual(), medio);
+            igual("Actualizar");
+            g->cmdSiguiente_Click();
+            igual("next after Actualizar");
+            // The same statement loaded again keeps the sort.
+            g->LoadZbDBGrid();
+            QStringList todas;
+            for (const QStringList& p : paginas)
+                todas << p;
+            EXPECT_EQ(Recorrer(*g).join(QLatin1Char(' ')).toStdString(), todas.join(QLatin1Char(' ')).toStdString())
+                << "after a reload";
+        }
         SinMensajes();
+    }
+
+    // The shape with its chosen columns, search and further sort given as the operator
+    // gives them.
+    void Comparar(const Forma& f, long tamano)
+    {
+        auto elegir = [&f](ZbDbGrid& g) {
+            if (!*f.columnas)
+                return;
+            const QStringList nombres = QString::fromUtf8(f.columnas).split(QLatin1Char('|'));
+            ZbDbGrid::SetSelectorColumnas([nombres](ZbDbGrid::EleccionColumnas& e) {
+                QStringList sel, ord;
+                for (int i = 0; i < nombres.size(); ++i) {
+                    sel << controls::EntreCorchetes(nombres[i]);
+                    ord << QString::number(i + 1);
+                }
+                e.Cancelar = false;
+                e.gCamposSel = sel.join(QStringLiteral(", ")) + QStringLiteral(", [ID]");
+                e.gOrdinalSel = ord.join(QLatin1Char('|')) + QLatin1Char('|');
+                e.gCamposOrden = e.gCamposSel;
+            });
+            g.setColumnas(true);
+            g.cmdColumnas_Click();
+            ZbDbGrid::SetSelectorColumnas({});
+        };
+        auto operar = [&f](ZbDbGrid& g) {
+            if (*f.segunda) {
+                g.setOrder(2);
+                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
+                g.ImgOrdenAsc_Click();
+            }
+            if (*f.busca) {
+                const QStringList partes = QString::fromUtf8(f.busca).split(QLatin1Char('='));
+                g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(partes[0]));
+                g.txtBuscar->setText(partes[1]);
+                g.Buscar();
+            }
+        };
+        Comparar(f.caso, tamano, operar, elegir);
     }
 };
 
@@ -173,4 +241,187 @@ TEST_F(GridPaginas, PagesFollowTheValuesTheStatementOrdersOn)
     };
     for (const Caso& c : casos)
         Comparar(c, 4);
+}
+
+TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
+{
+    // A column full of NULLs and ties, a second table that names its columns as T does,
+    // and names with blanks, accents and a closing bracket.
+    Ejecutar(QStringLiteral(
+        "ALTER TABLE T ADD COLUMN N INT; UPDATE T SET N = CASE WHEN ID % 3 = 0 THEN NULL ELSE ID % 2 END;"
+        "ALTER TABLE T ADD COLUMN F DATETIME;"
+        "UPDATE T SET F = printf('2024-03-%02d %s', 1 + ID % 5, CASE WHEN ID % 2 = 0 THEN '00:00:00' ELSE '10:30:00' END);"
+        "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
+        "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID % 3) FROM T WHERE ID % 2 = 0;"
+        "CREATE TABLE \"Tabla Ñ\" (ID INTEGER PRIMARY KEY, \"Cód igo\" VARCHAR(10), \"a]b\" INT);"
+        "INSERT INTO \"Tabla Ñ\" SELECT ID, 'c' || (ID % 6), ID % 4 FROM T;"));
+    const Forma formas[] = {
+        // Shapes the grid runs as written, whole.
+        {{"SELECT DISTINCT B, B + 100 AS ID FROM T", "", 0, "SELECT DISTINCT B + 100 FROM T", true}},
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "", 0,
+          "SELECT B + 100 FROM T GROUP BY B", true}},
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "", 0,
+          "SELECT B + 100 FROM T WHERE B LIKE '%4%' GROUP BY B", true}, "B=4"},
+        {{"SELECT B AS G, MAX(ID) AS ID FROM T GROUP BY B ORDER BY 2 DESC", "", 0,
+          "SELECT MAX(ID) FROM T GROUP BY B ORDER BY 1 DESC", true}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "", 0,
+          "SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", true}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION ALL SELECT ID FROM T WHERE B <= 2 ORDER BY 1", "", 0,
+          "SELECT ID FROM T WHERE B = 1 UNION ALL SELECT ID FROM T WHERE B <= 2 ORDER BY 1", true}},
+        {{"SELECT s.A, s.ID FROM (SELECT * FROM T WHERE B > 2) s ORDER BY s.ID", "", 0,
+          "SELECT ID FROM T WHERE B > 2 ORDER BY ID", true}},
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "", 0,
+          "SELECT ID FROM U ORDER BY ID", true}},
+        {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
+          "SELECT TID FROM U ORDER BY TID", true}},
+        {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID LIMIT 10", true}},
+        {{"SELECT DISTINCT B + 100 AS ID FROM T", "", 0, "SELECT DISTINCT B + 100 FROM T WHERE (B + 100) LIKE '%10%'", true},
+         "ID=10"},
+        {{"SELECT TOP 10 A, B, ID FROM T", "", 0, "SELECT ID FROM T WHERE A LIKE '%b%' LIMIT 10", true}, "A=b"},
+        // Orders on expressions, NULLs, collations.
+        {{"SELECT A, B FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC", "", 0,
+          "SELECT ID FROM T ORDER BY CASE WHEN B > 3 THEN 0 ELSE 1 END, A DESC, ID", false}},
+        {{"SELECT A, N FROM T ORDER BY COALESCE(N, 5) DESC", "", 0,
+          "SELECT ID FROM T ORDER BY COALESCE(N, 5) DESC, ID", false}},
+        {{"SELECT A, B FROM T ORDER BY B * -1 + ID % 3, A", "", 0, "SELECT ID FROM T ORDER BY B * -1 + ID % 3, A, ID",
+          false}},
+        {{"SELECT A, N FROM T ORDER BY N DESC NULLS FIRST", "", 0,
+          "SELECT ID FROM T ORDER BY N DESC NULLS FIRST, ID", false}},
+        {{"SELECT A, N FROM T ORDER BY A COLLATE NOCASE", "", 0, "SELECT ID FROM T ORDER BY A COLLATE NOCASE, ID",
+          false}},
+        // NULL- and tie-heavy columns with the search filter on, and a further sort.
+        {{"SELECT A, N FROM T", "N", 1, "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY N, ID", false}, "A=b"},
+        {{"SELECT A, N FROM T", "N", 2, "SELECT ID FROM T WHERE A LIKE '%1%' OR N = 1 OR ID LIKE '%1%' ORDER BY N DESC, ID", false}, "Todos=1"},
+        {{"SELECT A, N, B FROM T ORDER BY A", "N", 1, "SELECT ID FROM T ORDER BY N, B, ID", false}, "", "B"},
+        {{"SELECT A, N, B FROM T", "B", 2, "SELECT ID FROM T WHERE A LIKE '%a%' ORDER BY B DESC, N, ID", false},
+         "A=a", "N"},
+        // Literals that read as keywords, and comments.
+        {{"SELECT A, B FROM T WHERE A <> 'ORDER BY' AND A <> 'FROM x' AND B >= 1 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B >= 1 ORDER BY A, ID", false}},
+        {{"SELECT A, B FROM T WHERE A <> 'x GROUP BY y' ORDER BY B", "B", 2, "SELECT ID FROM T ORDER BY B DESC, ID",
+          false}},
+        {{"SELECT A, B /* FROM U */ FROM T -- ORDER BY ID\nWHERE B >= 2 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B >= 2 ORDER BY A, ID", false}},
+        {{"SELECT A, B FROM T WHERE B >= 2 -- only some\n", "A", 1,
+          "SELECT ID FROM T WHERE B >= 2 AND A LIKE '%b%' ORDER BY A, ID", false}, "A=b"},
+        {{"SELECT A, B FROM T WHERE B >= 2 -- only some\nORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B >= 2 AND A LIKE '%b%' ORDER BY A, ID", false}, "A=b"},
+        {{"SELECT A, B FROM T ORDER BY B DESC -- by group", "", 0, "SELECT ID FROM T ORDER BY B DESC, ID", false}},
+        {{"SELECT DISTINCT B + 100 AS ID FROM T -- groups", "", 0, "SELECT DISTINCT B + 100 FROM T", true}},
+        // Dates with and without a time.
+        {{"SELECT A, F FROM T", "F", 1, "SELECT ID FROM T ORDER BY F, ID", false}},
+        {{"SELECT A, F FROM T ORDER BY F DESC", "", 0, "SELECT ID FROM T ORDER BY F DESC, ID", false}},
+        // Names with blanks, accents and a closing bracket.
+        {{"SELECT [Cód igo], [a]]b] FROM [Tabla Ñ]", "a]b", 2, "SELECT ID FROM [Tabla Ñ] ORDER BY [a]]b] DESC, ID",
+          false}},
+        {{"SELECT [Cód igo] AS [Cód]]go], [a]]b] FROM [Tabla Ñ] t ORDER BY t.[Cód igo] DESC", "a]b", 1,
+          "SELECT ID FROM [Tabla Ñ] WHERE [Cód igo] LIKE '%c1%' ORDER BY [a]]b], ID", false}, "Cód]go=c1",
+         "Cód]go"},
+        {{"SELECT A AS X, B FROM T x ORDER BY x.A", "", 0,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
+        {{"SELECT A AS X, B FROM T ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY A, ID", false}, "X=b"},
+        // Columns under names of their own, sorted and searched by the operator.
+        {{"SELECT A, (SELECT COUNT(*) FROM U WHERE U.TID = T.ID) AS n FROM T", "n", 2,
+          "SELECT ID FROM T ORDER BY (SELECT COUNT(*) FROM U WHERE U.TID = T.ID) DESC, ID", false}},
+        {{"SELECT A, CASE WHEN B > 3 THEN 'alto' ELSE 'bajo' END AS Nivel FROM T", "Nivel", 2,
+          "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY CASE WHEN B > 3 THEN 'alto' ELSE 'bajo' END DESC, ID", false},
+         "A=b"},
+        {{"SELECT COALESCE(N, -1) AS N2, A FROM T", "N2", 1,
+          "SELECT ID FROM T WHERE COALESCE(N, -1) LIKE '%1%' ORDER BY COALESCE(N, -1), ID", false}, "N2=1"},
+        {{"SELECT A, B * 2 - ID % 3 AS P FROM T WHERE B IN (1, 2, 5) OR B BETWEEN 3 AND 4", "P", 1,
+          "SELECT ID FROM T WHERE B IN (1, 2, 5) OR B BETWEEN 3 AND 4 ORDER BY B * 2 - ID % 3, A, ID", false}, "",
+         "A"},
+        {{"SELECT A, F AS Fecha FROM T", "Fecha", 2,
+          "SELECT ID FROM T WHERE date(F) = '2024-03-02' ORDER BY F DESC, ID", false}, "Fecha=02/03/2024"},
+        // The last column shown is the last of the table (F, shown as a date).
+        {{"SELECT * FROM T", "A", 1, "SELECT strftime('%d/%m/%Y', F) FROM T WHERE B = 1 OR N = 1 OR ID LIKE '%1%' "
+          "OR A LIKE '%1%' OR C LIKE '%1%' OR M LIKE '%1%' OR strftime('%d/%m/%Y', F) LIKE '%1%' ORDER BY A, ID", false},
+         "Todos=1"},
+        {{"SELECT x.*, x.B * 2 AS D FROM T x WHERE x.A LIKE N'%b%'", "D", 2,
+          "SELECT B * 2 FROM T WHERE A LIKE '%b%' ORDER BY B DESC, ID", false}},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "", 0,
+          "SELECT ID FROM T WHERE B = 1 AND ID LIKE '%1%' UNION SELECT ID FROM T WHERE B = 2 AND ID LIKE '%1%'", true},
+         "ID=1"},
+        {{"SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U ORDER BY 2", "", 0,
+          "SELECT K FROM (SELECT A, B + 100 AS K FROM T WHERE B = 1 UNION ALL SELECT A, TID FROM U) "
+          "WHERE A LIKE '%b%' ORDER BY 1", true}, "A=b"},
+        // Aliases written without AS, as a literal and in double quotes.
+        {{"SELECT UPPER(A) Nombre, B FROM T", "Nombre", 2,
+          "SELECT ID FROM T WHERE UPPER(A) LIKE '%b%' ORDER BY UPPER(A) DESC, ID", false}, "Nombre=b"},
+        {{"SELECT UPPER(A) 'Nom bre', B FROM T ORDER BY 1 DESC", "", 0, "SELECT ID FROM T ORDER BY UPPER(A) DESC, B, ID",
+          false}, "", "B"},
+        {{"SELECT UPPER(A) AS \"Nom bre\", B FROM T", "Nom bre", 1,
+          "SELECT ID FROM T WHERE UPPER(A) LIKE '%B%' ORDER BY UPPER(A), ID", false}, "Nom bre=B"},
+        {{"SELECT A [Nom bre], B Grupo, ID FROM T", "Grupo", 2,
+          "SELECT ID FROM T WHERE A LIKE '%a%' ORDER BY B DESC, A, ID", false}, "Nom bre=a", "Nom bre"},
+        // A column with no name of its own: the statement as written, whole.
+        {{"SELECT A, CASE WHEN B > 3 THEN 'x' ELSE 'y' END, ID FROM T WHERE B > 4", "", 0,
+          "SELECT ID FROM T WHERE B > 4", true}},
+        {{"SELECT T.A, T.B FROM T ORDER BY T.A DESC", "", 0, "SELECT ID FROM T ORDER BY A DESC, B, ID", false}, "", "B"},
+        {{"SELECT TOP 100 PERCENT A, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID", true}},
+        {{"SELECT TOP (5) A, ID FROM T ORDER BY A DESC, ID", "", 0, "SELECT ID FROM T ORDER BY A DESC, ID LIMIT 5",
+          true}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+}
+
+TEST_F(GridPaginas, ChequeBookListsPageOnEveryColumnSortedAndSearched)
+{
+    // Books with tied accounts, missing descriptions, loading dates with and without a
+    // time, amounts that tie after rounding, some voided.
+    Ejecutar(QStringLiteral(
+        "DELETE FROM V_MV_BONOS;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23) "
+        "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, CUENTA, DESCRIPCIONCUENTA, DESDE, HASTA, UNITARIO, TOTAL, "
+        "FECHACARGA, DIASVENCIMIENTO, ANULADO) SELECT i, 100 - i, '   1', 'CTA' || (i % 3), "
+        "CASE WHEN i % 4 = 0 THEN NULL ELSE 'Cuenta ' || (i % 5) END, i * 10, i * 10 + 9, 0.125 + (i % 3) / 1000.0, "
+        "(0.125 + (i % 3) / 1000.0) * 10, printf('2024-05-%02d %s', 1 + i % 4, CASE WHEN i % 2 = 0 THEN '00:00:00' "
+        "ELSE '08:15:00' END), 30 + i % 2, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END FROM n;"));
+    const char* vigentes = "SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
+                           "UNITARIO,TOTAL, (FECHACARGA)as FECHACARGA,DIASVENCIMIENTO FROM v_mv_bonos where "
+                           "anulado=0  order by idbono";
+    const char* todas = "SELECT IDBONO AS [Nro Chequera],Cuenta,DescripcionCuenta as Descripcion,DESDE,HASTA,"
+                        "UNITARIO,TOTAL, FECHACARGA,DIASVENCIMIENTO, ANULADO FROM v_mv_bonos order by idbono";
+    const Forma formas[] = {
+        {{vigentes, "", 0, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY IDBONO", false}},
+        {{vigentes, "Nro Chequera", 2, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY IDBONO DESC", false}},
+        {{vigentes, "FECHACARGA", 1, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY FECHACARGA, ID", false}},
+        {{vigentes, "Descripcion", 2,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY DESCRIPCIONCUENTA DESC, ID", false}},
+        {{vigentes, "TOTAL", 1, "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY TOTAL, ID", false}},
+        {{vigentes, "Cuenta", 1,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 ORDER BY CUENTA, FECHACARGA, ID", false}, "", "FECHACARGA"},
+        {{vigentes, "Cuenta", 2,
+          "SELECT ID FROM V_MV_BONOS WHERE ANULADO = 0 AND DESCRIPCIONCUENTA LIKE '%cuenta%' "
+          "ORDER BY CUENTA DESC, UNITARIO, ID", false}, "Descripcion=cuenta", "UNITARIO"},
+        {{todas, "DIASVENCIMIENTO", 2, "SELECT ID FROM V_MV_BONOS ORDER BY DIASVENCIMIENTO DESC, ID", false}},
+        {{todas, "ANULADO", 1, "SELECT ID FROM V_MV_BONOS WHERE CUENTA LIKE '%1%' ORDER BY ANULADO, ID", false},
+         "Cuenta=1"},
+        {{todas, "FECHACARGA", 2,
+          "SELECT ID FROM V_MV_BONOS ORDER BY FECHACARGA DESC, IDBONO, ID", false}, "", "Nro Chequera"},
+        // Shapes hosts write: hints, an owner before the table, lower case, a closing semicolon.
+        {{"SELECT A, B FROM T WITH (NOLOCK) WHERE B > 1 ORDER BY A", "", 0,
+          "SELECT ID FROM T WHERE B > 1 ORDER BY A, ID", false}},
+        {{"SELECT A, B FROM dbo.T WHERE B > 1", "B", 2, "SELECT ID FROM T WHERE B > 1 ORDER BY B DESC, ID", false}},
+        {{"select a, b from t where b > 1 order by a desc", "", 0,
+          "SELECT ID FROM T WHERE B > 1 AND A LIKE '%b%' ORDER BY A DESC, ID", false}, "a=b"},
+        {{"SELECT A, B FROM T ORDER BY A;", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 3);
+}
+
+TEST_F(GridPaginas, ChosenColumnsPageAsTheStatementOrdersThem)
+{
+    const Forma formas[] = {
+        {{"SELECT UPPER(A) AS A, B, C, M FROM T ORDER BY A", "", 0, "SELECT ID FROM T ORDER BY UPPER(A), ID", false},
+         "", "", "C|A"},
+        {{"SELECT UPPER(A) AS A, B, C, M FROM T", "C", 2, "SELECT ID FROM T ORDER BY C DESC, ID", false}, "", "", "M|C"},
+        {{"SELECT A AS B, B AS A, C FROM T x WHERE x.B > 1", "A", 1, "SELECT ID FROM T WHERE B > 1 AND B LIKE '%3%' ORDER BY B, ID",
+          false}, "A=3", "", "A|B"},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
 }
