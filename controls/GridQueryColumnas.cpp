@@ -1,0 +1,111 @@
+// The grid's column lists: the probe of the statement's columns, the lists built from
+// what it finds (all of them, or the operator's choice) and the page's own list.
+#include "controls/GridQuery.h"
+#include "platform/Vb.h"
+
+namespace controls {
+
+QString ConTop(const QString& sql, long n)
+{
+    const PartesSql p = AnalizarSql(sql);
+    if (!p.select || p.top || p.selectFin < 0)
+        return sql;
+    return sql.left(p.selectFin) + QStringLiteral(" TOP ") + QString::number(n) + sql.mid(p.selectFin);
+}
+
+QString GridQuery::SentenciaSondeo() const
+{
+    const PartesSql p = AnalizarSql(SQL);
+    if (!p.select)
+        return SQL;
+    return ConTop(SQL.left(p.finCuerpo), 1);
+}
+
+QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
+{
+    Campos.clear();
+    CamposTodos.clear();
+    ColumnasFecha.clear();
+    nombresFecha.clear();
+    QStringList combo;
+    bool tieneId = false;
+    int pos = 0;
+    const QString fmt = QString::number(FormatDate);
+    for (const CampoSondeo& f : campos) {
+        if (EsTipoLargo(f.tipo))
+            continue;
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        combo << f.nombre;
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
+        const bool primero = CamposTodos.isEmpty();
+        const bool esAlias = EquiCampo(EntreCorchetes(f.nombre), false) != EntreCorchetes(f.nombre);
+        if (EsTipoFecha(f.tipo)) {
+            ColumnasFecha += QLatin1Char('|') + QString::number(pos) + QLatin1Char('|');
+            nombresFecha.insert(NombreNormal(f.nombre));
+            CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            Campos += (Campos.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
+                + n + QStringLiteral("],") + fmt + QStringLiteral(") AS [") + n + QLatin1Char(']');
+        } else if (EsTipoDecimal(f.tipo)) {
+            CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            if (esAlias)
+                Campos += (Campos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+            else
+                Campos += (Campos.isEmpty() ? QStringLiteral(" CONVERT(decimal(10,2),[")
+                                            : QStringLiteral(", CONVERT(Decimal(10,2),["))
+                    + n + QStringLiteral("]) AS [") + n + QLatin1Char(']');
+        } else {
+            CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+            Campos += (Campos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+        }
+        ++pos;
+    }
+    if (!tieneId) {
+        const QString k = Clave();
+        CamposTodos += (CamposTodos.isEmpty() ? QString() : QStringLiteral(", ")) + k;
+        Campos += (Campos.isEmpty() ? QString() : QStringLiteral(", ")) + k;
+    }
+    return combo;
+}
+
+QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campos)
+{
+    Campos.clear();
+    CamposTodos.clear();
+    nombresFecha.clear();
+    bool tieneId = false;
+    const QString fmt = QString::number(FormatDate);
+    for (const CampoSondeo& f : campos) {
+        if (EsTipoLargo(f.tipo))
+            continue;
+        const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
+        tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
+        const bool primero = CamposTodos.isEmpty();
+        if (EsTipoFecha(f.tipo)) {
+            nombresFecha.insert(NombreNormal(f.nombre));
+            CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            Campos += (Campos.isEmpty() ? QStringLiteral("convert(nvarchar,[") : QStringLiteral(",convert(nvarchar,["))
+                + n + QStringLiteral("],") + fmt + QStringLiteral(") as [") + n + QLatin1Char(']');
+        } else {
+            CamposTodos += (primero ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+            Campos += (Campos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+        }
+    }
+    if (!tieneId) {
+        const QString k = Clave();
+        CamposTodos += (CamposTodos.isEmpty() ? QString() : QStringLiteral(", ")) + k;
+        Campos += (Campos.isEmpty() ? QString() : QStringLiteral(", ")) + k;
+    }
+    QStringList combo;
+    for (QString item : ItemsLista(CamposSelNombres))
+        combo << item.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (!combo.isEmpty())
+        combo.removeLast();
+    return combo;
+}
+
+QString GridQuery::ListaPagina() const
+{
+    return AplicarAlias(CamposSel.trimmed().isEmpty() ? Campos : CamposSel);
+}
+
+} // namespace controls
