@@ -1,4 +1,5 @@
 #include "platform/Ado.h"
+#include "platform/Prompter.h"
 #include "platform/AdoInternal.h"
 #include "platform/AdoTypes.h"
 #include "platform/Settings.h"
@@ -218,6 +219,9 @@ void Connection::Close()
         detail::Raise(err::ObjectClosed, detail::ObjectClosedText(), detail::kConnectionSource);
     d->release();
     d->link = Link::Closed;
+    // Closing ended any transaction of this connection: messages held under it are due
+    // now, before the program may end with nothing else to show them.
+    plat::ShowHeldMessages();
 }
 
 void Connection::setCommandTimeout(int seconds)

@@ -565,6 +565,33 @@ TEST(AdoTransactions, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
     EXPECT_EQ(plat::HeldMessages(), 0);
 }
 
+TEST(AdoTransactions, AMessageHeldUnderATransactionIsShownWhenTheConnectionClosesOnIt)
+{
+    namespace mb = plat::mb;
+    TestStore store{QStringLiteral("AVISOS"), TestStore::Empty};
+    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY);"));
+    Connection cn;
+    cn.setStoreTables({});
+    cn.Open(store.connectionString());
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter usar(&prompts);
+
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    cn.Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+    plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno"));
+    // Closing rolls the transaction back: the program may end right after, with no
+    // statement or message of its own to bring the held one up.
+    prompts.answerMsgBox(mb::IdOK);
+    cn.Close();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("uno"));
+    EXPECT_EQ(plat::HeldMessages(), 0);
+    cn.Open(store.connectionString());
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
+    EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);
+}
+
 TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
 {
     const char* passwords[] = {"ab;cd", "{abc", "a}b;c", "{x}}y", ";", "llano", " con blancos "};
