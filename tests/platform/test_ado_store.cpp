@@ -530,17 +530,26 @@ TEST(AdoTransactions, OnlyTransactionStatementsMoveTheCount)
     }
 }
 
-TEST(AdoTransactions, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
-{
-    namespace mb = plat::mb;
+namespace {
+// A store of one table, a connection on it and a scripted prompter in use.
+class AdoHeldMessages : public ::testing::Test {
+protected:
+    AdoHeldMessages()
+    {
+        store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY);"));
+        cn.setStoreTables({});
+        cn.Open(store.connectionString());
+    }
     TestStore store{QStringLiteral("AVISOS"), TestStore::Empty};
-    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY);"));
     Connection cn;
-    cn.setStoreTables({});
-    cn.Open(store.connectionString());
     plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter usar(&prompts);
+    plat::ScopedPrompter usar{&prompts};
+};
+namespace mb = plat::mb;
+} // namespace
 
+TEST_F(AdoHeldMessages, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
+{
     cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
     // Held, and answered the way that leaves: no retry, no "yes" nobody gave.
     EXPECT_EQ(plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno")), mb::IdAbort);
@@ -565,17 +574,8 @@ TEST(AdoTransactions, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
     EXPECT_EQ(plat::HeldMessages(), 0);
 }
 
-TEST(AdoTransactions, AMessageHeldUnderATransactionIsShownWhenTheConnectionClosesOnIt)
+TEST_F(AdoHeldMessages, AMessageHeldUnderATransactionIsShownWhenTheConnectionClosesOnIt)
 {
-    namespace mb = plat::mb;
-    TestStore store{QStringLiteral("AVISOS"), TestStore::Empty};
-    store.exec(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY);"));
-    Connection cn;
-    cn.setStoreTables({});
-    cn.Open(store.connectionString());
-    plat::ScriptedPrompter prompts;
-    plat::ScopedPrompter usar(&prompts);
-
     cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
     cn.Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
     plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno"));
