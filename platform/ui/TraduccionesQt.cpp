@@ -1,6 +1,7 @@
 #include "platform/ui/TraduccionesQt.h"
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstring>
 
@@ -50,6 +51,8 @@ bool InstalarTraduccionesQt()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
+    // Qt reads the kinds of files and its own numbers in the default language.
+    QLocale::setDefault(QLocale(QLocale::Spanish));
     const QString nombre = QStringLiteral("qtbase_es");
     if (app->findChild<QTranslator*>(nombre, Qt::FindDirectChildrenOnly))
         return true;   // already installed

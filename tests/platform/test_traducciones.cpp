@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,22 +160,29 @@ TEST_F(TraduccionesQt, PrintDialogAndItsPrinterPropertiesAreSpanish)
         EXPECT_FALSE(t.startsWith(QStringLiteral("Specify pages"))) << t.toStdString();
 }
 
-TEST_F(TraduccionesQt, FileChooserNamesAFolderInSpanish)
+TEST_F(TraduccionesQt, FileChooserNamesTheTypesInSpanish)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("respaldos")));
+    QFile base(dir.filePath(QStringLiteral("empresa.mdb")));
+    ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+    base.close();
     plat::QtPrompter p;
-    QString tipo;
+    QMap<QString, QString> tipos;
     QTimer::singleShot(0, [&] {
         QWidget* dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
         auto* vista = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(vista, nullptr);
         // The folder's listing is read in the background.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return vista->model()->rowCount(vista->rootIndex()) > 0; }));
-        tipo = vista->model()->index(0, 2, vista->rootIndex()).data().toString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vista->model()->rowCount(vista->rootIndex()) == 2; }));
+        for (int i = 0; i < 2; ++i)
+            tipos[vista->model()->index(i, 0, vista->rootIndex()).data().toString()] =
+                vista->model()->index(i, 2, vista->rootIndex()).data().toString();
         qobject_cast<QDialog*>(dlg)->reject();
     });
     p.OpenFile(QStringLiteral("Abrir"), QStringLiteral("Bases|*.mdb"), dir.path());
-    EXPECT_EQ(tipo, QStringLiteral("Carpeta"));
+    EXPECT_EQ(tipos.value(QStringLiteral("respaldos")), QStringLiteral("Carpeta"));
+    // The file's kind comes from the machine's type catalogue, read in the program's language.
+    EXPECT_EQ(tipos.value(QStringLiteral("empresa.mdb")), QStringLiteral("base de datos JET"));
 }
