@@ -4,8 +4,9 @@
 
 namespace plat {
 
-// Installs Qt's Spanish catalogue in the running application; false when the
-// catalogue is not on the machine (Qt then keeps its English texts).
+// Installs Qt's Spanish catalogue in the running application and makes Spanish
+// Qt's default language; false when the catalogue is not on the machine (Qt then
+// keeps its English texts).
 bool InstalarTraduccionesQt();
 
 } // namespace plat

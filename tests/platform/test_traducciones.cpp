@@ -5,11 +5,22 @@
 #include "platform/ui/TraduccionesQt.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,6 +52,29 @@ QStringList BotonesDe(const std::function<void()>& abrir)
     });
     abrir();
     return textos;
+}
+
+// Every text a dialog holds, shown or folded away: captions, titles, tabs, tooltips, list entries.
+QStringList TextosDe(QWidget* w)
+{
+    QStringList t;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            t << Limpio(b->text());
+        if (auto* l = qobject_cast<QLabel*>(c))
+            t << l->text();
+        if (auto* g = qobject_cast<QGroupBox*>(c))
+            t << g->title();
+        if (auto* tabs = qobject_cast<QTabWidget*>(c))
+            for (int i = 0; i < tabs->count(); ++i)
+                t << Limpio(tabs->tabText(i));
+        if (auto* combo = qobject_cast<QComboBox*>(c))
+            for (int i = 0; i < combo->count(); ++i)
+                t << combo->itemText(i);
+        t << c->toolTip();
+    }
+    t.removeAll(QString());
+    return t;
 }
 
 class TraduccionesQt : public ::testing::Test {
@@ -94,4 +128,61 @@ TEST_F(TraduccionesQt, ButtonsOfTheProgramsBoxesAreSpanish)
         for (const char* en : {"OK", "Cancel", "Open"})
             EXPECT_FALSE(textos.contains(QString::fromLatin1(en))) << en;
     }
+}
+
+TEST_F(TraduccionesQt, PrintDialogAndItsPrinterPropertiesAreSpanish)
+{
+    plat::QtPrompter p;
+    QStringList textos;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        textos << TextosDe(dlg);
+        auto* propiedades = dlg->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(propiedades, nullptr);
+        QTimer::singleShot(0, [&] {
+            QWidget* sub = QApplication::activeModalWidget();
+            if (sub && sub != dlg) {
+                textos << TextosDe(sub);
+                qobject_cast<QDialog*>(sub)->reject();
+            }
+        });
+        propiedades->click();
+        qobject_cast<QDialog*>(dlg)->reject();
+    });
+    p.PrintDialog(QStringLiteral("Chequeras"));
+    ASSERT_TRUE(textos.contains(QStringLiteral("Propiedades de impresora")) || textos.contains(QStringLiteral("Página")))
+        << "the printer's properties did not come up";
+    for (const char* en : {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Advanced",
+                           "There are conflicts in some options. Please fix them."})
+        EXPECT_FALSE(textos.contains(QString::fromLatin1(en))) << en;
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.startsWith(QStringLiteral("Specify pages"))) << t.toStdString();
+}
+
+TEST_F(TraduccionesQt, FileChooserNamesTheTypesInSpanish)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("respaldos")));
+    QFile base(dir.filePath(QStringLiteral("empresa.mdb")));
+    ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+    base.close();
+    plat::QtPrompter p;
+    QMap<QString, QString> tipos;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        auto* vista = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        // The folder's listing is read in the background.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vista->model()->rowCount(vista->rootIndex()) == 2; }));
+        for (int i = 0; i < 2; ++i)
+            tipos[vista->model()->index(i, 0, vista->rootIndex()).data().toString()] =
+                vista->model()->index(i, 2, vista->rootIndex()).data().toString();
+        qobject_cast<QDialog*>(dlg)->reject();
+    });
+    p.OpenFile(QStringLiteral("Abrir"), QStringLiteral("Bases|*.mdb"), dir.path());
+    EXPECT_EQ(tipos.value(QStringLiteral("respaldos")), QStringLiteral("Carpeta"));
+    // The file's kind comes from the machine's type catalogue, read in the program's language.
+    EXPECT_EQ(tipos.value(QStringLiteral("empresa.mdb")), QStringLiteral("base de datos JET"));
 }
