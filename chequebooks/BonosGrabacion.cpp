@@ -82,9 +82,8 @@ bool Transaccion(const std::function<std::optional<Rechazo>(QStringList&)>& guar
         rechazo = Rechazo{QString::number(e.Number()) + QStringLiteral(" : ") + e.Description(), kTituloOperador};
     }
     if (rechazo) {
+        // The rollback tells what the checks under the lock had to report.
         Deshacer();
-        // What the checks under the lock had to report is told now that it is released.
-        plat::ShowHeldMessages();
         if (!rechazo->mensaje.isEmpty())
             plat::MsgBox(rechazo->mensaje, mb::OKOnly + mb::Information, rechazo->titulo);
         return false;

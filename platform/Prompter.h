@@ -57,9 +57,8 @@ void SetPrompter(Prompter* prompter);   // nullptr: none
 // Prompts().MsgBox, unless a transaction of this process is open: another station would
 // wait on the store for as long as the box stayed up. Such a message is held instead and
 // answered as its cancel-like button would be (OK, Cancel, Abort, No), which makes the
-// caller leave; it is shown, with only its OK button, once no transaction is open: at
-// ShowHeldMessages (the transaction's owner calls it after its rollback) or before the
-// next message.
+// caller leave; it is shown, with only its OK button, once no transaction is open: by
+// the statement or the close that ends the transaction, or before the next message.
 int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {});
 // Shows the held messages in the order they were asked for (nothing while a transaction
 // is still open).

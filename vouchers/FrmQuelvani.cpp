@@ -664,13 +664,11 @@ void FrmQuelvani::GrabarComprobantes()
         try {
             datos.fechaHora = reloj.Texto(transcurrido.elapsed());
             const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
-            plat::ShowHeldMessages();
             if (r.grabada)
                 continue;
             descripcion = r.error;
             ocupado = r.ocupado;
         } catch (const plat::AppError& e) {
-            plat::ShowHeldMessages();
             descripcion = e.Description();
         }
         HayError = -1;
