@@ -3,7 +3,9 @@
 #include "tests/app/AppFixture.h"
 #include "app/Aplicacion.h"
 #include "platform/StepRunner.h"
+#include "tests/support/OtraEstacion.h"
 #include <QFile>
+#include <QKeyEvent>
 #include <QWidget>
 #include <new>
 #include <sqlite3.h>
@@ -70,19 +72,39 @@ TEST_F(GuardaTest, AnOpenTransactionIsGivenUpBeforeTheMessage)
         QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Mitad', '1')"));
     ASSERT_TRUE(gDB().gCnn().InTransaction());
     int escritoPorOtra = -1;
+    testing_support::OtraEstacion otra(store->file());
     prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) {
-        sqlite3* otra = nullptr;
-        sqlite3_open(store->file().toUtf8().constData(), &otra);
-        sqlite3_busy_timeout(otra, 200);
-        escritoPorOtra = sqlite3_exec(otra, "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Otra', '2')", nullptr,
-                                      nullptr, nullptr);
-        sqlite3_close(otra);
+        escritoPorOtra = otra.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Otra', '2')"));
     };
     prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_FALSE(SinExcepcionesEscapadas([] { throw std::bad_alloc(); }));
     EXPECT_EQ(escritoPorOtra, SQLITE_OK);
     EXPECT_EQ(Filas(QStringLiteral("TA_CONFIGURACION WHERE CLAVE = 'Mitad'")), 0);
     EXPECT_EQ(Filas(QStringLiteral("TA_CONFIGURACION WHERE CLAVE = 'Otra'")), 1);
+}
+
+// The operator's key reaches a form whose handler fails, in a run as the programs run it:
+// the event loop delivers the key, the guard at its top turns what escaped into one
+// message, and the run ends with code 1.
+TEST_F(GuardaTest, AnExceptionFromAnEventHandlerEndsTheRunningProgramWithOneMessage)
+{
+    ASSERT_NE(dynamic_cast<Aplicacion*>(QCoreApplication::instance()), nullptr) << "run under the programs' own application";
+    class Formulario : public QWidget {
+    protected:
+        void keyPressEvent(QKeyEvent*) override { throw std::bad_alloc(); }
+    };
+    Formulario formulario;
+    prompts.answerMsgBox(plat::mb::IdOK);
+    const int codigo = EjecutarPrograma(formulario, [&] {
+        QCoreApplication::postEvent(&formulario, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+    });
+    plat::SetEndProgramHandler([this](int c) { salidas.push_back(c); });
+    EXPECT_EQ(codigo, 1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ATENCIÓN"));
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Se produjo un error inesperado (no hay memoria suficiente)")))
+        << prompts.shown[0].prompt.toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("std::bad_alloc"))) << qPrintable(Log());
 }
 
 TEST_F(GuardaTest, AStartupFormWhoseLoadFailsEndsTheProgramWithoutShowingIt)

@@ -11,6 +11,7 @@
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/OtraEstacion.h"
 #include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -32,41 +32,6 @@ using fixture::Filas;
 using fixture::Valor;
 
 namespace {
-
-// While it lives, a connection of this process that waits on a store another connection
-// holds calls `alEsperar` at each of its pauses, on the thread that waits: SQLite pauses
-// through its file layer between tries. Connections opened meanwhile keep that layer.
-class EsperaObservada {
-public:
-    explicit EsperaObservada(std::function<void()> alEsperar)
-    {
-        static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-        static sqlite3_vfs capa = [] {
-            sqlite3_vfs v = *base;
-            v.zName = "espera_observada";
-            v.xSleep = [](sqlite3_vfs*, int micros) {
-                if (alEsperar_)
-                    alEsperar_();
-                return base->xSleep(base, micros);
-            };
-            return v;
-        }();
-        base_ = base;
-        alEsperar_ = std::move(alEsperar);
-        sqlite3_vfs_register(&capa, 1);
-    }
-    ~EsperaObservada()
-    {
-        alEsperar_ = nullptr;
-        sqlite3_vfs_register(base_, 1);
-    }
-    EsperaObservada(const EsperaObservada&) = delete;
-    EsperaObservada& operator=(const EsperaObservada&) = delete;
-
-private:
-    static inline std::function<void()> alEsperar_;
-    sqlite3_vfs* base_ = nullptr;
-};
 
 class FormsTest : public bonosfx::ConReportes {
 protected:
@@ -346,15 +311,15 @@ TEST_F(FormsTest, StoringAndVoidingWaitForAnotherStationUnderTheWaitCursor)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        sqlite3* otra = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-        bool tomado = false;
+        testing_support::OtraEstacion otra(store->file());
         std::vector<int> cursores;   // the cursor at each pause of the wait
-        EsperaObservada espera([&] {
-            cursores.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
-            if (c.suelta && tomado)
-                tomado = sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK;
-        });
+        testing_support::EsperaObservada espera(
+            [&] {
+                cursores.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+                if (c.suelta)
+                    otra.Soltar();
+            },
+            testing_support::EsperaObservada::Pausa::Omitida);
         frmV_MV_BONOS f;
         f.Form_Load(bonosfx::LineaComando(*store));
         Activar(f);
@@ -370,9 +335,7 @@ TEST_F(FormsTest, StoringAndVoidingWaitForAnotherStationUnderTheWaitCursor)
         }
         QLineEdit* foco = c.anular ? f.txtFields[0] : f.Campo(QStringLiteral("diasvencimiento"));
         foco->setFocus();
-        gDB().gCnn().setCommandTimeout(c.suelta ? 60 : 1);
-        ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        tomado = true;
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
         prompts.shown.clear();
         std::vector<bool> bajoElCursor;
         prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { bajoElCursor.push_back(QApplication::overrideCursor()); };
@@ -382,9 +345,7 @@ TEST_F(FormsTest, StoringAndVoidingWaitForAnotherStationUnderTheWaitCursor)
             prompts.answerMsgBox(plat::mb::IdOK);
         QTest::keyClick(foco, c.anular ? Qt::Key_F10 : Qt::Key_F2);
         prompts.onShow = nullptr;
-        if (tomado)
-            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(otra);
+        otra.Soltar();
 
         ASSERT_FALSE(cursores.empty());
         EXPECT_EQ(cursores, std::vector<int>(cursores.size(), int(Qt::WaitCursor)));

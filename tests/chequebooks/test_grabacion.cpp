@@ -9,13 +9,10 @@
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/chequebooks/Estaciones.h"
 #include "tests/support/DiscoQueFalla.h"
+#include "tests/support/OtraEstacion.h"
 #include <QProcess>
-#include <QFile>
-#include <chrono>
-#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <thread>
 
 using namespace bonos;
 using fixture::Filas;
@@ -387,37 +384,42 @@ TEST_F(GrabacionTest, TheChecksRunUnderTheWriteLock)
 {
     gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
     TomarBloqueo();
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-    sqlite3_busy_timeout(otra, 0);
-    EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    testing_support::OtraEstacion otra(store->file());
+    EXPECT_EQ(otra.Tomar(), SQLITE_BUSY);
     gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(otra);
+    EXPECT_EQ(otra.Tomar(), SQLITE_OK);
 }
+
+namespace {
+
+// Books whose entry cannot be numbered, and the start of each message the refusal gives,
+// in order.
+struct NumeracionImposible {
+    const char* nombre;
+    const char* estropeo;
+    std::vector<const char*> mensajes;
+    bool antesDelBloqueo;   // seen before the write lock is asked for
+};
+const NumeracionImposible kNumeracionesImposibles[] = {
+    {"every book used up", "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_NRO_HASTA",
+     {"Todos los talonarios del comprobante", "No se pudo obtener la numeración del comprobante CH del asiento."}, true},
+    {"no book", "DELETE FROM V_TA_CPTE", {"No se pudo obtener la numeración del comprobante CH del asiento."}, true},
+    {"voucher type not configured", "UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'BONOS_TC'",
+     {"No está configurado el comprobante del asiento de las chequeras"}, true},
+    // found only under the lock: the entry number's read fails and is reported
+    {"entry number unreadable", "DROP TABLE MV_ASIENTOSCCOSTO",
+     {"Ha ocurrido el Siguiente Error", "No se pudo obtener el número de asiento de la chequera."}, false},
+};
+
+} // namespace
 
 TEST_F(GrabacionTest, NoMessageOfAStoreKeepsAnotherStationWaiting)
 {
     // Each message of a refused store is up while another station stores a book of its
     // own: that station is not kept waiting, whether the refusal was found before the
     // write lock or under it.
-    struct Caso {
-        const char* nombre;
-        const char* estropeo;
-        std::vector<const char*> mensajes;   // the start of each message, in order
-    };
-    const Caso casos[] = {
-        {"every book used up", "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = X_NRO_HASTA",
-         {"Todos los talonarios del comprobante", "No se pudo obtener la numeración del comprobante CH del asiento."}},
-        {"no book", "DELETE FROM V_TA_CPTE", {"No se pudo obtener la numeración del comprobante CH del asiento."}},
-        {"voucher type not configured", "UPDATE TA_CONFIGURACION SET VALOR = '' WHERE CLAVE = 'BONOS_TC'",
-         {"No está configurado el comprobante del asiento de las chequeras"}},
-        // found only under the lock: the entry number's read fails and is reported
-        {"entry number unreadable", "DROP TABLE MV_ASIENTOSCCOSTO",
-         {"Ha ocurrido el Siguiente Error", "No se pudo obtener el número de asiento de la chequera."}},
-    };
     int otro = 20;
-    for (const Caso& c : casos) {
+    for (const NumeracionImposible& c : kNumeracionesImposibles) {
         SCOPED_TRACE(c.nombre);
         OtroStore();
         store->exec(QString::fromUtf8(c.estropeo));
@@ -435,6 +437,37 @@ TEST_F(GrabacionTest, NoMessageOfAStoreKeepsAnotherStationWaiting)
         }
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO > 20"), int(c.mensajes.size()));
+    }
+}
+
+TEST_F(GrabacionTest, ANumberingThatCannotBeTakenIsToldWithoutWaitingForAStationHoldingTheStore)
+{
+    // Another station holds the store while the book is stored: what the entry's
+    // numbering lacks is told at once, with no wait for the store, while it still holds it.
+    for (const NumeracionImposible& c : kNumeracionesImposibles) {
+        if (!c.antesDelBloqueo)
+            continue;
+        SCOPED_TRACE(c.nombre);
+        OtroStore();
+        store->exec(QString::fromUtf8(c.estropeo));
+        testing_support::OtraEstacion otra(store->file());
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
+        // a wait lets the station go, so a refusal that came only after one does not last the time-out
+        testing_support::EsperaObservada espera([&] { otra.Soltar(); });
+        prompts.shown.clear();
+        std::vector<bool> tomado;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { tomado.push_back(otra.Tiene()); };
+        prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+        prompts.onShow = nullptr;
+        EXPECT_EQ(espera.pausas(), 0);
+        EXPECT_EQ(tomado, std::vector<bool>(c.mensajes.size(), true));
+        ASSERT_EQ(prompts.shown.size(), c.mensajes.size());
+        for (size_t i = 0; i < c.mensajes.size(); ++i)
+            EXPECT_TRUE(prompts.shown[i].prompt.startsWith(QString::fromUtf8(c.mensajes[i])))
+                << prompts.shown[i].prompt.toStdString();
+        otra.Soltar();
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
     }
 }
 
@@ -467,18 +500,15 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
         SCOPED_TRACE(c.nombre);
         OtroStore();
         prompts.shown.clear();
-        std::promise<void> tomado;
-        std::thread otra([&] {
-            sqlite3* db = nullptr;
-            sqlite3_open(QFile::encodeName(store->file()).constData(), &db);
-            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            tomado.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(db, c.escritura, nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+        testing_support::OtraEstacion otra(store->file());
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
+        // while the book waits for the store, the station writes and lets go
+        testing_support::EsperaObservada espera([&] {
+            if (otra.Tiene()) {
+                EXPECT_EQ(otra.Ejecutar(QString::fromUtf8(c.escritura)), SQLITE_OK);
+                EXPECT_EQ(otra.Ejecutar(QStringLiteral("COMMIT")), SQLITE_OK);
+            }
         });
-        tomado.get_future().wait();
         prompts.answerMsgBoxes(plat::mb::IdOK, int(c.mensajes.size()));
         std::vector<int> otras;
         prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) {
@@ -486,7 +516,7 @@ TEST_F(GrabacionTest, NumbersAreReadOnlyOnceAnotherStationHoldingTheStoreLetsGo)
         };
         EXPECT_EQ(GrabarLibro(Libro8()), c.grabada);
         prompts.onShow = nullptr;
-        otra.join();
+        EXPECT_FALSE(otra.Tiene());
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
         if (c.grabada) {
             EXPECT_TRUE(prompts.shown.empty());
@@ -511,19 +541,19 @@ TEST_F(GrabacionTest, AStoreKeptByAnotherStationIsToldOnceInSpanish)
 {
     // Another station keeps the store past the time-out while a book is stored or voided.
     gDB().gCnn().setCommandTimeout(1);
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing_support::OtraEstacion otra(store->file());
+    ASSERT_EQ(otra.Tomar(), SQLITE_OK);
     const std::function<bool()> acciones[] = {[] { return GrabarLibro(Libro8()); }, [] { return AnularLibro(7); }};
     for (const auto& accion : acciones) {
         prompts.shown.clear();
         prompts.answerMsgBox(plat::mb::IdOK);
+        testing_support::EsperaObservada espera({}, testing_support::EsperaObservada::Pausa::Omitida);
         EXPECT_FALSE(accion());
+        EXPECT_GT(espera.pausas(), 0);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].prompt, ado::BusyText());
     }
-    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(otra);
+    otra.Soltar();
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
     EXPECT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <chrono>
 #include <thread>
 
 using fixture::Valor;
@@ -412,8 +411,7 @@ TEST_F(PapelTest, TheClaimGivenBackIsExactlyTheBooksThisPrintMarked)
     testing_support::SpoolerDePrueba spooler;
     plat::FijarEsperasImpresora(5000, 20000);
     std::thread otraEstacion([&] {
-        for (int i = 0; i < 1000 && spooler.argumentos().isEmpty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(spooler.esperarLlamada());
         store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 9; "
                                    "INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, ANULADO, IMPRESO) "
                                    "VALUES (10, '   1', 521, 530, 0, 1);"));

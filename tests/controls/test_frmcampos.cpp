@@ -3,16 +3,14 @@
 #include "controls/FrmCampos.h"
 #include "controls/ZbDbGrid.h"
 #include "tests/controls/GridFixture.h"
+#include "tests/support/OtraEstacion.h"
 
 #include "data/DataGlobals.h"
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
 #include <QPushButton>
 #include <sqlite3.h>
-#include <chrono>
-#include <thread>
 
 using namespace controls;
 
@@ -283,26 +281,29 @@ TEST_F(ColumnasFixture, FailedSaveKeepsThePreviousChoiceAndSaysSo)
     EXPECT_TRUE(prompter.shown.back().prompt.startsWith(QStringLiteral("No se pudieron guardar las columnas elegidas.")));
 }
 
-// Another station keeps the store past the wait for the transaction and lets go while the
-// save would go on: nothing is written outside the transaction, so a refused INSERT still
-// keeps the previous choice, and the operator is told once.
+// Another station keeps the store past the wait for the transaction and lets go as soon
+// as the save runs anything after it: nothing is written outside the transaction, so a
+// refused INSERT still keeps the previous choice, and the operator is told once.
 TEST_F(ColumnasFixture, SaveThatCouldNotBeginWritesNothing)
 {
     auto g = NombreElegidoYCodigoRechazado();
-    gDB().gCnn().setCommandTimeout(2);
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    // Let go after the first wait has ended, well before a second one would.
-    std::thread suelta([otra] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-    });
+    testing_support::OtraEstacion otra(store->file());
+    ASSERT_EQ(otra.Tomar(), SQLITE_OK);
     prompter.answerMsgBox(plat::mb::IdOK);
     Elegir({"Codigo"});
-    g->cmdColumnas->click();
-    suelta.join();
-    sqlite3_close(otra);
+    {
+        bool comenzada = false;
+        testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+            if (comenzada)
+                otra.Soltar();
+            comenzada = comenzada || texto.startsWith(QStringLiteral("BEGIN"));
+        });
+        testing_support::EsperaObservada espera({}, testing_support::EsperaObservada::Pausa::Omitida);
+        g->cmdColumnas->click();
+        EXPECT_TRUE(comenzada);
+        EXPECT_GT(espera.pausas(), 0);
+    }
+    otra.Soltar();
     EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")), QStringLiteral("[Nombre]|ID"));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown.back().prompt.toStdString(),

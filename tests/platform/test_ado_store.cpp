@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "tests/support/AdoFixture.h"
 #include "tests/support/DiscoQueFalla.h"
+#include "tests/support/OtraEstacion.h"
 #include "tests/support/TestStore.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 
 using namespace ado;
 using testing_support::DiscoQueFalla;
+using testing_support::EsperaObservada;
 using testing_support::FileState;
+using testing_support::OtraEstacion;
 using testing_support::TestStore;
 
 namespace {
@@ -154,30 +157,43 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
 }
 
 // A station in the middle of a commit on a store without a log keeps readers out: the
-// open waits its time-out, then says so in Spanish, naming the file, and writes nothing.
-TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsToldInSpanish)
+// open waits for it as a statement waits. Let go within the time-out, the store opens;
+// kept past it, the open says so in Spanish, naming the file, and writes nothing.
+TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
 {
-    TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
-    store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store.file()).constData(), &otra), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    Connection cn;
-    cn.setStoreTables(TestStore::schemaTables());
-    cn.setCommandTimeout(1);
-    try {
-        cn.Open(store.connectionString());
-        ADD_FAILURE() << "opened";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
-        EXPECT_TRUE(e.Description().contains(QStringLiteral("otra estación la está usando"))) << qPrintable(e.Description());
-        EXPECT_FALSE(e.Description().contains(QStringLiteral("locked"))) << qPrintable(e.Description());
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "lets go" : "kept");
+        TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
+        store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        OtraEstacion otra(store.file());
+        ASSERT_EQ(otra.Tomar(true), SQLITE_OK);
+        const FileState before = FileState::of(store.file());
+        EsperaObservada espera(
+            [&] {
+                if (letsGo)
+                    otra.Soltar();
+            },
+            EsperaObservada::Pausa::Omitida);
+        Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
+        cn.setCommandTimeout(60);
+        if (letsGo) {
+            EXPECT_NO_THROW(cn.Open(store.connectionString()));
+            EXPECT_EQ(cn.State(), adStateOpen);
+            continue;
+        }
+        try {
+            cn.Open(store.connectionString());
+            ADD_FAILURE() << "opened";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("otra estación la está usando"))) << qPrintable(e.Description());
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("locked"))) << qPrintable(e.Description());
+        }
+        EXPECT_GT(espera.pausas(), 1);
+        EXPECT_EQ(cn.State(), adStateClosed);
+        EXPECT_TRUE(FileState::of(store.file()) == before);
     }
-    EXPECT_EQ(cn.State(), adStateClosed);
-    sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(otra);
-    cn.Open(store.connectionString());   // once the station lets go, the store opens
-    EXPECT_EQ(cn.State(), adStateOpen);
 }
 
 // A connection told no tables knows no file to be ours: it opens not even the
@@ -469,12 +485,14 @@ TEST(AdoTransactions, AStoreHeldByAnotherStationIsToldInSpanishAndNothingOfTheBa
     cn.setStoreTables({});
     cn.Open(store.connectionString());
     cn.setCommandTimeout(1);
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store.file()).constData(), &otra), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtraEstacion otra(store.file());
+    ASSERT_EQ(otra.Tomar(), SQLITE_OK);
     EXPECT_FALSE(AnyTransactionOpen());   // the other station is not a connection of this process
 
-    EXPECT_THROW(cn.Execute(QStringLiteral("BEGIN TRANSACTION\r\nDELETE FROM T\r\nCOMMIT TRANSACTION")), AppError);
+    {
+        EsperaObservada espera({}, EsperaObservada::Pausa::Omitida);
+        EXPECT_THROW(cn.Execute(QStringLiteral("BEGIN TRANSACTION\r\nDELETE FROM T\r\nCOMMIT TRANSACTION")), AppError);
+    }
     ASSERT_EQ(cn.Errors().Count(), 1);
     EXPECT_TRUE(IsBusy(cn.Errors()[0]));
     EXPECT_EQ(cn.Errors()[0].Description, BusyText());
@@ -483,8 +501,7 @@ TEST(AdoTransactions, AStoreHeldByAnotherStationIsToldInSpanishAndNothingOfTheBa
 
     // Once the other station lets go, the DELETE that was never run has left the row,
     // and the connection begins again normally.
-    ASSERT_EQ(sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(otra);
+    ASSERT_EQ(otra.Soltar(), SQLITE_OK);
     Recordset rs;
     rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
     EXPECT_EQ(rs.Fields(0).Value.toInt(), 1);

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMimeDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,9 +79,32 @@ QStringList TextosDe(QWidget* w)
     return t;
 }
 
+// A kind of file of our own, with its Spanish name, in the user's part of the machine's
+// type catalogue; added before anything reads the catalogue, which Qt reads once.
+void AgregarTipoDePrueba()
+{
+    const QString paquetes = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mime/packages");
+    ASSERT_TRUE(QDir().mkpath(paquetes));
+    QFile tipo(paquetes + QStringLiteral("/dorvamex-prueba.xml"));
+    ASSERT_TRUE(tipo.open(QIODevice::WriteOnly));
+    tipo.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-dorvamex-prueba">
+    <comment>Dorvamex test base</comment>
+    <comment xml:lang="es">base de prueba de Dorvamex</comment>
+    <glob pattern="*.dorvprueba"/>
+  </mime-type>
+</mime-info>
+)");
+}
+
 class TraduccionesQt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(plat::InstalarTraduccionesQt()); }
+    static void SetUpTestSuite()
+    {
+        AgregarTipoDePrueba();
+        ASSERT_TRUE(plat::InstalarTraduccionesQt());
+    }
 };
 
 } // namespace
@@ -160,11 +185,16 @@ TEST_F(TraduccionesQt, PrintDialogAndItsPrinterPropertiesAreSpanish)
         EXPECT_FALSE(t.startsWith(QStringLiteral("Specify pages"))) << t.toStdString();
 }
 
+// The kind of a file comes from the machine's type catalogue, read in Qt's default
+// language: the kind of our own names it whatever else the catalogue holds or lacks.
 TEST_F(TraduccionesQt, FileChooserNamesTheTypesInSpanish)
 {
+    ASSERT_TRUE(QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-dorvamex-prueba")).isValid())
+        << "the type catalogue was read before the kind of our own was added";
+
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("respaldos")));
-    QFile base(dir.filePath(QStringLiteral("empresa.mdb")));
+    QFile base(dir.filePath(QStringLiteral("empresa.dorvprueba")));
     ASSERT_TRUE(base.open(QIODevice::WriteOnly));
     base.close();
     plat::QtPrompter p;
@@ -181,8 +211,7 @@ TEST_F(TraduccionesQt, FileChooserNamesTheTypesInSpanish)
                 vista->model()->index(i, 2, vista->rootIndex()).data().toString();
         qobject_cast<QDialog*>(dlg)->reject();
     });
-    p.OpenFile(QStringLiteral("Abrir"), QStringLiteral("Bases|*.mdb"), dir.path());
+    p.OpenFile(QStringLiteral("Abrir"), QStringLiteral("Bases|*.dorvprueba"), dir.path());
     EXPECT_EQ(tipos.value(QStringLiteral("respaldos")), QStringLiteral("Carpeta"));
-    // The file's kind comes from the machine's type catalogue, read in the program's language.
-    EXPECT_EQ(tipos.value(QStringLiteral("empresa.mdb")), QStringLiteral("base de datos JET"));
+    EXPECT_EQ(tipos.value(QStringLiteral("empresa.dorvprueba")), QStringLiteral("base de prueba de Dorvamex"));
 }

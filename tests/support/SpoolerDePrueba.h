@@ -4,13 +4,18 @@
 // shell built-ins only. The printer's name picks the road:
 //   lpstat -p: "desconocida" unknown (exit 1), "lenta" no answer; any other is known.
 //   lp -d: "apagada" refuses (exit 1, a line on stderr), "colgada" no answer, "rota" dies
-//          by a signal, "espera" refuses once seguir() was called; any other queues.
+//          by a signal, "espera" tells it was called (esperarLlamada()) and refuses once
+//          seguir() was called; any other queues.
 // lp writes the arguments it was given, one a line, to argumentos().
 #include "platform/ui/Impresora.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -24,19 +29,27 @@ public:
                                          "apagada) echo 'lp: printer apagada is not accepting jobs' >&2; exit 1;;\n"
                                          "colgada) exec /bin/sleep 30;;\n"
                                          "rota) kill -9 $$;;\n"
-                                         "espera) while [ ! -e \"${0%/*}/sigue\" ]; do /bin/sleep 0.02; done; exit 1;;\n"
+                                         "espera) echo > \"${0%/*}/llamado\"; read x < \"${0%/*}/sigue\"; exit 1;;\n"
                                          "esac\nexit 0\n");
         if (conLpstat)
             Script(QStringLiteral("lpstat"), "case \"$2\" in\n"
                                              "desconocida) exit 1;;\n"
                                              "lenta) exec /bin/sleep 30;;\n"
                                              "esac\nexit 0\n");
+        // lp "espera" and the test meet at these pipes: each side blocks until the other is there.
+        for (const char* tubo : {"llamado", "sigue"})
+            mkfifo(QFile::encodeName(dir_.filePath(QString::fromLatin1(tubo))).constData(), 0600);
         qputenv("PATH", QFile::encodeName(dir_.path()));
         plat::FijarEsperasImpresora(5000, 500);
     }
     ~SpoolerDePrueba()
     {
-        seguir();
+        // an lp "espera" still waiting is let go; none waiting, nothing is waited for
+        const int fd = open(QFile::encodeName(dir_.filePath(QStringLiteral("sigue"))).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            static_cast<void>(write(fd, "\n", 1));
+            close(fd);
+        }
         plat::FijarEsperasImpresora(0, 0);
         qputenv("PATH", path_);
     }
@@ -48,8 +61,24 @@ public:
         QFile f(dir_.filePath(QStringLiteral("args")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Lets lp for "espera" end.
-    void seguir() const { static_cast<void>(QFile(dir_.filePath(QStringLiteral("sigue"))).open(QIODevice::WriteOnly)); }
+    // Blocks until lp for "espera" has been called; false when it was not within `plazoMs`.
+    bool esperarLlamada(int plazoMs = 60000) const
+    {
+        const int fd = open(QFile::encodeName(dir_.filePath(QStringLiteral("llamado"))).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const bool llamado = poll(&p, 1, plazoMs) == 1;
+        close(fd);
+        return llamado;
+    }
+    // Lets lp for "espera", already called, end.
+    void seguir() const
+    {
+        QFile sigue(dir_.filePath(QStringLiteral("sigue")));
+        if (sigue.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            sigue.write("\n");
+    }
 
 private:
     void Script(const QString& nombre, const char* cuerpo)

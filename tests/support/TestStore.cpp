@@ -1,4 +1,5 @@
 #include "tests/support/TestStore.h"
+#include "tests/support/OtraEstacion.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,18 +59,8 @@ QString TestStore::connectionString(const QString& user, const QString& password
 
 void TestStore::exec(const QString& sqliteText) const { execOn(file(), sqliteText); }
 
-int TestStore::execSinEsperar(const QString& sqliteText) const
-{
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open(QFile::encodeName(file()).constData(), &db);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 0);
-        rc = sqlite3_exec(db, sqliteText.toUtf8().constData(), nullptr, nullptr, nullptr);
-        // a batch cut short leaves its transaction open: it goes with the connection
-    }
-    sqlite3_close(db);
-    return rc;
-}
+// a batch cut short leaves its transaction open: it goes with the station
+int TestStore::execSinEsperar(const QString& sqliteText) const { return OtraEstacion(file()).Ejecutar(sqliteText); }
 
 void TestStore::makeForeign() const
 {

@@ -7,6 +7,7 @@
 #include "platform/AppFiles.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "tests/support/OtraEstacion.h"
 #include "tests/support/Teclado.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/FrmQuelvani.h"
@@ -621,13 +622,13 @@ TEST_F(FormularioAnulados, ADeleteThatFailsIsRolledBackAndReported)
 
 TEST_F(FormularioAnulados, AStoreKeptByAnotherStationEndsTheRunWithOneMessage)
 {
-    // Another station takes the store while number 2 of 2 to 4 is done (its rows are
-    // slow to write), and keeps it past the time-out: number 2 stays done, number 3 is
+    // Another station takes the store once number 2 of 2 to 4 is done, just before
+    // number 3 begins, and keeps it past the time-out: number 2 stays done, number 3 is
     // the one the store refused, number 4 is listed as not tried; one message says so.
     struct Caso {
         const char* nombre;
         bool eliminacion;
-        const char* lento;   // makes number 2's rows take a while
+        const char* hecho;   // number 2's rows are done
         const char* cierre;
     };
     const Caso casos[] = {
@@ -643,8 +644,6 @@ TEST_F(FormularioAnulados, AStoreKeptByAnotherStationEndsTheRunWithOneMessage)
         plat::SetPrompter(&prompter);
         store = fixture::CrearStore();
         plat::AppFiles::SetProgramFolder(store->folder());
-        store->exec(QStringLiteral("CREATE TABLE LENTO (X INT); WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                                   "WHERE x < 3000) INSERT INTO LENTO SELECT x FROM n;"));
         Abrir();
         if (c.eliminacion) {
             Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
@@ -652,31 +651,31 @@ TEST_F(FormularioAnulados, AStoreKeptByAnotherStationEndsTheRunWithOneMessage)
             prompter.answerMsgBox(mb::IdOK);
             QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
         }
-        store->exec(QStringLiteral("CREATE TRIGGER lento %1 BEGIN SELECT COUNT(*) FROM LENTO a, LENTO b; END;")
-                        .arg(QString::fromLatin1(c.lento)));
+        store->exec(QStringLiteral("CREATE TRIGGER numero2_hecho %1 BEGIN SELECT 1; END;").arg(QString::fromLatin1(c.hecho)));
         gDB().gCnn().setCommandTimeout(1);
-        sqlite3* otra = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-        // The run's first pass of events arms the take-over; number 2's slow rows let it
-        // fire at the next pass, before number 3.
+        testing_support::OtraEstacion otra(store->file());
         prompter.shown.clear();
         Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("2"), QStringLiteral("4"));
         QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
         int cursor = -1;
         int tomas = 0;
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(50, [&] {
+        bool hecho = false;
+        testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+            if (texto == QStringLiteral("-- TRIGGER numero2_hecho")) {
+                hecho = true;
+            } else if (hecho && texto.startsWith(QStringLiteral("BEGIN"))) {
+                hecho = false;
                 cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
-                tomas += sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            });
+                tomas += otra.Tomar() == SQLITE_OK;
+            }
         });
+        testing_support::EsperaObservada espera({}, testing_support::EsperaObservada::Pausa::Omitida);
         prompter.answerMsgBox(c.eliminacion ? mb::IdYes : mb::IdOK);
         if (c.eliminacion)
             prompter.answerMsgBox(mb::IdOK);
         QTest::mouseClick(c.eliminacion ? frm->cmdEliminar : frm->cmdGrabar, Qt::LeftButton);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(otra);
+        otra.Soltar();
 
         EXPECT_EQ(tomas, 1);
         EXPECT_EQ(cursor, int(Qt::WaitCursor));

@@ -6,9 +6,9 @@
 #include "numbering/ast.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
+#include "tests/support/OtraEstacion.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/Grabacion.h"
-#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -296,13 +296,10 @@ TEST_F(GrabacionFila, TwoStationsStoringAtOnceLoseNoRow)
 // that begins meanwhile waits for it instead of failing after it has read.
 TEST_F(GrabacionFila, ARowsTransactionHoldsTheStoreFromItsStart)
 {
-    sqlite3* otra = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
-    // No busy timeout on this handle: a lock held elsewhere answers at once.
+    testing_support::OtraEstacion otra(store->file());
     auto escribir = [&] {
-        const int rc = sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        const int rc = otra.Tomar();
+        otra.Soltar();
         return rc;
     };
     ASSERT_EQ(escribir(), SQLITE_OK);
@@ -311,5 +308,4 @@ TEST_F(GrabacionFila, ARowsTransactionHoldsTheStoreFromItsStart)
     QString descripcion;
     EXPECT_FALSE(CerrarTransaccion(gDB(), true, descripcion));
     EXPECT_EQ(escribir(), SQLITE_OK);
-    sqlite3_close(otra);
 }
