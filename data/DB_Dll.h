@@ -184,10 +184,10 @@ public:
     // with the critical icon; an empty Rutina = none given.
     int TratamientoErrores(const plat::AppError& CodErr, int Botones = -1, const QString& Rutina = {});
 
-    // The tables each program reads or writes (data/TablasAlmacen.cpp), and the one the
-    // statistics database is read for. A store file lacking any of the tables its
-    // connection is told is another program's, and is refused before anything is
-    // written to it.
+    // The tables each program reads or writes (data/TablasAlmacen.cpp), and the columns
+    // the statistics database is used for ("TABLE.COLUMN"). A store file lacking any of
+    // the tables or columns its connection is told is another program's, and is refused
+    // before anything is written to it.
     static const QStringList& TablasAnulados();
     static const QStringList& TablasChequeras();
     static const QStringList& TablasEstadisticas();

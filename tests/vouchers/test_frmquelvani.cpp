@@ -594,6 +594,30 @@ TEST_F(FormularioAnulados, AStoreIsJudgedWithTheLogCopiedBesideIt)
     }
 }
 
+// A statistics file whose configuration table lacks what the program reads there is left
+// as it was and counts as absent: the program starts without a box, on its own time-out.
+TEST_F(FormularioAnulados, AStatisticsFileWithoutTheColumnsReadThereIsLeftAsItWas)
+{
+    store->createSibling(QStringLiteral("ZB_ESTADISTICAS"), false);
+    const QString zb = store->folder() + QStringLiteral("/ZB_ESTADISTICAS.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(zb).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE TA_CONFIGURACION (CLAVE, x); INSERT INTO TA_CONFIGURACION VALUES ('TimeOut', 90);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const auto antes = testing_support::FileState::of(zb);
+    Abrir();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_FALSE(gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
+    // the file byte for byte, and nothing of its own beside it (the program's store keeps its log)
+    const auto despues = testing_support::FileState::of(zb);
+    EXPECT_EQ(despues.bytes, antes.bytes);
+    EXPECT_EQ(despues.folder.filter(QStringLiteral("ZB_ESTADISTICAS")), QStringList{QStringLiteral("ZB_ESTADISTICAS.sqlite")});
+}
+
 // The cheque books' two tables are not this program's: a store without them serves it.
 TEST_F(FormularioAnulados, AStoreWithoutTheChequeBookTablesServesTheProgram)
 {
