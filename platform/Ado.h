@@ -276,4 +276,10 @@ QString odbcQuote(const QString& value);
 // or starts with "{" (ConnectionValues::parse reads the braces back), else as it is.
 QString ConnectionTextValue(const QString& value);
 
+// What a server text selects, one rule for every layer (blanks around it aside): a server
+// "file:<folder>" is always the embedded store, whatever its folder holds; only a server
+// beginning with "#" marks Oracle.
+bool EmbeddedServer(const QString& server);
+bool OracleServer(const QString& server);
+
 } // namespace ado

@@ -151,6 +151,21 @@ TEST_F(InicioTest, UnaBaseDeEstadisticasSinLasColumnasQueSeUsanCuentaComoAusente
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A store in a folder whose name holds "#" is the embedded store, not Oracle.
+TEST_F(InicioTest, UnaCarpetaConNumeralEsElAlmacen)
+{
+    const QString carpeta = store->folder() + QStringLiteral("/a#b");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ASSERT_TRUE(QFile::copy(store->file(), carpeta + QStringLiteral("/PRUEBA.sqlite")));
+    InicializarSistema(false, QStringLiteral("@Server=file:%1;@DbName=PRUEBA;@Usuario=sa;@Password=;@Caja=1;brin@").arg(carpeta),
+                       QString(), 3);
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gDB().gServidor, QStringLiteral("file:") + carpeta);
+    EXPECT_EQ(gDB().gCnn().databaseFile(), carpeta + QStringLiteral("/PRUEBA.sqlite"));
+    EXPECT_TRUE(salidas.empty());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(InicioTest, SinConexionPideElDialogoYTermina)
 {
     int dialogos = 0;

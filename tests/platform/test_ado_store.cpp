@@ -804,4 +804,26 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
     EXPECT_EQ(cn.databaseFile(), store.file());
 }
 
+// A "file:" server is the embedded store whatever the provider says and whatever its
+// folder holds: a "#" marks Oracle only at the start of a server.
+TEST(AdoConnectionText, AFileServerIsAlwaysTheEmbeddedStore)
+{
+    const struct {
+        const char* server;
+        bool embedded, oracle;
+    } servers[] = {{"file:/datos/a#b", true, false}, {"FILE:/datos", true, false}, {"#ORA1", false, true},
+                   {" #ORA1", false, true},         {"OR#A1", false, false},      {"srv\\INST", false, false}};
+    for (const auto& s : servers) {
+        SCOPED_TRACE(s.server);
+        EXPECT_EQ(EmbeddedServer(QString::fromUtf8(s.server)), s.embedded);
+        EXPECT_EQ(OracleServer(QString::fromUtf8(s.server)), s.oracle);
+    }
+    TestStore store{QStringLiteral("ORA"), TestStore::Schema};
+    Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
+    cn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Server=%1;Database =ORA;UId=sa;Pwd=;").arg(store.server()));
+    EXPECT_EQ(cn.backend(), Backend::Sqlite);
+    EXPECT_EQ(cn.databaseFile(), store.file());
+}
+
 } // namespace
