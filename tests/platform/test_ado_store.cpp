@@ -376,6 +376,7 @@ TEST(AdoStoreOpen, AStoreIsJudgedByTheTablesSqliteSeesOnceWhatLiesBesideItIsAppl
         QStringList beside;             // what is taken with the file
         bool sameFolder;                // the station still has the store open where it is opened
         bool ours;
+        bool logHeader = false;         // the file's header says it keeps a log (a switch to one cut short)
     } cases[] = {
         {"plain file of the program", TestStore::Schema, {}, {}, {}, false, true},
         {"plain file of another program", TestStore::Empty, QStringLiteral("CREATE TABLE other(x);"), {}, {}, false, false},
@@ -386,6 +387,9 @@ TEST(AdoStoreOpen, AStoreIsJudgedByTheTablesSqliteSeesOnceWhatLiesBesideItIsAppl
         {"journal of a change cut short that gave another program's tables the program's names", TestStore::Empty,
          QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %2 RENAME TO %1;")) + spill,
          rollback + foreign, {QStringLiteral("-journal")}, false, false},
+        {"journal of a change cut short beside a header that says the file keeps a log", TestStore::Empty,
+         QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %2 RENAME TO %1;")) + spill,
+         rollback + foreign, {QStringLiteral("-journal")}, false, false, true},
         {"journal of a change cut short that gave the program's tables other names", TestStore::Schema,
          QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")) + spill,
          rollback, {QStringLiteral("-journal")}, false, true},
@@ -406,6 +410,8 @@ TEST(AdoStoreOpen, AStoreIsJudgedByTheTablesSqliteSeesOnceWhatLiesBesideItIsAppl
             copyWith(origin.file(), target.file(), c.beside);
             station.reset();
         }
+        if (c.logHeader)
+            writeBytes(file, QByteArray("\x02\x02", 2), 18);
         if (c.beside.contains(QStringLiteral("-journal"))) {   // the change shows on disk
             const QStringList onDisk = tablesOnDisk(file);
             ASSERT_TRUE(onDisk.contains(QStringLiteral("relleno")));
