@@ -3,6 +3,7 @@
 #include "app/ModGlobal.h"
 #include "app/Aplicacion.h"
 #include "app/ModGlobal_Internal.h"
+#include "platform/Ado.h"
 #include "platform/AppFiles.h"
 #include "platform/Prompter.h"
 #include "platform/StepRunner.h"
@@ -140,7 +141,7 @@ QString LineaComandoProceso()
 QString NombreServidor(const QString& servidor)
 {
     // the embedded store is named by its folder, which the cuts below would break
-    if (servidor.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+    if (ado::EmbeddedServer(servidor))
         return servidor;
     QString r = servidor;
     const int barra = r.indexOf(QLatin1Char('/'));
@@ -219,8 +220,8 @@ void InicializarSistema(bool modo, const QString& lineaComando, QString& cadenaC
                 gCaja = linea.caja;
             },
             [&] {
-                if (linea.servidor.startsWith(QLatin1Char('#'))) {
-                    linea.servidor = linea.servidor.mid(1);
+                if (ado::OracleServer(linea.servidor)) {
+                    linea.servidor = vb::Trim(linea.servidor).mid(1);
                     if (cadenaConexion.isEmpty())
                         cadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + linea.dbName
                             + QStringLiteral(";User Id=") + linea.usuario + QStringLiteral(";Password=") + linea.password

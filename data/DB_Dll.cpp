@@ -121,7 +121,7 @@ bool DB_Dll::MostrarDialogoAcceso(DatosAcceso& datos)
 
 QString DB_Dll::armarConexion()
 {
-    if (gServidor.contains(QLatin1Char('#')))
+    if (ado::OracleServer(gServidor))
         return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
             + ado::ConnectionTextValue(gUsuario) + QStringLiteral(";Password=") + ado::ConnectionTextValue(gUserPassWord)
             + QStringLiteral(";");
@@ -150,7 +150,7 @@ bool DB_Dll::correrDialogo()
     gUserPassWord = datos.Password;
     if (datos.Plataforma > 0) {
         gProveedor = kProveedorOracle;
-        if (!gServidor.contains(QLatin1Char('#')))
+        if (!ado::OracleServer(gServidor))
             gServidor = QStringLiteral("#") + gServidor;
     } else {
         gProveedor = pSQLOLEDB();

@@ -49,7 +49,7 @@ public:
     QVariant gCursorLocation;
     QString gProveedor;          // "SQLOLEDB", "OraOLEDB.Oracle.1" or a Jet provider
     QString gDsn;
-    QString gServidor;           // a "#" anywhere marks an Oracle connection
+    QString gServidor;           // a "#" at its start marks an Oracle connection (ado::OracleServer)
     QString gDBName;             // Oracle: the data source; Jet: the file
     QString gUsuario;
     bool gEsAdmin = false;       // statements are not redirected to the "SS_" views
@@ -184,10 +184,10 @@ public:
     // with the critical icon; an empty Rutina = none given.
     int TratamientoErrores(const plat::AppError& CodErr, int Botones = -1, const QString& Rutina = {});
 
-    // The tables each program reads or writes (data/TablasAlmacen.cpp), and the one the
-    // statistics database is read for. A store file lacking any of the tables its
-    // connection is told is another program's, and is refused before anything is
-    // written to it.
+    // The tables each program reads or writes (data/TablasAlmacen.cpp), and the columns
+    // the statistics database is used for ("TABLE.COLUMN"). A store file lacking any of
+    // the tables or columns its connection is told is another program's, and is refused
+    // before anything is written to it.
     static const QStringList& TablasAnulados();
     static const QStringList& TablasChequeras();
     static const QStringList& TablasEstadisticas();

@@ -1,4 +1,5 @@
 #include "data/LBM_Common.h"
+#include "platform/Ado.h"
 #include "platform/AppError.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
@@ -49,10 +50,10 @@ QString SepararPuerto(const QString& servidor, QString* puerto)
     if (puerto)
         puerto->clear();
     int desde = 0;
-    if (servidor.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+    if (ado::EmbeddedServer(servidor))
         return servidor;
-    if (servidor.startsWith(QLatin1Char('#')))
-        desde = 1;
+    if (ado::OracleServer(servidor))
+        desde = servidor.indexOf(QLatin1Char('#')) + 1;
     const int p = servidor.indexOf(QLatin1Char(':'), desde);
     if (p < 0)
         return servidor;

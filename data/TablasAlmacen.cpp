@@ -35,9 +35,12 @@ const QStringList& DB_Dll::TablasChequeras()
     return tablas;
 }
 
+// The statistics database is read for its configuration rows and written for TimeOut: the
+// table and each column CfgZB and GrabaCfgZB use.
 const QStringList& DB_Dll::TablasEstadisticas()
 {
-    static const QStringList tablas = lista("TA_CONFIGURACION");
+    static const QStringList tablas = lista("TA_CONFIGURACION.CLAVE TA_CONFIGURACION.VALOR TA_CONFIGURACION.ValorAux "
+                                            "TA_CONFIGURACION.Grupo TA_CONFIGURACION.PoliticaNegocio");
     return tablas;
 }
 

@@ -177,9 +177,9 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     }
 
     const bool oracle = v.provider.contains(QLatin1String("ora"), Qt::CaseInsensitive);
-    if (!oracle && v.server.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+    if (EmbeddedServer(v.server)) {
         backend_ = Backend::Sqlite;
-        databaseFile_ = v.server.mid(5) + QLatin1Char('/') + v.database.trimmed() + QStringLiteral(".sqlite");
+        databaseFile_ = v.server.trimmed().mid(5) + QLatin1Char('/') + v.database.trimmed() + QStringLiteral(".sqlite");
         ErrorInfo e;
         if (!d->lite.open(databaseFile_, commandTimeout_, storeTables_, e))
             fail(e);

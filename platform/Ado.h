@@ -224,10 +224,10 @@ public:
     // transaction words the tokenizer reads, never from text inside literals).
     bool InTransaction() const;
 
-    // Ours: a store file opens only when it holds every one of these tables, read on
-    // every open before anything is written to it; an empty list takes any database
-    // file. Until
-    // it is told, a connection knows no file to be ours and opens none.
+    // Ours: a store file opens only when it holds every one of these tables (and, for
+    // an entry "TABLE.COLUMN", that column), read on every open before anything is
+    // written to it; an empty list takes any database file. Until it is told, a
+    // connection knows no file to be ours and opens none.
     void setStoreTables(const QStringList& tables) { storeTables_ = tables; }
 
     // Ours: what the connection reaches, and a way in for the layer's own parts.
@@ -275,5 +275,11 @@ QString odbcQuote(const QString& value);
 // A value as the program's connection text holds it: brace-quoted when it holds ";"
 // or starts with "{" (ConnectionValues::parse reads the braces back), else as it is.
 QString ConnectionTextValue(const QString& value);
+
+// What a server text selects, one rule for every layer (blanks around it aside): a server
+// "file:<folder>" is always the embedded store, whatever its folder holds; only a server
+// beginning with "#" marks Oracle.
+bool EmbeddedServer(const QString& server);
+bool OracleServer(const QString& server);
 
 } // namespace ado

@@ -141,6 +141,13 @@ QString ConnectionTextValue(const QString& value)
     return value;
 }
 
+bool EmbeddedServer(const QString& server)
+{
+    return server.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+bool OracleServer(const QString& server) { return server.trimmed().startsWith(QLatin1Char('#')); }
+
 namespace detail {
 
 OdbcFlavor OdbcText(const ConnectionValues& v, bool oracle, QString& text, QString& databaseFile, ErrorInfo& error)
@@ -158,8 +165,8 @@ OdbcFlavor OdbcText(const ConnectionValues& v, bool oracle, QString& text, QStri
     } else if (liteOdbc) {
         // Used to exercise the ODBC path on a SQLite file: the server names its folder.
         QString folder = v.server;
-        if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            folder = folder.mid(5);
+        if (EmbeddedServer(folder))
+            folder = folder.trimmed().mid(5);
         databaseFile = folder + QLatin1Char('/') + v.database.trimmed() + QStringLiteral(".sqlite");
         if (!QFileInfo(databaseFile).isFile())
             fail(QStringLiteral("Cannot open database \"%1\".").arg(v.database.trimmed()), QStringLiteral("42000"), 4060);

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <sqlite3.h>
 
 namespace ado::detail {
@@ -88,77 +91,198 @@ QString readCause(int rc, const QString& message)
                                        : message;
 }
 
-// The names of the file's tables, read through `uri`; SQLite's extended result code.
-int tablesAt(const QByteArray& uri, int timeoutSeconds, QStringList& tables, QString& message)
+// Names as SQLite compares them: ASCII letters without regard to case, every other
+// character as it stands (a KELVIN SIGN is no K to SQLite).
+QString sqlFolded(const QString& name)
+{
+    QString r = name;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return r;
+}
+
+// What a file holds as SQLite reads it: its tables, and the columns of the ones asked for
+// (both by their folded names).
+struct Schema {
+    QStringList tables;
+    QHash<QString, QSet<QString>> columns;
+};
+
+// Runs `sql` (with `bound` as its one value, when given) and adds the first column of each
+// row to `out`; SQLite's result code.
+int readNames(sqlite3* db, const char* sql, const QString& bound, const std::function<void(const QString&)>& out)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const plat::sqlite::Statement st(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    const QByteArray value = bound.toUtf8();
+    if (!bound.isNull())
+        sqlite3_bind_text(raw, 1, value.constData(), int(value.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        out(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The file's tables, and the columns of those `columnsOf` names, read through `uri`
+// opened with `flags`; SQLite's extended result code.
+int schemaAt(const QByteArray& uri, int flags, int timeoutSeconds, const QSet<QString>& columnsOf, Schema& schema,
+             QString& message)
 {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(uri.constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
     const plat::sqlite::Handle db(raw);
-    sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK) {
         // A station in the middle of a commit keeps readers out for a moment: wait as a statement would.
         waitWhileBusy(raw, timeoutSeconds);
-        rc = sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+        rc = readNames(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", QString(),
+                       [&](const QString& name) { schema.tables << name; });
     }
-    const plat::sqlite::Statement statement(st);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (rc == SQLITE_DONE)
-            return SQLITE_OK;
+    for (int i = 0; rc == SQLITE_OK && i < schema.tables.size(); ++i) {
+        const QString table = sqlFolded(schema.tables[i]);
+        if (!columnsOf.contains(table))
+            continue;
+        QSet<QString>& columns = schema.columns[table];
+        rc = readNames(raw, "SELECT name FROM pragma_table_info(?1)", schema.tables[i],
+                       [&](const QString& name) { columns.insert(sqlFolded(name)); });
     }
+    if (rc == SQLITE_OK)
+        return rc;
     message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
     return raw ? sqlite3_extended_errcode(raw) : rc;
 }
 
-// The names of the file's tables, read without writing to the file or beside it: a
-// store that keeps a log is read as it stands on disk unless its log files are already
-// there (then they belong to the stations using it); one left with a half-written
-// change (a journal to roll back) is read as it stands too. "" or the cause.
-QString readTables(const QString& file, bool wal, int timeoutSeconds, QStringList& tables)
+// Reads the schema from a copy of the file and of the journal and log beside it, made in a
+// private folder (0700) and removed after, where SQLite applies them as the program's own
+// open would. Journal and log go first: one a station applies and removes meanwhile is
+// then already in the file copied after it.
+QString readCopy(const QString& file, const QSet<QString>& columnsOf, Schema& schema)
 {
-    const bool logThere = QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm"));
-    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
-    const QByteArray asOnDisk = uri + QByteArrayLiteral("?mode=ro&immutable=1");
+    const QTemporaryDir folder;
+    const QString failed = QStringLiteral("no se pudo leer una copia del archivo con los cambios que tiene a su lado");
+    if (!folder.isValid())
+        return failed;
+    const QString copy = QDir(folder.path()).filePath(QFileInfo(file).fileName());
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QString()}) {
+        if (!QFile::copy(file + suffix, copy + suffix)) {
+            if (suffix.isEmpty() || QFileInfo::exists(file + suffix))
+                return failed;
+            continue;
+        }
+        // SQLite writes the copy as it applies the journal or the log
+        QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    schema = {};
     QString message;
-    int rc = tablesAt(wal && !logThere ? asOnDisk : uri + QByteArrayLiteral("?mode=ro"), timeoutSeconds, tables, message);
-    if (rc == SQLITE_READONLY_ROLLBACK) {
-        tables.clear();
-        rc = tablesAt(asOnDisk, timeoutSeconds, tables, message);
+    return readCause(schemaAt(QUrl::fromLocalFile(copy).toEncoded(), SQLITE_OPEN_READWRITE, 1, columnsOf, schema, message),
+                     message);
+}
+
+// A journal a change cut short may have left: SQLite rolls it back on the next open that
+// may write. An empty one, or one whose header was zeroed, holds nothing to roll back.
+bool journalLeft(const QString& file)
+{
+    QFile journal(file + QStringLiteral("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.getChar(&first) && first != 0;
+}
+
+// The file's schema as SQLite sees it once it has applied what lies beside the file, read
+// without writing to the file or beside it. A log with the index of the stations using the
+// store is read through, read-only. A log without that index, or a journal a change cut
+// short left, is applied to a private copy: reading it in place would make the index beside
+// the file or ignore the change the program's own open applies. A store keeping a log with
+// none beside it is read as it stands on disk: a read-only open would make the log there.
+QString readSchema(const QString& file, bool wal, int timeoutSeconds, const QSet<QString>& columnsOf, Schema& schema)
+{
+    const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
+    const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
+    if (log && !index)
+        return readCopy(file, columnsOf, schema);
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
+    QString message;
+    int rc = SQLITE_OK;
+    if (wal && !log) {
+        if (journalLeft(file))
+            return readCopy(file, columnsOf, schema);
+        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro&immutable=1"), SQLITE_OPEN_READONLY, timeoutSeconds, columnsOf,
+                      schema, message);
+    } else {
+        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro"), SQLITE_OPEN_READONLY, timeoutSeconds, columnsOf, schema, message);
+        if (rc == SQLITE_READONLY_ROLLBACK)
+            return readCopy(file, columnsOf, schema);
     }
     return readCause(rc, message);
 }
 
-// "" when the file holds every table of `ours` (any database when `ours` is empty), else
-// the cause, naming the first tables it lacks and how many. Without `ours` no file is
-// known to be ours. Names shared by other programs of the suite (TA_MENU, AUX_ERR) make
-// no file ours by themselves.
-QString foreignCause(const QStringList& tables, const std::optional<QStringList>& ours)
+// An entry "TABLE.COLUMN" of the tables a connection is told names a column the program
+// uses in that table; the table counts among the tables.
+QString tableOf(const QString& entry) { return entry.left(entry.indexOf(QLatin1Char('.'))); }
+bool namesColumn(const QString& entry) { return entry.contains(QLatin1Char('.')); }
+
+QSet<QString> columnsAskedOf(const std::optional<QStringList>& ours)
+{
+    QSet<QString> tables;
+    if (ours)
+        for (const QString& entry : *ours)
+            if (namesColumn(entry))
+                tables.insert(sqlFolded(tableOf(entry)));
+    return tables;
+}
+
+// "le faltan 2 de sus 5 tablas: A, B", the first three named.
+QString lacking(const QStringList& missing, qsizetype of, const QString& what)
+{
+    constexpr int kNamed = 3;
+    QString names = missing.mid(0, kNamed).join(QStringLiteral(", "));
+    if (missing.size() > kNamed)
+        names += QStringLiteral(" y %1 más").arg(missing.size() - kNamed);
+    return QStringLiteral("el archivo no es una base de datos de este sistema (%1 %2 de sus %3 %4: %5)")
+        .arg(missing.size() == 1 ? QStringLiteral("le falta") : QStringLiteral("le faltan"))
+        .arg(missing.size())
+        .arg(of)
+        .arg(what, names);
+}
+
+// "" when the file holds every table of `ours` and every column it names (any database when
+// `ours` is empty), else the cause, naming the first tables (or columns) it lacks and how
+// many. Without `ours` no file is known to be ours. Names shared by other programs of the
+// suite (TA_MENU, AUX_ERR) make no file ours by themselves.
+QString foreignCause(const Schema& schema, const std::optional<QStringList>& ours)
 {
     if (!ours)
         return QStringLiteral("no se sabe si es una base de datos de este sistema");
     if (ours->isEmpty())
         return {};
-    if (tables.isEmpty())
+    if (schema.tables.isEmpty())
         return QStringLiteral("la base de datos está vacía (no tiene tablas)");
     QSet<QString> held;
-    for (const QString& t : tables)
-        held.insert(t.toLower());
-    QStringList missing;
-    for (const QString& t : *ours)
-        if (!held.contains(t.toLower()))
-            missing << t;
-    if (missing.isEmpty())
-        return {};
-    constexpr int kNamed = 3;
-    QString names = missing.mid(0, kNamed).join(QStringLiteral(", "));
-    if (missing.size() > kNamed)
-        names += QStringLiteral(" y %1 más").arg(missing.size() - kNamed);
-    return QStringLiteral("el archivo no es una base de datos de este sistema (%1 %2 de sus %3 tablas: %4)")
-        .arg(missing.size() == 1 ? QStringLiteral("le falta") : QStringLiteral("le faltan"))
-        .arg(missing.size())
-        .arg(ours->size())
-        .arg(names);
+    for (const QString& t : schema.tables)
+        held.insert(sqlFolded(t));
+    QSet<QString> told;
+    QStringList tables, missingTables, columns, missingColumns;
+    for (const QString& entry : *ours) {
+        const QString table = tableOf(entry);
+        const QString folded = sqlFolded(table);
+        if (!told.contains(folded)) {
+            told.insert(folded);
+            tables << table;
+            if (!held.contains(folded))
+                missingTables << table;
+        }
+        if (namesColumn(entry)) {
+            columns << entry;
+            if (held.contains(folded) && !schema.columns.value(folded).contains(sqlFolded(entry.mid(table.size() + 1))))
+                missingColumns << entry;
+        }
+    }
+    if (!missingTables.isEmpty())
+        return lacking(missingTables, tables.size(), QStringLiteral("tablas"));
+    if (!missingColumns.isEmpty())
+        return lacking(missingColumns, columns.size(), QStringLiteral("columnas"));
+    return {};
 }
 
 } // namespace
@@ -305,10 +429,10 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     // before that. The mark in the header spares only the one-time reindex: another
     // program's file may carry the same number, so every open reads the tables.
     {
-        QStringList tables;
-        QString cause = readTables(file, wal, timeoutSeconds, tables);
+        Schema schema;
+        QString cause = readSchema(file, wal, timeoutSeconds, columnsAskedOf(ours), schema);
         if (cause.isEmpty())
-            cause = foreignCause(tables, ours);
+            cause = foreignCause(schema, ours);
         if (!cause.isEmpty()) {
             error = openError(file, cause);
             return false;

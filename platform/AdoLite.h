@@ -28,9 +28,11 @@ public:
 
     // Opens <file> as it is: a missing file, a missing folder, a folder in its
     // place, a file that is not a database or is damaged, a database lacking any of
-    // the tables `ours` (any database when empty, none when not given), and a
-    // read-only store each fail with one error naming the path and the cause. Such a
-    // file is left as it was: nothing is written to it or created beside it.
+    // the tables `ours` (any database when empty, none when not given; an entry
+    // "TABLE.COLUMN" asks for that column too), as SQLite sees them once the log or
+    // journal beside the file is applied, and a read-only store each fail with one
+    // error naming the path and the cause. Such a file and what lies beside it are
+    // left as they were: nothing is written to them or created beside them.
     bool open(const QString& file, int timeoutSeconds, const std::optional<QStringList>& ours, ErrorInfo& error);
     void close();
     bool isOpen() const { return bool(db_); }

@@ -1,5 +1,6 @@
 #include "data/ui/frmAcceso.h"
 #include "data/LBM_Common.h"
+#include "platform/Ado.h"
 #include "platform/AppFiles.h"
 #include "platform/ui/ControlCharacters.h"
 #include "platform/Prompter.h"
@@ -49,7 +50,7 @@ QString citarExec(const QString& ruta)
 // SQL Server's own 1433 stays implicit.
 QString servidorConPuerto(const QString& servidor, long puerto)
 {
-    if (servidor.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+    if (ado::EmbeddedServer(servidor))
         return servidor;
     QString enTexto;
     const QString base = bases::SepararPuerto(servidor, &enTexto);

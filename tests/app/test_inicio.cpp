@@ -117,6 +117,55 @@ TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A statistics file is the statistics database only when its configuration table has every
+// column the program reads and writes there (in any ASCII letter case); any other is left
+// byte for byte and counts as absent, without a box.
+TEST_F(InicioTest, UnaBaseDeEstadisticasSinLasColumnasQueSeUsanCuentaComoAusente)
+{
+    const QString zb = store->folder() + QStringLiteral("/ZB_ESTADISTICAS.sqlite");
+    const struct {
+        const char* sql;   // the file's whole contents
+        bool tomada;
+    } casos[] = {
+        {"CREATE TABLE TA_CONFIGURACION (x); INSERT INTO TA_CONFIGURACION VALUES ('TimeOut');", false},
+        {"CREATE TABLE TA_CONFIGURACION (CLAVE, VALOR); INSERT INTO TA_CONFIGURACION VALUES ('TimeOut', '90');", false},
+        {"CREATE TABLE TA_CONFIGURACION (CLAVE, VALOR, ValorAux, Grupo);"
+         "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '90');", false},
+        {"CREATE TABLE ta_configuracion (clave, valor, valoraux, grupo, politicanegocio);"
+         "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '90');", true},
+    };
+    Conectar();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        ReleaseGDBEstadisticas();
+        ASSERT_TRUE(QFile::remove(zb));
+        Ejecutar(zb, QString::fromUtf8(c.sql));
+        const auto antes = testing_support::FileState::of(zb);
+        AbrirBaseEstadisticas();
+        EXPECT_EQ(gDBEstadisticas().gOpenFlag, c.tomada);
+        EXPECT_EQ(gTimeOut, c.tomada ? 90 : 360);
+        if (!c.tomada) {
+            EXPECT_TRUE(testing_support::FileState::of(zb) == antes);
+        }
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A store in a folder whose name holds "#" is the embedded store, not Oracle.
+TEST_F(InicioTest, UnaCarpetaConNumeralEsElAlmacen)
+{
+    const QString carpeta = store->folder() + QStringLiteral("/a#b");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ASSERT_TRUE(QFile::copy(store->file(), carpeta + QStringLiteral("/PRUEBA.sqlite")));
+    InicializarSistema(false, QStringLiteral("@Server=file:%1;@DbName=PRUEBA;@Usuario=sa;@Password=;@Caja=1;brin@").arg(carpeta),
+                       QString(), 3);
+    EXPECT_TRUE(gDB().gOpenFlag);
+    EXPECT_EQ(gDB().gServidor, QStringLiteral("file:") + carpeta);
+    EXPECT_EQ(gDB().gCnn().databaseFile(), carpeta + QStringLiteral("/PRUEBA.sqlite"));
+    EXPECT_TRUE(salidas.empty());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(InicioTest, SinConexionPideElDialogoYTermina)
 {
     int dialogos = 0;

@@ -4,12 +4,15 @@
 #include "platform/AdoOdbc.h"
 #include "platform/Prompter.h"
 #include "tests/support/AdoFixture.h"
+#include "tests/support/CarpetaTemporal.h"
 #include "tests/support/DiscoQueFalla.h"
 #include "tests/support/OtraEstacion.h"
 #include "tests/support/TestStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -299,6 +302,161 @@ TEST(AdoStoreOpen, AStoreIsOursByAllOfItsTables)
     }
 }
 
+// Another station's own connection to a file, closed when it goes.
+using Station = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+Station openStation(const QString& file, const QString& sql)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &raw);
+    Station station(raw, &sqlite3_close);
+    char* message = nullptr;
+    if (sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
+        ADD_FAILURE() << message;
+    sqlite3_free(message);
+    return station;
+}
+
+// The program's tables (SQLite's own sqlite_sequence left aside).
+QStringList programTables()
+{
+    QStringList tables = TestStore::schemaTables();
+    tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+    return tables;
+}
+
+// A statement on each of the program's tables: %1 its name, %2 a name of the same length
+// the program does not know.
+QString onEveryTable(const QString& statement)
+{
+    QString sql;
+    for (const QString& t : programTables())
+        sql += QString(statement).replace(QLatin1String("%2"), t.left(t.size() - 1) + QLatin1Char('9')).replace(QLatin1String("%1"), t);
+    return sql;
+}
+
+// Every name in a folder with the bytes it holds; the stations' shared index (-shm) by its
+// name only, since any reader may mark its place there.
+QMap<QString, QByteArray> folderBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> state;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFile f(QDir(folder).filePath(name));
+        state[name] = name.endsWith(QLatin1String("-shm")) || !f.open(QIODevice::ReadOnly) ? QByteArray() : f.readAll();
+    }
+    return state;
+}
+
+// A copy of a file as a stop at this moment leaves it, with what lies beside it.
+void copyWith(const QString& from, const QString& to, const QStringList& suffixes)
+{
+    for (const QString& suffix : QStringList{QString()} + suffixes)
+        ASSERT_TRUE(QFile::copy(from + suffix, to + suffix)) << qPrintable(from + suffix);
+}
+
+// The tables a file shows to a reader that ignores whatever lies beside it.
+QStringList tablesOnDisk(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((QUrl::fromLocalFile(file).toEncoded() + "?immutable=1").constData(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QStringList names;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return names;
+}
+
+// A store is judged by the tables SQLite sees once it has applied the log or the journal
+// that lies beside the file, as the program's own open then does; a refused file and what
+// lies beside it stay as they were, and the private copy read for it goes too.
+TEST(AdoStoreOpen, AStoreIsJudgedByTheTablesSqliteSeesOnceWhatLiesBesideItIsApplied)
+{
+    const QString wal = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+    // Tables of another program with the same names but one letter, long enough for the
+    // schema to run past its first page, which a writer keeps in memory to its end.
+    const QString foreign = onEveryTable(QStringLiteral("CREATE TABLE %2 (x VARCHAR(9) DEFAULT '") + QString(400, QLatin1Char('x'))
+                                         + QStringLiteral("');"));
+    // A change cut short after its pages reached the file: its journal still beside it.
+    const QString rollback = QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE relleno(x);");
+    const QString spill = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                         "INSERT INTO relleno SELECT randomblob(400) FROM n;");
+    const struct {
+        const char* name;
+        TestStore::Contents contents;   // of the store before the change
+        QString change;                 // made by a station on it, kept open while the files are taken
+        QString settings;               // of that station
+        QStringList beside;             // what is taken with the file
+        bool sameFolder;                // the station still has the store open where it is opened
+        bool ours;
+        bool logHeader = false;         // the file's header says it keeps a log (a switch to one cut short)
+    } cases[] = {
+        {"plain file of the program", TestStore::Schema, {}, {}, {}, false, true},
+        {"plain file of another program", TestStore::Empty, QStringLiteral("CREATE TABLE other(x);"), {}, {}, false, false},
+        {"log without its index, the program's tables dropped in it", TestStore::Schema,
+         onEveryTable(QStringLiteral("DROP TABLE %1;")) + QStringLiteral("CREATE TABLE other(x);"), wal, {QStringLiteral("-wal")}, false, false},
+        {"log without its index, the program's tables only in it", TestStore::Empty, TestStore::schemaSql(), wal,
+         {QStringLiteral("-wal")}, false, true},
+        {"journal of a change cut short that gave another program's tables the program's names", TestStore::Empty,
+         QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %2 RENAME TO %1;")) + spill,
+         rollback + foreign, {QStringLiteral("-journal")}, false, false},
+        {"journal of a change cut short beside a header that says the file keeps a log", TestStore::Empty,
+         QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %2 RENAME TO %1;")) + spill,
+         rollback + foreign, {QStringLiteral("-journal")}, false, false, true},
+        {"journal of a change cut short that gave the program's tables other names", TestStore::Schema,
+         QStringLiteral("PRAGMA cache_size=1; BEGIN;") + onEveryTable(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")) + spill,
+         rollback, {QStringLiteral("-journal")}, false, true},
+        {"log and index of a station using the store, the program's tables dropped in the log", TestStore::Schema,
+         onEveryTable(QStringLiteral("DROP TABLE %1;")) + QStringLiteral("CREATE TABLE other(x);"), wal, {}, true, false},
+        {"log and index of a station using the store, the program's tables only in the log", TestStore::Empty,
+         TestStore::schemaSql(), wal, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStore origin{QStringLiteral("ORIGEN"), c.contents};
+        TestStore target{QStringLiteral("X"), TestStore::Empty};
+        const testing_support::CarpetaTemporal tmp;
+        ASSERT_TRUE(QFile::remove(target.file()));
+        Station station = openStation(origin.file(), c.settings + c.change);
+        const QString file = c.sameFolder ? origin.file() : target.file();
+        if (!c.sameFolder) {
+            copyWith(origin.file(), target.file(), c.beside);
+            station.reset();
+        }
+        if (c.logHeader)
+            writeBytes(file, QByteArray("\x02\x02", 2), 18);
+        if (c.beside.contains(QStringLiteral("-journal"))) {   // the change shows on disk
+            const QStringList onDisk = tablesOnDisk(file);
+            ASSERT_TRUE(onDisk.contains(QStringLiteral("relleno")));
+            ASSERT_EQ(onDisk.contains(QStringLiteral("TA_CONFIGURACION")), !c.ours);
+        }
+        const QString folder = QFileInfo(file).path();
+        const auto before = folderBytes(folder);
+        Connection cn;
+        cn.setStoreTables(programTables());
+        const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=file:%1;Database =%2;UId=sa;Pwd=;")
+                                 .arg(folder, QFileInfo(file).completeBaseName());
+        QString cause;
+        try {
+            cn.Open(text);
+        } catch (const AppError& e) {
+            cause = e.Description();
+        }
+        EXPECT_EQ(cn.State() == adStateOpen, c.ours) << qPrintable(cause);
+        if (c.ours) {
+            EXPECT_NO_THROW(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")));
+        } else {
+            EXPECT_TRUE(cause.contains(QStringLiteral("de sus %1 tablas").arg(programTables().size())))
+                << qPrintable(cause);
+            EXPECT_EQ(folderBytes(folder), before);
+        }
+        EXPECT_TRUE(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+}
+
 // The cause names the first tables the file lacks, in the order the connection was told
 // them, and how many it lacks.
 TEST(AdoStoreOpen, TheCauseNamesTheFirstMissingTablesAndHowMany)
@@ -324,6 +482,38 @@ TEST(AdoStoreOpen, TheCauseNamesTheFirstMissingTablesAndHowMany)
             EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo no es una base "
                                                       "de datos de este sistema (%2")
                                            .arg(QDir::toNativeSeparators(store.file()), QString::fromUtf8(c.causa)));
+        }
+    }
+}
+
+// Names of tables and of the columns a connection asks for compare as SQLite compares
+// them: ASCII letters without regard to case, any other character as it stands.
+TEST(AdoStoreOpen, TablesAndColumnsAreNamedAsSqliteNamesThem)
+{
+    TestStore store{QStringLiteral("NOMBRES"), TestStore::Empty};
+    store.exec(QString::fromUtf8("CREATE TABLE ta_configuracion (clave, Valor, \u212AILOS); CREATE TABLE V_MV_STOC\u212A (x);"));
+    const struct {
+        QStringList tablas;
+        const char* causa;   // nullptr: opens
+    } casos[] = {
+        {{"TA_CONFIGURACION", "V_MV_STOCK"}, "le falta 1 de sus 2 tablas: V_MV_STOCK)."},
+        {{"TA_CONFIGURACION.CLAVE", "TA_CONFIGURACION.VALOR"}, nullptr},
+        {{"TA_CONFIGURACION.CLAVE", "TA_CONFIGURACION.VALOR", "TA_CONFIGURACION.ValorAux", "TA_CONFIGURACION.KILOS"},
+         "le faltan 2 de sus 4 columnas: TA_CONFIGURACION.ValorAux, TA_CONFIGURACION.KILOS)."},
+        {{"TA_CONFIGURACION", "OTRA.CLAVE"}, "le falta 1 de sus 2 tablas: OTRA)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tablas.join(' ').toStdString());
+        const FileState before = FileState::of(store.file());
+        Connection cn;
+        cn.setStoreTables(c.tablas);
+        try {
+            cn.Open(store.connectionString());
+            EXPECT_EQ(c.causa, nullptr) << "opened";
+        } catch (const AppError& e) {
+            ASSERT_NE(c.causa, nullptr) << qPrintable(e.Description());
+            EXPECT_TRUE(e.Description().endsWith(QString::fromUtf8(c.causa))) << qPrintable(e.Description());
+            EXPECT_TRUE(FileState::of(store.file()) == before);
         }
     }
 }
@@ -634,6 +824,28 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
     cn.setStoreTables(TestStore::schemaTables());
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVE;UId=sa;Pwd=%2;")
                 .arg(store.server(), ConnectionTextValue(QStringLiteral("ab;Database=OTRA"))));
+    EXPECT_EQ(cn.databaseFile(), store.file());
+}
+
+// A "file:" server is the embedded store whatever the provider says and whatever its
+// folder holds: a "#" marks Oracle only at the start of a server.
+TEST(AdoConnectionText, AFileServerIsAlwaysTheEmbeddedStore)
+{
+    const struct {
+        const char* server;
+        bool embedded, oracle;
+    } servers[] = {{"file:/datos/a#b", true, false}, {"FILE:/datos", true, false}, {"#ORA1", false, true},
+                   {" #ORA1", false, true},         {"OR#A1", false, false},      {"srv\\INST", false, false}};
+    for (const auto& s : servers) {
+        SCOPED_TRACE(s.server);
+        EXPECT_EQ(EmbeddedServer(QString::fromUtf8(s.server)), s.embedded);
+        EXPECT_EQ(OracleServer(QString::fromUtf8(s.server)), s.oracle);
+    }
+    TestStore store{QStringLiteral("ORA"), TestStore::Schema};
+    Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
+    cn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Server=%1;Database =ORA;UId=sa;Pwd=;").arg(store.server()));
+    EXPECT_EQ(cn.backend(), Backend::Sqlite);
     EXPECT_EQ(cn.databaseFile(), store.file());
 }
 

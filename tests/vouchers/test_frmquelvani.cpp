@@ -548,6 +548,77 @@ TEST_F(FormularioAnulados, AStoreLackingTheProgramsTablesIsRefusedOnceAndLeftAsI
     }
 }
 
+// A store copied with its log but not the log's index is judged by the tables SQLite
+// reads once the log is applied: every table dropped in the log is refused once, the
+// file and its log left byte for byte with nothing beside them; tables made only in the
+// log serve the program.
+TEST_F(FormularioAnulados, AStoreIsJudgedWithTheLogCopiedBesideIt)
+{
+    QString quitar;
+    for (const QString& t : DB_Dll::TablasAnulados())
+        quitar += QStringLiteral("DROP TABLE IF EXISTS %1;").arg(t);
+    for (const bool nuestras : {false, true}) {
+        SCOPED_TRACE(nuestras ? "tables only in the log" : "tables dropped in the log");
+        TestStore origen{QStringLiteral("ORIGEN"), nuestras ? TestStore::Empty : TestStore::Schema};
+        sqlite3* estacion = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(origen.file()).constData(), &estacion), SQLITE_OK);
+        const QString cambio = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;")
+            + (nuestras ? TestStore::schemaSql() + QString::fromUtf8(fixture::kFilas) : quitar + QStringLiteral("CREATE TABLE other(x);"));
+        ASSERT_EQ(sqlite3_exec(estacion, cambio.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const QString& sufijo : {QString(), QStringLiteral("-wal")}) {
+            QFile::remove(store->file() + sufijo);
+            ASSERT_TRUE(QFile::copy(origen.file() + sufijo, store->file() + sufijo));
+        }
+        sqlite3_close(estacion);
+        if (nuestras) {
+            prompter.shown.clear();
+            Abrir();
+            EXPECT_TRUE(prompter.shown.empty());
+            EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
+            continue;
+        }
+        const auto antes = testing_support::FileState::of(store->file());
+        const auto registro = testing_support::FileState::of(store->file() + QStringLiteral("-wal"));
+        prompter.answerMsgBox(mb::IdNo);
+        frm = std::make_unique<FrmQuelvani>();
+        frm->Form_Load(fixture::LineaComando(*store));
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_TRUE(prompter.shown[0].prompt.contains(QStringLiteral("(le faltan %1 de sus %1 tablas")
+                                                          .arg(DB_Dll::TablasAnulados().size())))
+            << qPrintable(prompter.shown[0].prompt);
+        EXPECT_EQ(fines, 1);
+        EXPECT_TRUE(testing_support::FileState::of(store->file()) == antes)
+            << qPrintable(testing_support::FileState::of(store->file()).folder.join(QLatin1Char(' ')));
+        EXPECT_TRUE(testing_support::FileState::of(store->file() + QStringLiteral("-wal")) == registro);
+        frm.reset();
+        fixture::Detener();
+    }
+}
+
+// A statistics file whose configuration table lacks what the program reads there is left
+// as it was and counts as absent: the program starts without a box, on its own time-out.
+TEST_F(FormularioAnulados, AStatisticsFileWithoutTheColumnsReadThereIsLeftAsItWas)
+{
+    store->createSibling(QStringLiteral("ZB_ESTADISTICAS"), false);
+    const QString zb = store->folder() + QStringLiteral("/ZB_ESTADISTICAS.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(zb).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE TA_CONFIGURACION (CLAVE, x); INSERT INTO TA_CONFIGURACION VALUES ('TimeOut', 90);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const auto antes = testing_support::FileState::of(zb);
+    Abrir();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_FALSE(gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(frm->lblCuenta->text(), QStringLiteral("CONSUMIDOR FINAL"));
+    // the file byte for byte, and nothing of its own beside it (the program's store keeps its log)
+    const auto despues = testing_support::FileState::of(zb);
+    EXPECT_EQ(despues.bytes, antes.bytes);
+    EXPECT_EQ(despues.folder.filter(QStringLiteral("ZB_ESTADISTICAS")), QStringList{QStringLiteral("ZB_ESTADISTICAS.sqlite")});
+}
+
 // The cheque books' two tables are not this program's: a store without them serves it.
 TEST_F(FormularioAnulados, AStoreWithoutTheChequeBookTablesServesTheProgram)
 {
