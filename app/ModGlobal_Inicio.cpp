@@ -220,8 +220,8 @@ void InicializarSistema(bool modo, const QString& lineaComando, QString& cadenaC
                 gCaja = linea.caja;
             },
             [&] {
-                if (ado::OracleServer(linea.servidor)) {
-                    linea.servidor = vb::Trim(linea.servidor).mid(1);
+                if (linea.servidor.startsWith(QLatin1Char('#'))) {
+                    linea.servidor = linea.servidor.mid(1);
                     if (cadenaConexion.isEmpty())
                         cadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + linea.dbName
                             + QStringLiteral(";User Id=") + linea.usuario + QStringLiteral(";Password=") + linea.password

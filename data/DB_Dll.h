@@ -49,7 +49,7 @@ public:
     QVariant gCursorLocation;
     QString gProveedor;          // "SQLOLEDB", "OraOLEDB.Oracle.1" or a Jet provider
     QString gDsn;
-    QString gServidor;           // a "#" at its start marks an Oracle connection (ado::OracleServer)
+    QString gServidor;           // a "#" in it marks an Oracle connection, unless it is a "file:" store (ado::OracleServer)
     QString gDBName;             // Oracle: the data source; Jet: the file
     QString gUsuario;
     bool gEsAdmin = false;       // statements are not redirected to the "SS_" views

@@ -52,8 +52,8 @@ QString SepararPuerto(const QString& servidor, QString* puerto)
     int desde = 0;
     if (ado::EmbeddedServer(servidor))
         return servidor;
-    if (ado::OracleServer(servidor))
-        desde = servidor.indexOf(QLatin1Char('#')) + 1;
+    if (servidor.startsWith(QLatin1Char('#')))
+        desde = 1;
     const int p = servidor.indexOf(QLatin1Char(':'), desde);
     if (p < 0)
         return servidor;

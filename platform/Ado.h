@@ -276,9 +276,9 @@ QString odbcQuote(const QString& value);
 // or starts with "{" (ConnectionValues::parse reads the braces back), else as it is.
 QString ConnectionTextValue(const QString& value);
 
-// What a server text selects, one rule for every layer (blanks around it aside): a server
-// "file:<folder>" is always the embedded store, whatever its folder holds; only a server
-// beginning with "#" marks Oracle.
+// What a server text selects (blanks around it aside): a server "file:<folder>" is always
+// the embedded store, whatever its folder holds; any other server holding "#" marks an
+// Oracle connection. The command line's own marker is a "#" at the start.
 bool EmbeddedServer(const QString& server);
 bool OracleServer(const QString& server);
 

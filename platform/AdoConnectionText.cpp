@@ -146,7 +146,7 @@ bool EmbeddedServer(const QString& server)
     return server.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-bool OracleServer(const QString& server) { return server.trimmed().startsWith(QLatin1Char('#')); }
+bool OracleServer(const QString& server) { return !EmbeddedServer(server) && server.contains(QLatin1Char('#')); }
 
 namespace detail {
 

@@ -18,11 +18,13 @@ TEST_F(Conexion, TextosDeConexionPorProveedor)
         {QStringLiteral("#ORA1"), QStringLiteral("App=x;"),
          QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=juan;Password=cl4ve;"),
          QStringLiteral("OraOLEDB.Oracle.1")},
-        // only a "#" at the start marks Oracle; a store's folder may hold one
-        {QStringLiteral("OR#A1"), QString(), QStringLiteral("PROVIDER=SQLOLEDB;Server=OR#A1;Database =VENTAS;UId=juan;Pwd=cl4ve;"),
-         QStringLiteral("SQLOLEDB")},
-        {QStringLiteral("ORA1#"), QString(), QStringLiteral("PROVIDER=SQLOLEDB;Server=ORA1#;Database =VENTAS;UId=juan;Pwd=cl4ve;"),
-         QStringLiteral("SQLOLEDB")},
+        {QStringLiteral("OR#A1"), QString(),
+         QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=juan;Password=cl4ve;"),
+         QStringLiteral("OraOLEDB.Oracle.1")},
+        {QStringLiteral("ORA1#"), QString(),
+         QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=juan;Password=cl4ve;"),
+         QStringLiteral("OraOLEDB.Oracle.1")},
+        // a store's folder may hold a "#": a "file:" server is never Oracle
         {QStringLiteral("file:/datos/a#b"), QString(),
          QStringLiteral("PROVIDER=SQLOLEDB;Server=file:/datos/a#b;Database =VENTAS;UId=juan;Pwd=cl4ve;"),
          QStringLiteral("SQLOLEDB")},

@@ -828,14 +828,14 @@ TEST(AdoConnectionText, AValueWithASemicolonOrABraceReadsBackWhole)
 }
 
 // A "file:" server is the embedded store whatever the provider says and whatever its
-// folder holds: a "#" marks Oracle only at the start of a server.
+// folder holds; any other server holding a "#" is Oracle.
 TEST(AdoConnectionText, AFileServerIsAlwaysTheEmbeddedStore)
 {
     const struct {
         const char* server;
         bool embedded, oracle;
     } servers[] = {{"file:/datos/a#b", true, false}, {"FILE:/datos", true, false}, {"#ORA1", false, true},
-                   {" #ORA1", false, true},         {"OR#A1", false, false},      {"srv\\INST", false, false}};
+                   {" #ORA1", false, true},         {"OR#A1", false, true},      {"srv\\INST", false, false}};
     for (const auto& s : servers) {
         SCOPED_TRACE(s.server);
         EXPECT_EQ(EmbeddedServer(QString::fromUtf8(s.server)), s.embedded);
