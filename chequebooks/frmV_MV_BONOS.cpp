@@ -193,8 +193,10 @@ void frmV_MV_BONOS::SiguienteIdBono()
 
 void frmV_MV_BONOS::DetalleOn(bool on)
 {
+    // The number box is never locked, not even for a moment: a box that is locked while it
+    // has the focus drops it, and the clerk's next number would go nowhere.
     for (QLineEdit* caja : txtFields)
-        caja->setEnabled(on);
+        caja->setEnabled(on || caja == txtFields[0]);
     if (on) {
         UtilMarq1->setNuevoEnabled(false);
         UtilMarq1->setCancelarEnabled(true);
@@ -581,6 +583,10 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
         if (!bError && focusWidget() == caja) {
             int tecla = KeyCode;
             gObjCampos().SiguienteCampo(tecla, caja);
+            // No box to move on to (a stored book on show locks all but the number): the box
+            // keeps the focus with its text selected, so the next number typed replaces it.
+            if (focusWidget() == caja)
+                caja->selectAll();
         }
     }
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());
