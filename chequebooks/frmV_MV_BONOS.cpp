@@ -438,6 +438,14 @@ void frmV_MV_BONOS::EnfocarLibro()
     txtFields[0]->setSelection(0, int(txtFields[0]->text().size()));
 }
 
+bool frmV_MV_BONOS::RechazarNuevo()
+{
+    if (!bNuevo)
+        return false;
+    plat::MsgBox(bonos::msg::NuevoSinGrabar, mb::OKOnly + mb::Information, bonos::msg::TituloCampo);
+    return true;
+}
+
 bool frmV_MV_BONOS::MostrarTecleado()
 {
     if (bNuevo || (libroEnPantalla_ > 0 && bonos::NumeroLibro(vb::Trim(txtFields[0]->text())) == libroEnPantalla_))
@@ -470,9 +478,10 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
                 return;
             }
             // Only a stored book in force can be voided, and not while a new one is entered.
-            if (bNuevo || !lEsModificacion) {
-                plat::MsgBox(bNuevo ? bonos::msg::NuevoSinGrabar : bonos::msg::NoExiste, mb::OKOnly + mb::Information,
-                             bonos::msg::TituloCampo);
+            if (RechazarNuevo())
+                return;
+            if (!lEsModificacion) {
+                plat::MsgBox(bonos::msg::NoExiste, mb::OKOnly + mb::Information, bonos::msg::TituloCampo);
                 return;
             }
             if (!lblanulada->isHidden()) {
@@ -515,11 +524,8 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
         } else if (comando == QLatin1String("REPORTE")) {
             if (MostrarTecleado())
                 return;
-            // A book still being entered is stored or cancelled before any book is printed.
-            if (bNuevo) {
-                plat::MsgBox(bonos::msg::NuevoSinGrabar, mb::OKOnly + mb::Information, bonos::msg::TituloImpreso);
+            if (RechazarNuevo())
                 return;
-            }
             const long long n = libroEnPantalla_;
             bonos::ImprimirDetalle(n, n, QStringLiteral("{V_MV_BONOS.idbono} =") + QString::number(n));
         } else if (comando == QLatin1String("CANCELAR")) {

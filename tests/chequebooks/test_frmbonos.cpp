@@ -800,8 +800,8 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     pulsar();
     ASSERT_EQ(prompts.shown.size(), 4u);
     for (const auto& m : prompts.shown)
-        EXPECT_EQ(m.prompt, QStringLiteral("Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o "
-                                           "anular otra chequera."));
+        EXPECT_EQ(m.prompt, QStringLiteral("Esta chequera todavía no está grabada: debe grabarla o cancelarla antes de "
+                                           "imprimirla o anularla."));
     EXPECT_TRUE(f.bNuevo);
     EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
     EXPECT_EQ(Caja(f, "TOTAL"), QStringLiteral("100"));
@@ -871,3 +871,28 @@ TEST_F(FormsTest, AShownBookLeavesTheFocusInTheNumberBoxForTheNextNumber)
     EXPECT_EQ(prompts.shown.size(), 1u) << qPrintable(titulos().join(QLatin1Char('|')));
 }
 
+// F4 and F10 on a book being entered give one refusal, under the title of the form's
+// other refusals, speaking of this book; the entry stays as it was.
+TEST_F(FormsTest, PrintOrVoidOnABookNotYetStoredIsOneRefusal)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("12"));
+    ASSERT_TRUE(f.bNuevo);
+    f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));
+    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+        SCOPED_TRACE(tecla);
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(f.Campo(QStringLiteral("CUENTA")), tecla);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Esta chequera todavía no está grabada: debe grabarla o cancelarla "
+                                                          "antes de imprimirla o anularla."));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+        EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Information);
+        EXPECT_TRUE(f.bNuevo);
+        EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("2110001"));
+    }
+    EXPECT_TRUE(reportes.isEmpty());
+}
