@@ -7,6 +7,7 @@
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -440,5 +441,42 @@ TEST_F(ElegirColumnas, SavedLayoutItemThatNamesNoColumnGivesTheDefaultColumns)
     Ejecutar(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '[Nombre]|[ID]'"));
     auto g = GridColumnas();
     EXPECT_EQ(g->MsFlexGrid->cols(), 3);
+    SinMensajes();
+}
+
+// A click on a caption selects that column (the cursor on its first row), and the sort
+// pictures then sort it; a click on the row-number column's caption moves nothing.
+TEST_F(GridFixture, ACaptionClickSelectsItsColumnForTheSortPictures)
+{
+    auto g = Grid(kSql, 10);
+    QApplication::processEvents();
+    QHeaderView* encabezado = g->MsFlexGrid->horizontalHeader();
+    auto clic = [&](int c) {
+        const QPoint centro(encabezado->sectionViewportPosition(c) + encabezado->sectionSize(c) / 2, encabezado->height() / 2);
+        QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {}, centro);
+    };
+    const int importe = Columna(*g, QStringLiteral("Importe"));
+    ASSERT_GT(importe, 1);
+    g->setRowCol(3, 1);
+    int entradas = 0;
+    QObject::connect(g.get(), &ZbDbGrid::MsFlexGridEnterCell, [&] { ++entradas; });
+    clic(importe);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), importe);
+    EXPECT_EQ(entradas, 1);
+    const QModelIndexList marcadas = g->MsFlexGrid->selectionModel()->selectedIndexes();
+    EXPECT_EQ(marcadas.size(), g->MsFlexGrid->rows() - 1);
+    for (const QModelIndex& i : marcadas)
+        EXPECT_EQ(i.column(), importe);
+    clic(0);
+    EXPECT_EQ(g->Col(), importe);
+
+    for (int sentido : {2, 1}) {
+        clic(importe);
+        (sentido == 1 ? g->ImgOrdenAsc : g->ImgOrdenDesc)->click();
+        EXPECT_EQ(g->panelOrden->text(), sentido == 1 ? QStringLiteral(" Orden:  Order by [Importe] Asc ")
+                                                      : QStringLiteral(" Orden:  Order by [Importe] Desc "));
+        EXPECT_EQ(Claves(*g).front(), sentido == 1 ? QStringLiteral("1") : QStringLiteral("31"));
+    }
     SinMensajes();
 }
