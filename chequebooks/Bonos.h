@@ -23,7 +23,7 @@ inline const QString Asiento = QStringLiteral("Se generará un asiento por la em
 inline const QString NoExiste = QStringLiteral("La chequera ingresada no está grabada.");
 inline const QString Anulada = QStringLiteral("La chequera está anulada.");
 inline const QString NuevoSinGrabar = QStringLiteral(
-    "Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o anular otra chequera.");
+    "Esta chequera todavía no está grabada: debe grabarla o cancelarla antes de imprimirla o anularla.");
 }
 
 // The settings the form reads once when it loads, each as the configuration reader

@@ -56,21 +56,17 @@ std::optional<Conteo> ContarRango(long long desde, long long hasta)
     return c;
 }
 
-// Writes the report's PDF, outside any transaction; a failure goes to the error report,
-// whose Retry writes again. nullopt when it was not written. Every print of the module
+// Writes the report's PDF, outside any transaction. nullopt when it was not written, with
+// the cause in `causa` for the one message the print then gives. Every print of the module
 // comes here, so its layouts are registered here.
-std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& seleccion, const QStringList& formulas)
+std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& seleccion, const QStringList& formulas,
+                                       QString& causa)
 {
     RegistrarReportes();
-    for (;;) {
-        ReporteEscrito escrito;
-        QString error;
-        if (gReporte().EscribirReporte(gDB().gCnn(), nombre, seleccion, formulas, escrito, &error))
-            return escrito;
-        if (gUtil().TratarError(plat::AppError(plat::err::ProviderFailure, error), -1, QStringLiteral("ImprimirReporte"))
-            != plat::ActionRetry)
-            return std::nullopt;
-    }
+    ReporteEscrito escrito;
+    if (gReporte().EscribirReporte(gDB().gCnn(), nombre, seleccion, formulas, escrito, &causa))
+        return escrito;
+    return std::nullopt;
 }
 
 // The description of the first error the connection holds; the errors are cleared.
@@ -222,9 +218,9 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
     QString error;
     if (destino && !plat::ComprobarImpresora(*destino, &error))
         return Avisar(msg::SinEnvio + error + vb::CRLF + msg::NadaMarcado, mb::Exclamation);
-    const std::optional<ReporteEscrito> escrito = Escribir(kReporteDetalles, seleccion, {});
+    const std::optional<ReporteEscrito> escrito = Escribir(kReporteDetalles, seleccion, {}, error);
     if (!escrito)
-        return Avisar(msg::SinReporte + vb::CRLF + msg::NadaMarcado);
+        return Avisar(msg::SinReporte + vb::CRLF + error + vb::CRLF + msg::NadaMarcado, mb::Exclamation);
     // Every book of the range was voided meanwhile.
     if (escrito->archivo.isEmpty())
         return Avisar(msg::OtraEstacion + vb::CRLF + msg::NadaMarcado + vb::CRLF + msg::VolverAImprimir);
@@ -255,9 +251,10 @@ bool ImprimirCertificados(const RangoImpresion& rango)
         return Avisar(msg::Cancelada);
     QStringList formulas = FormulasCertificado();
     gReporte().PrepararFormulas(formulas, 5);
-    const std::optional<ReporteEscrito> escrito = Escribir(kReporteConstancia, SeleccionCertificados(rango), formulas);
+    QString error;
+    const std::optional<ReporteEscrito> escrito = Escribir(kReporteConstancia, SeleccionCertificados(rango), formulas, error);
     if (!escrito)
-        return Avisar(msg::SinReporte);
+        return Avisar(msg::SinReporte + vb::CRLF + error, mb::Exclamation);
     if (escrito->archivo.isEmpty())
         return Avisar(msg::SinCertificados);
     Entregar(*escrito, destino, QString());

@@ -193,8 +193,10 @@ void frmV_MV_BONOS::SiguienteIdBono()
 
 void frmV_MV_BONOS::DetalleOn(bool on)
 {
+    // The number box is never locked, not even for a moment: a box that is locked while it
+    // has the focus drops it, and the clerk's next number would go nowhere.
     for (QLineEdit* caja : txtFields)
-        caja->setEnabled(on);
+        caja->setEnabled(on || caja == txtFields[0]);
     if (on) {
         UtilMarq1->setNuevoEnabled(false);
         UtilMarq1->setCancelarEnabled(true);
@@ -436,6 +438,14 @@ void frmV_MV_BONOS::EnfocarLibro()
     txtFields[0]->setSelection(0, int(txtFields[0]->text().size()));
 }
 
+bool frmV_MV_BONOS::RechazarNuevo()
+{
+    if (!bNuevo)
+        return false;
+    plat::MsgBox(bonos::msg::NuevoSinGrabar, mb::OKOnly + mb::Information, bonos::msg::TituloCampo);
+    return true;
+}
+
 bool frmV_MV_BONOS::MostrarTecleado()
 {
     if (bNuevo || (libroEnPantalla_ > 0 && bonos::NumeroLibro(vb::Trim(txtFields[0]->text())) == libroEnPantalla_))
@@ -468,9 +478,10 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
                 return;
             }
             // Only a stored book in force can be voided, and not while a new one is entered.
-            if (bNuevo || !lEsModificacion) {
-                plat::MsgBox(bNuevo ? bonos::msg::NuevoSinGrabar : bonos::msg::NoExiste, mb::OKOnly + mb::Information,
-                             bonos::msg::TituloCampo);
+            if (RechazarNuevo())
+                return;
+            if (!lEsModificacion) {
+                plat::MsgBox(bonos::msg::NoExiste, mb::OKOnly + mb::Information, bonos::msg::TituloCampo);
                 return;
             }
             if (!lblanulada->isHidden()) {
@@ -513,11 +524,8 @@ void frmV_MV_BONOS::UtilMarq1_Click(QString& BTag)
         } else if (comando == QLatin1String("REPORTE")) {
             if (MostrarTecleado())
                 return;
-            // A book still being entered is stored or cancelled before any book is printed.
-            if (bNuevo) {
-                plat::MsgBox(bonos::msg::NuevoSinGrabar, mb::OKOnly + mb::Information, bonos::msg::TituloImpreso);
+            if (RechazarNuevo())
                 return;
-            }
             const long long n = libroEnPantalla_;
             bonos::ImprimirDetalle(n, n, QStringLiteral("{V_MV_BONOS.idbono} =") + QString::number(n));
         } else if (comando == QLatin1String("CANCELAR")) {
@@ -581,6 +589,10 @@ void frmV_MV_BONOS::txtFields_KeyDown(int Index, int KeyCode, int)
         if (!bError && focusWidget() == caja) {
             int tecla = KeyCode;
             gObjCampos().SiguienteCampo(tecla, caja);
+            // No box to move on to (a stored book on show locks all but the number): the box
+            // keeps the focus with its text selected, so the next number typed replaces it.
+            if (focusWidget() == caja)
+                caja->selectAll();
         }
     }
     UtilMarq1->setConsultaEnabled(!vb::Trim(txtFields[size_t(iCampoActual)]->property("Tag").toString()).isEmpty());

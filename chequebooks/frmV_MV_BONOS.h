@@ -70,6 +70,9 @@ private:
     // Printing and voiding act only on the book on show: a number typed over it is first
     // shown as Enter would show it (true), and the next command acts on that book.
     bool MostrarTecleado();
+    // A book still being entered is stored or cancelled before it is printed or voided:
+    // the one refusal both commands give then (true).
+    bool RechazarNuevo();
     void Cerrar();
     void Error(const QString& mensaje);
     bonos::LibroNuevo LibroDeCajas() const;

@@ -285,6 +285,10 @@ void ZbDbGrid::construir()
         connect(menuBuscar->actions()[i], &QAction::triggered, this, [this, i] { Toolbar1_ButtonMenuClick(i + 1); });
         connect(menuOrden->actions()[i], &QAction::triggered, this, [this, i] { Toolbar2_ButtonMenuClick(i + 1); });
     }
+    // A click on a column's caption selects that column, as in the grid the list is built
+    // on: the cursor goes to its first row, so the sort pictures act on it.
+    MSFlexGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &ZbDbGrid::seleccionarColumna);
     connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& actual, const QModelIndex&) {
                 if (actual.isValid())
@@ -449,6 +453,17 @@ void ZbDbGrid::setRowCol(int row, int col)
         MSFlexGrid1->setCurrentIndex(MSFlexGrid1->model()->index(row - 1, col));
     fila_ = row;
     columna_ = col;
+}
+
+void ZbDbGrid::seleccionarColumna(int col)
+{
+    // The row-number column is no column of the statement; during a load the page is not there yet.
+    if (cargando_ || col < 1 || col >= MSFlexGrid1->cols() || MSFlexGrid1->rows() < 2)
+        return;
+    setRowCol(1, col);
+    QAbstractItemModel* m = MSFlexGrid1->model();
+    MSFlexGrid1->selectionModel()->select(QItemSelection(m->index(0, col), m->index(m->rowCount() - 1, col)),
+                                          QItemSelectionModel::ClearAndSelect);
 }
 
 QColor ZbDbGrid::CellBackColor(int row, int col) const

@@ -241,6 +241,7 @@ private:
     void alPrincipio();
     void CboRegistros_KeyDown();
     void resaltarCelda(int row, int col, bool entrar);
+    void seleccionarColumna(int col);
     void celdaActualCambio(int row, int col);
     void llenarGrid(ado::Recordset& rs);
     void limpiarEstilos();

@@ -60,8 +60,14 @@ QString textoCelda(const ado::Field& f)
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? vb::FormatDate(dt.date()) : vb::FormatDateTime(dt);
     }
-    if (v.typeId() == QMetaType::Double && EsTipoDecimal(f.Type) && f.NumericScale > 0)
-        return QString::number(v.toDouble(), 'f', f.NumericScale);
+    // Numbers read as a Spanish desktop shows them: a decimal comma, no digit grouping (so a
+    // page search for "1000" still finds 1000,00). The values behind stay numbers.
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        QString t = v.typeId() == QMetaType::Double && EsTipoDecimal(f.Type) && f.NumericScale > 0
+            ? QString::number(v.toDouble(), 'f', f.NumericScale)
+            : vb::Str(v);
+        return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
     return vb::Str(v);
 }
 

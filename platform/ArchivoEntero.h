@@ -1,12 +1,11 @@
 #pragma once
 // Files written for the operator (reports, exports): private to the user and never seen
-// half-written. The file is written inside a folder of its own (0700), made next to
-// where it goes, and then moved under its name, 0600, in one rename; whatever is at
-// that name (a file, a link) is never written through.
+// half-written. The file is written inside a folder of its own (0700, ".<name>-XXXXXX"),
+// made next to where it goes, and then moved under its name, 0600, in one rename; whatever
+// is at that name (a file, a link) is never written through. While the writer lives it
+// holds a lock on a mark inside that folder; a folder so marked that no running program
+// holds any more (its writer was killed) is swept away by the next file written beside it.
 #include <QString>
-#include <memory>
-
-class QTemporaryDir;
 
 namespace plat {
 
@@ -35,12 +34,21 @@ public:
 
 private:
     bool fallar(const QString& causa);
+    // Removes the working folder with what is left in it, and lets go of its mark.
+    void soltar();
 
     QString destino_;
     Nombre nombre_;
-    std::unique_ptr<QTemporaryDir> trabajo_;
+    QString trabajo_;    // the working folder, once made
+    QString ruta_;       // the file written in it
+    int marca_ = -1;     // the mark, open and locked while the folder is in use
     QString error_;
 };
+
+// Removes from `carpeta` the working folders of this user's writers that no running
+// program holds (see above); anything else there, another user's or not marked as ours,
+// stays as it is. How many were removed.
+int BarrerRestos(const QString& carpeta);
 
 // The folder of the user's own (under the user's data folder) where reports and exports
 // go when the installation names none: `nombre` there, made 0700, and narrowed to 0700

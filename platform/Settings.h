@@ -1,8 +1,8 @@
 #pragma once
 // Settings of this installation that the operator may change without a rebuild:
 // the ODBC driver names, credentials that used to be built in, optional helper
-// programs. A value comes from the environment variable DORVAMEX_<KEY> (key upper-
-// cased), else from section [Dorvamex] of Dorvamex.ini in the program folder, else
+// programs. A value comes from the environment variable DORVAMEX_<KEY> (the key in any
+// letter case), else from section [Dorvamex] of Dorvamex.ini in the program folder, else
 // the default.
 #include <QString>
 

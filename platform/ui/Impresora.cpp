@@ -15,9 +15,50 @@ int gEsperaFinMs = kEsperaFinMs;
 
 enum class Fin { Bien, NoArranco, Error, SinRespuesta };
 
-// Runs a spooler program with its arguments (never through a shell) and waits for it.
-Fin Correr(QProcess& p, const QString& programa, const QStringList& argumentos)
+constexpr int kLargoAviso = 200;        // characters of the error line the operator is shown
+constexpr qsizetype kBytesLinea = 1024; // bytes kept to find it: more than kLargoAviso characters
+
+// The first line with text a program writes to its error output, kept as it arrives and cut
+// to kLargoAviso characters; the rest is read and dropped, so a program that writes without
+// end neither fills memory nor stops on a full pipe.
+class PrimeraLinea {
+public:
+    void leer(QProcess& p)
+    {
+        const QByteArray trozo = p.readAllStandardError();
+        for (const char c : trozo) {
+            if (completa_)
+                return;
+            if (c == '\n' || c == '\r') {
+                if (linea_.trimmed().isEmpty())
+                    linea_.clear();
+                else
+                    completa_ = true;
+            } else {
+                linea_ += c;
+                completa_ = linea_.size() >= kBytesLinea;
+            }
+        }
+    }
+    QString texto() const
+    {
+        const QString t = QString::fromLocal8Bit(linea_).trimmed();
+        return t.size() > kLargoAviso ? t.left(kLargoAviso) + QStringLiteral("…") : t;
+    }
+
+private:
+    QByteArray linea_;
+    bool completa_ = false;
+};
+
+// Runs a spooler program with its arguments (never through a shell) and waits for it; its
+// normal output is not kept, and of its error output only the first line.
+Fin Correr(const QString& programa, const QStringList& argumentos, QString* error = nullptr)
 {
+    PrimeraLinea primera;   // outlives the process, which may still report output as it goes
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&p, &QProcess::readyReadStandardError, [&] { primera.leer(p); });
     p.start(programa, argumentos);
     if (!p.waitForStarted(gEsperaInicioMs))
         return Fin::NoArranco;
@@ -26,12 +67,13 @@ Fin Correr(QProcess& p, const QString& programa, const QStringList& argumentos)
         p.waitForFinished();
         return Fin::SinRespuesta;
     }
+    primera.leer(p);
+    if (error)
+        *error = primera.texto();
     if (p.exitStatus() != QProcess::NormalExit)
         return Fin::SinRespuesta;
     return p.exitCode() == 0 ? Fin::Bien : Fin::Error;
 }
-
-QString Salida(QProcess& p) { return QString::fromLocal8Bit(p.readAllStandardError()).trimmed(); }
 
 } // namespace
 
@@ -54,8 +96,9 @@ bool ComprobarImpresora(const DestinoImpresion& destino, QString* error)
         return fallar(QStringLiteral("No se eligió una impresora."));
     if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())
         return fallar(QStringLiteral("No se encontró el programa de impresión lp."));
-    QProcess lpstat;
-    switch (Correr(lpstat, QStringLiteral("lpstat"), {QStringLiteral("-p"), destino.impresora})) {
+    // The printer's name is attached to its option, so a name that starts with "-" is never
+    // read as an option of its own.
+    switch (Correr(QStringLiteral("lpstat"), {QStringLiteral("-p") + destino.impresora})) {
     case Fin::Bien:
         return true;
     case Fin::NoArranco:
@@ -92,10 +135,10 @@ Entrega EnviarAImpresora(const QString& pdf, const DestinoImpresion& destino, QS
     }
     if (destino.impresora.trimmed().isEmpty())
         return fallar(QStringLiteral("No se eligió una impresora."));
-    QProcess lp;
-    const QStringList argumentos = {QStringLiteral("-d"), destino.impresora, QStringLiteral("-n"),
+    const QStringList argumentos = {QStringLiteral("-d") + destino.impresora, QStringLiteral("-n"),
                                     QString::number(std::max(1, destino.copias)), QStringLiteral("--"), pdf};
-    switch (Correr(lp, QStringLiteral("lp"), argumentos)) {
+    QString salida;
+    switch (Correr(QStringLiteral("lp"), argumentos, &salida)) {
     case Fin::Bien:
         return Entrega::Hecha;
     case Fin::NoArranco:
@@ -107,7 +150,6 @@ Entrega EnviarAImpresora(const QString& pdf, const DestinoImpresion& destino, QS
     case Fin::Error:
         break;
     }
-    const QString salida = Salida(lp);
     return fallar(salida.isEmpty()
                       ? QStringLiteral("La impresora %1 rechazó el reporte.").arg(destino.impresora)
                       : QStringLiteral("La impresora %1 rechazó el reporte (%2).").arg(destino.impresora, salida));

@@ -15,7 +15,7 @@ enum class Entrega {
 };
 
 // Before anything is counted as printed: lp can be started and the named printer is one
-// the spooler knows (lpstat -p <printer>). True for a print into a file; otherwise false
+// the spooler knows (lpstat -p<printer>). True for a print into a file; otherwise false
 // with the reason in `error`.
 bool ComprobarImpresora(const DestinoImpresion& destino, QString* error = nullptr);
 

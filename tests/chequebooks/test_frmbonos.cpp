@@ -761,12 +761,99 @@ TEST_F(FormsTest, PrintAndVoidActOnlyOnTheBookOnShow)
     pulsar();
     ASSERT_EQ(prompts.shown.size(), 4u);
     for (const auto& m : prompts.shown)
-        EXPECT_EQ(m.prompt, QStringLiteral("Hay una chequera nueva en carga: debe grabarla o cancelarla antes de imprimir o "
-                                           "anular otra chequera."));
+        EXPECT_EQ(m.prompt, QStringLiteral("Esta chequera todavía no está grabada: debe grabarla o cancelarla antes de "
+                                           "imprimirla o anularla."));
     EXPECT_TRUE(f.bNuevo);
     EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("1135001"));
     EXPECT_EQ(Caja(f, "TOTAL"), QStringLiteral("100"));
     EXPECT_EQ(reportes.size(), 1);
     EXPECT_EQ(estado("IMPRESO"), (QList<QVariantList>{{0}, {1}}));
     EXPECT_EQ(estado("ANULADO"), (QList<QVariantList>{{0}, {1}}));
+}
+
+// Whichever road shows a book (Enter on its number from any mode, F4 or F10 on a number
+// typed over the book on show, after a store, after a void), the number box keeps the
+// focus with its text selected: the next number typed replaces it and Enter shows it.
+TEST_F(FormsTest, AShownBookLeavesTheFocusInTheNumberBoxForTheNextNumber)
+{
+    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, CUENTA, DESDE, HASTA, UNITARIO, TOTAL, ANULADO, IMPRESO) "
+                               "VALUES (8, '   1', '1135001', 501, 510, 100, 1000, 0, 0)"));
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    QLineEdit* libro = f.txtFields[0];
+    // The clerk types into whatever has the focus.
+    auto teclear = [&](const char* numero, Qt::Key tecla) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClicks(foco, QString::fromLatin1(numero));
+        QTest::keyClick(foco, tecla);
+    };
+    auto enElNumero = [&](const char* libroEnPantalla, const char* hasta) {
+        EXPECT_EQ(libro->text().toStdString(), libroEnPantalla);
+        EXPECT_EQ(f.lblHasta->text().toStdString(), hasta);
+        EXPECT_EQ(QApplication::focusWidget(), libro);
+        EXPECT_EQ(libro->selectedText().toStdString(), libro->text().toStdString());
+    };
+    ASSERT_EQ(QApplication::focusWidget(), libro);
+    teclear("7", Qt::Key_Return);
+    enElNumero("00000007", "500");
+    teclear("8", Qt::Key_Return);
+    enElNumero("00000008", "510");
+    teclear("7", Qt::Key_F4);
+    enElNumero("00000007", "500");
+    teclear("8", Qt::Key_F10);
+    enElNumero("00000008", "510");
+
+    // From a new book, and after storing it.
+    teclear("12", Qt::Key_Return);
+    ASSERT_TRUE(f.bNuevo);
+    f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));
+    libro->setFocus();
+    teclear("7", Qt::Key_Return);
+    enElNumero("00000007", "500");
+    teclear("12", Qt::Key_Return);
+    ASSERT_TRUE(f.bNuevo);
+    for (auto [campo, valor] : {std::pair{"CUENTA", "2110001"}, std::pair{"DESDE", "511"}, std::pair{"UNITARIO", "100"},
+                                std::pair{"TOTAL", "1000"}, std::pair{"Fechacarga", "15/03/2024"}})
+        f.Campo(QString::fromLatin1(campo))->setText(QString::fromLatin1(valor));
+    f.Campo(QStringLiteral("diasvencimiento"))->setFocus();
+    teclear("", Qt::Key_F2);
+    ASSERT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 12"), 1);
+    teclear("12", Qt::Key_Return);
+    enElNumero("00000012", "520");
+
+    // After a void.
+    prompts.answerMsgBox(plat::mb::IdYes);
+    teclear("", Qt::Key_F10);
+    ASSERT_EQ(cuenta("SELECT ANULADO FROM V_MV_BONOS WHERE IDBONO = 12"), 1);
+    teclear("7", Qt::Key_Return);
+    enElNumero("00000007", "500");
+    EXPECT_EQ(prompts.shown.size(), 1u) << qPrintable(titulos().join(QLatin1Char('|')));
+}
+
+// F4 and F10 on a book being entered give one refusal, under the title of the form's
+// other refusals, speaking of this book; the entry stays as it was.
+TEST_F(FormsTest, PrintOrVoidOnABookNotYetStoredIsOneRefusal)
+{
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("12"));
+    ASSERT_TRUE(f.bNuevo);
+    f.Campo(QStringLiteral("CUENTA"))->setText(QStringLiteral("2110001"));
+    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+        SCOPED_TRACE(tecla);
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(f.Campo(QStringLiteral("CUENTA")), tecla);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Esta chequera todavía no está grabada: debe grabarla o cancelarla "
+                                                          "antes de imprimirla o anularla."));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+        EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Information);
+        EXPECT_TRUE(f.bNuevo);
+        EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("2110001"));
+    }
+    EXPECT_TRUE(reportes.isEmpty());
 }

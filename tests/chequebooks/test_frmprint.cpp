@@ -6,15 +6,23 @@
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/CarpetaTemporal.h"
 #include "tests/support/Pintado.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using fixture::Valor;
 
@@ -120,4 +128,115 @@ TEST_F(FrmPrintTest, BoxesTurnCyanWithTheFocus)
     ASSERT_EQ(QApplication::focusWidget(), hasta);
     EXPECT_EQ(testing_support::ColorPintado(desde), blanco);
     EXPECT_EQ(testing_support::ColorPintado(hasta), cian);
+}
+
+namespace {
+
+// Makes a folder read-only for this process while it lives: its mode narrowed, or for root
+// (whom modes do not stop) the file system's immutable flag; false when neither holds.
+class SoloLectura {
+public:
+    explicit SoloLectura(const QString& carpeta) : ruta_(QFile::encodeName(carpeta))
+    {
+        if (::geteuid() != 0) {
+            hecho_ = ::chmod(ruta_.constData(), 0500) == 0;
+            return;
+        }
+        fd_ = ::open(ruta_.constData(), O_RDONLY | O_DIRECTORY);
+        int banderas = 0;
+        hecho_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &banderas) == 0
+            && ::ioctl(fd_, FS_IOC_SETFLAGS, &(banderas |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~SoloLectura()
+    {
+        if (fd_ >= 0) {
+            int banderas = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &banderas) == 0)
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &(banderas &= ~FS_IMMUTABLE_FL));
+            ::close(fd_);
+        } else {
+            ::chmod(ruta_.constData(), 0700);
+        }
+    }
+    SoloLectura(const SoloLectura&) = delete;
+    SoloLectura& operator=(const SoloLectura&) = delete;
+    bool hecho() const { return hecho_; }
+
+private:
+    QByteArray ruta_;
+    int fd_ = -1;
+    bool hecho_ = false;
+};
+
+} // namespace
+
+// A report that cannot be written, whatever the state of the reports folder, is one
+// message with its cause in Spanish, and no book is marked printed.
+TEST_F(FrmPrintTest, AReportThatCannotBeWrittenIsOneMessageWithItsCause)
+{
+    testing_support::CarpetaTemporal datos;
+    const QString propia =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Reportes"));
+    const QString archivo = salida.filePath(QStringLiteral("archivo"));
+    QFile(archivo).open(QIODevice::WriteOnly);
+    const QString soloLectura = salida.filePath(QStringLiteral("solo-lectura"));
+    ASSERT_TRUE(QDir().mkdir(soloLectura));
+    QTemporaryDir otra;
+    const struct Caso {
+        const char* nombre;
+        QString carpeta;   // setting CarpetaReportes; empty: the user's own folder
+        std::function<bool()> preparar;
+        QString causa;
+    } casos[] = {
+        {"missing", salida.filePath(QStringLiteral("no/existe")), [] { return true; }, QStringLiteral(": la carpeta no existe")},
+        {"a file", archivo, [] { return true; }, QStringLiteral(": una parte de la ruta no es una carpeta")},
+        {"read-only", soloLectura, [] { return true; }, QStringLiteral(": no hay permiso para escribir allí")},
+        {"a link", QString(),
+         [&] { return QDir().mkpath(QFileInfo(propia).path()) && QFile::link(otra.path(), propia); },
+         QStringLiteral("La carpeta %1 no es una carpeta propia del usuario.").arg(propia)},
+        {"another user's", QString(),
+         [&] {
+             return ::geteuid() == 0 && QFile::remove(propia) && QDir().mkpath(propia)
+                 && ::chown(QFile::encodeName(propia).constData(), 65534, 65534) == 0;
+         },
+         QStringLiteral("La carpeta %1 no es una carpeta propia del usuario.").arg(propia)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.carpeta.isEmpty())
+            qunsetenv("DORVAMEX_CARPETAREPORTES");
+        else
+            qputenv("DORVAMEX_CARPETAREPORTES", c.carpeta.toUtf8());
+        SoloLectura bloqueo(soloLectura);
+        if (!c.preparar() || (c.carpeta == soloLectura && !bloqueo.hecho())) {
+            std::cerr << "(the folder cannot be made " << c.nombre << " here)\n";
+            continue;
+        }
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        imprimir(QStringLiteral("8"), QStringLiteral("8"));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        const QString& texto = prompts.shown[0].prompt;
+        EXPECT_TRUE(texto.startsWith(bonos::msg::SinReporte + QStringLiteral("\r\n"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(c.causa)) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n") + bonos::msg::NadaMarcado)) << texto.toStdString();
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
+        EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Exclamation);
+        EXPECT_EQ(impresos(), 0);
+        EXPECT_TRUE(reportes.isEmpty());
+    }
+    EXPECT_TRUE(QDir(soloLectura).isEmpty());
+    EXPECT_TRUE(QDir(otra.path()).isEmpty());
+
+    // Certificates the same way (they mark nothing either way).
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1 WHERE IDBONO = 8"));
+    qputenv("DORVAMEX_CARPETAREPORTES", salida.filePath(QStringLiteral("no/existe")).toUtf8());
+    form.optCertificados->setChecked(true);
+    prompts.shown.clear();
+    prompts.answerMsgBox(plat::mb::IdOK);
+    imprimir(QStringLiteral("8"), QStringLiteral("8"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(bonos::msg::SinReporte + QStringLiteral("\r\nNo se pudo escribir el archivo ")));
+    EXPECT_TRUE(prompts.shown[0].prompt.endsWith(QStringLiteral(": la carpeta no existe")));
+    EXPECT_TRUE(reportes.isEmpty());
 }

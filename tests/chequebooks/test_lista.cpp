@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -186,5 +187,33 @@ TEST_F(ListaTest, SearchThatFindsNoBookShowsNone)
     EXPECT_EQ(Textos(g)[1].join(QString()), QString());
     EXPECT_EQ(Textos(g)[0], titulos);
     EXPECT_TRUE(grid->FiltroBusqueda().isEmpty());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The list as the clerk reads and sorts it: amounts with a decimal comma, and a click on
+// a caption then ▲ sorts that column.
+TEST_F(ListaTest, AmountsReadWithACommaAndACaptionClickPicksTheSortedColumn)
+{
+    FrmBONOSGrid lista;
+    lista.Form_Load(bonosfx::LineaComando(*store));
+    lista.show();
+    QApplication::processEvents();
+    controls::ZbDbGrid* grid = lista.ZbDbGrid1;
+    plat::FlexGrid* g = grid->MsFlexGrid;
+    const int total = Columna(g, QStringLiteral("TOTAL"));
+    const int unitario = Columna(g, QStringLiteral("UNITARIO"));
+    ASSERT_GT(total, 1);
+    EXPECT_EQ(g->text(1, total), QStringLiteral("5000,00"));
+    EXPECT_EQ(g->text(2, total), QStringLiteral("2000,00"));
+    EXPECT_EQ(g->text(1, unitario), QStringLiteral("10,00"));
+
+    QHeaderView* encabezado = g->horizontalHeader();
+    QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {},
+                      QPoint(encabezado->sectionViewportPosition(total) + 5, encabezado->height() / 2));
+    EXPECT_EQ(grid->Col(), total);
+    QTest::mouseClick(grid->ImgOrdenAsc, Qt::LeftButton);
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("9"));
+    EXPECT_EQ(g->text(1, total), QStringLiteral("2000,00"));
+    EXPECT_EQ(g->text(2, 1), QStringLiteral("7"));
     EXPECT_TRUE(prompts.shown.empty());
 }

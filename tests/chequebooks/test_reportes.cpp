@@ -158,20 +158,18 @@ TEST_F(ImpresionTest, ABookIsPrintedOnceAndTheReportShowsEveryVoucher)
 
 TEST_F(ImpresionTest, AFailedPrintNeverMarksTheBook)
 {
-    qputenv("DORVAMEX_CARPETAREPORTES", (salida.path() + QStringLiteral("/no/existe")).toUtf8());
-    for (int respuesta : {plat::mb::IdIgnore, plat::mb::IdAbort}) {
-        prompts.shown.clear();
-        prompts.answerMsgBoxes(respuesta, 1);
-        prompts.answerMsgBox(plat::mb::IdOK);
-        EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
-        EXPECT_EQ(impresos(), 0);
-        ASSERT_EQ(prompts.shown.size(), 2u);
-        EXPECT_EQ(prompts.shown[1].prompt, bonos::msg::SinReporte + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
-    }
-    // Retry after the folder exists prints and marks.
-    prompts.answerMsgBox(plat::mb::IdRetry);
+    const QString carpeta = salida.path() + QStringLiteral("/no/existe");
+    qputenv("DORVAMEX_CARPETAREPORTES", carpeta.toUtf8());
     prompts.answerMsgBox(plat::mb::IdOK);
-    prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { QDir().mkpath(salida.path() + QStringLiteral("/no/existe")); };
+    EXPECT_FALSE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
+    EXPECT_EQ(impresos(), 0);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(bonos::msg::SinReporte + QStringLiteral("\r\nNo se pudo escribir el archivo ")
+                                                   + carpeta + QStringLiteral("/V_MV_BONOS_DETALLES_8-8_")));
+    EXPECT_TRUE(prompts.shown[0].prompt.endsWith(QStringLiteral(": la carpeta no existe\r\n") + bonos::msg::NadaMarcado));
+    // Once the folder is there, the next print prints and marks.
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_TRUE(bonos::ImprimirDetalle(8, 8, QStringLiteral("{V_MV_BONOS.idbono} =8")));
     EXPECT_EQ(impresos(), 1);
 }
@@ -335,12 +333,13 @@ TEST_F(PapelTest, AFailedRenderOrHandOver)
     // The report cannot be written: nothing is marked and nothing reaches the printer.
     qputenv("DORVAMEX_CARPETAREPORTES", (salida.path() + QStringLiteral("/no/existe")).toUtf8());
     prompts.answerPrintDialog(papel(QStringLiteral("papel.pdf")));
-    prompts.answerMsgBox(plat::mb::IdAbort);
     prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_FALSE(bonos::ImprimirDetalle(8, 9, kRango89));
     EXPECT_EQ(impresos(), 0);
     EXPECT_FALSE(QFile::exists(papeles.filePath(QStringLiteral("papel.pdf"))));
-    EXPECT_EQ(prompts.shown.back().prompt, bonos::msg::SinReporte + QStringLiteral("\r\n") + bonos::msg::NadaMarcado);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown.back().prompt.startsWith(bonos::msg::SinReporte + QStringLiteral("\r\n")));
+    EXPECT_TRUE(prompts.shown.back().prompt.endsWith(QStringLiteral(": la carpeta no existe\r\n") + bonos::msg::NadaMarcado));
 
     // Written but certainly not handed over: the claim is given back, and the operator is
     // sent to the PDF.

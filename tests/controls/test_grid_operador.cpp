@@ -5,8 +5,11 @@
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
 #include "tests/controls/GridFixture.h"
+#include "tests/controls/XlsxLeido.h"
+#include "platform/ui/Desktop.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -440,5 +443,85 @@ TEST_F(ElegirColumnas, SavedLayoutItemThatNamesNoColumnGivesTheDefaultColumns)
     Ejecutar(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '[Nombre]|[ID]'"));
     auto g = GridColumnas();
     EXPECT_EQ(g->MsFlexGrid->cols(), 3);
+    SinMensajes();
+}
+
+// A click on a caption selects that column (the cursor on its first row), and the sort
+// pictures then sort it; a click on the row-number column's caption moves nothing.
+TEST_F(GridFixture, ACaptionClickSelectsItsColumnForTheSortPictures)
+{
+    auto g = Grid(kSql, 10);
+    QApplication::processEvents();
+    QHeaderView* encabezado = g->MsFlexGrid->horizontalHeader();
+    auto clic = [&](int c) {
+        const QPoint centro(encabezado->sectionViewportPosition(c) + encabezado->sectionSize(c) / 2, encabezado->height() / 2);
+        QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {}, centro);
+    };
+    const int importe = Columna(*g, QStringLiteral("Importe"));
+    ASSERT_GT(importe, 1);
+    g->setRowCol(3, 1);
+    int entradas = 0;
+    QObject::connect(g.get(), &ZbDbGrid::MsFlexGridEnterCell, [&] { ++entradas; });
+    clic(importe);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), importe);
+    EXPECT_EQ(entradas, 1);
+    const QModelIndexList marcadas = g->MsFlexGrid->selectionModel()->selectedIndexes();
+    EXPECT_EQ(marcadas.size(), g->MsFlexGrid->rows() - 1);
+    for (const QModelIndex& i : marcadas)
+        EXPECT_EQ(i.column(), importe);
+    clic(0);
+    EXPECT_EQ(g->Col(), importe);
+
+    for (int sentido : {2, 1}) {
+        clic(importe);
+        (sentido == 1 ? g->ImgOrdenAsc : g->ImgOrdenDesc)->click();
+        EXPECT_EQ(g->panelOrden->text(), sentido == 1 ? QStringLiteral(" Orden:  Order by [Importe] Asc ")
+                                                      : QStringLiteral(" Orden:  Order by [Importe] Desc "));
+        EXPECT_EQ(Claves(*g).front(), sentido == 1 ? QStringLiteral("1") : QStringLiteral("31"));
+    }
+    SinMensajes();
+}
+
+// Amounts read with a decimal comma, without digit grouping, as a Spanish desktop shows
+// numbers; the page search finds them as shown, the sort orders the values, and the
+// Excel button writes numbers, not the texts on show.
+TEST_F(GridFixture, AmountsShowADecimalCommaAndStayNumbers)
+{
+    Ejecutar(QStringLiteral("UPDATE GRID_PRUEBA SET Importe = 1234567.5 WHERE ID = 5"));
+    auto g = Grid(QStringLiteral("SELECT Codigo, Importe, Importe / 4.0 AS Cuarto FROM GRID_PRUEBA WHERE ID IN (2, 5) "
+                                 "ORDER BY ID"),
+                  10);
+    const int importe = Columna(*g, QStringLiteral("Importe"));
+    const int cuarto = Columna(*g, QStringLiteral("Cuarto"));
+    EXPECT_EQ(g->MsFlexGrid->text(1, importe), QStringLiteral("3,00"));
+    EXPECT_EQ(g->MsFlexGrid->text(2, importe), QStringLiteral("1234567,50"));
+    EXPECT_EQ(g->MsFlexGrid->text(1, cuarto), QStringLiteral("0,75"));
+
+    g->setFind(1);
+    g->CboFiltroCampo->setCurrentText(QStringLiteral("Importe"));
+    g->txtBuscar->setText(QStringLiteral("567,5"));
+    g->Buscar();
+    EXPECT_EQ(g->CellBackColor(2, importe), QColor(192, 232, 232));
+    EXPECT_EQ(g->CellBackColor(1, importe), QColor(Qt::white));
+    g->setRowCol(1, importe);
+    g->ImgOrdenDesc_Click();
+    EXPECT_EQ(Claves(*g), (QStringList{QStringLiteral("5"), QStringLiteral("2")}));
+
+    QString abierto;
+    {
+        plat::ScopedFileOpener abridor([&](const QString& ruta) {
+            abierto = ruta;
+            return true;
+        });
+        g->Toolbar1_ButtonClick(QStringLiteral("Excel"));
+    }
+    const XlsxLeido libro(abierto);
+    ASSERT_TRUE(libro.valido()) << abierto.toStdString();
+    EXPECT_EQ(libro.celda(QStringLiteral("B1")).valor, QStringLiteral("Importe"));
+    for (auto [celda, valor] : {std::pair{"B2", "3"}, std::pair{"B3", "1234567.5"}, std::pair{"C3", "308641.875"}}) {
+        EXPECT_EQ(libro.celda(QString::fromLatin1(celda)).tipo, QStringLiteral("n")) << celda;
+        EXPECT_EQ(libro.celda(QString::fromLatin1(celda)).valor.toDouble(), QString::fromLatin1(valor).toDouble()) << celda;
+    }
     SinMensajes();
 }

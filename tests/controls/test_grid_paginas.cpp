@@ -14,14 +14,17 @@ using controls::ZbDbGrid;
 
 namespace {
 
-// The last column of every row of a statement read on the main connection.
+// The last column of every row of a statement read on the main connection (a number with
+// the decimal comma the grid shows).
 QStringList Ultimas(const QString& sql)
 {
     QStringList out;
     ado::Recordset rs;
     gDB().AbrirRecordset(sql, rs);
-    for (; rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_(); rs.MoveNext())
-        out << rs.Fields(rs.FieldCount() - 1).Value.toString();
+    for (; rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_(); rs.MoveNext()) {
+        const QVariant v = rs.Fields(rs.FieldCount() - 1).Value;
+        out << (v.typeId() == QMetaType::Double ? v.toString().replace(QLatin1Char('.'), QLatin1Char(',')) : v.toString());
+    }
     gDB().CierraRecordset(rs);
     return out;
 }
@@ -206,7 +209,7 @@ TEST_F(GridPaginas, ChequeBookListSortedOnAnAmountThatRoundsToTies)
     auto g = Grid(QString::fromUtf8(c.sql), 2);
     g->setRowCol(1, Columna(*g, QStringLiteral("UNITARIO")));
     g->ImgOrdenAsc_Click();
-    EXPECT_EQ(g->MsFlexGrid->text(1, Columna(*g, QStringLiteral("UNITARIO"))), QStringLiteral("0.13"));
+    EXPECT_EQ(g->MsFlexGrid->text(1, Columna(*g, QStringLiteral("UNITARIO"))), QStringLiteral("0,13"));
 }
 
 TEST_F(GridPaginas, PagesFollowTheValuesTheStatementOrdersOn)

@@ -2,13 +2,17 @@
 // a PDF named after the report and its first and last records, and every failure
 // leaves no file behind.
 #include "platform/Ado.h"
+#include "platform/ArchivoEntero.h"
+#include "platform/XlsxWorkbook.h"
 #include "platform/ui/ImpresorReportes.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,4 +206,72 @@ TEST_F(ImpresorReportesTest, AReportAppearsUnderItsNameOnlyWholeAndNeverThroughA
                                           escrito, &error));
     EXPECT_EQ(error, QStringLiteral("clave cero"));
     EXPECT_TRUE(Todo(salida.path()).isEmpty());
+}
+
+namespace {
+
+// Runs a writer that is killed halfway through `archivo`; the working folder it leaves.
+QString Cortado(const QString& archivo)
+{
+    QProcess p;
+    p.start(QStringLiteral(ESCRITOR_CORTADO), {archivo});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::CrashExit)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(p.readAllStandardOutput().trimmed())).absolutePath();
+}
+
+} // namespace
+
+// A report or workbook killed while written leaves its hidden working folder (a partial
+// file inside); the next one written into that folder removes such leftovers of this
+// user's that no running program holds, and nothing else: a folder a writer still holds,
+// one not marked as a writer's, one holding more than its file, one narrowed or widened
+// by hand, another user's, a link.
+TEST_F(ImpresorReportesTest, TheNextFileRemovesWhatAKilledWriterLeft)
+{
+    QStringList quedan;   // what is not ours to remove
+    const QString conCarpeta = Cortado(salida.filePath(QStringLiteral("mas.pdf")));
+    ASSERT_TRUE(QDir(conCarpeta).mkdir(QStringLiteral("otra")));
+    const QString abierta = Cortado(salida.filePath(QStringLiteral("abierta.pdf")));
+    ASSERT_EQ(::chmod(QFile::encodeName(abierta).constData(), 0755), 0);
+    const QString ajena = salida.filePath(QStringLiteral(".ajeno.pdf-abc123"));
+    ASSERT_TRUE(QDir().mkdir(ajena));
+    ASSERT_EQ(::chmod(QFile::encodeName(ajena).constData(), 0700), 0);
+    QFile(ajena + QStringLiteral("/ajeno.pdf")).open(QIODevice::WriteOnly);
+    QTemporaryDir otra;
+    const QString destinoEnlace = Cortado(otra.filePath(QStringLiteral("enlace.pdf")));
+    const QString enlace = salida.filePath(QFileInfo(destinoEnlace).fileName());
+    ASSERT_TRUE(QFile::link(destinoEnlace, enlace));
+    plat::ArchivoEntero vivo(salida.filePath(QStringLiteral("vivo.pdf")), plat::ArchivoEntero::Nombre::Libre);
+    const QString enUso = QFileInfo(vivo.rutaDeTrabajo()).absolutePath();
+    quedan << conCarpeta << abierta << ajena << enlace << enUso;
+    if (::geteuid() == 0) {
+        const QString deOtro = Cortado(salida.filePath(QStringLiteral("otro.pdf")));
+        ASSERT_EQ(::lchown(QFile::encodeName(deOtro).constData(), 65534, 65534), 0);
+        quedan << deOtro;
+    }
+    // Each writer killed sweeps too: only the last one's folder is left.
+    const QString cortadoLibro = Cortado(salida.filePath(QStringLiteral("Exportacion_x.xlsx")));
+    const QString cortado = Cortado(salida.filePath(QStringLiteral("PRUEBA_REPORTE_1-2_x.pdf")));
+    ASSERT_FALSE(cortado.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cortadoLibro));
+    EXPECT_EQ(Todo(cortado).size(), 2);   // the partial file and the mark
+    for (const QString& q : quedan)
+        ASSERT_TRUE(QFileInfo(q).exists() || QFileInfo(q).isSymLink()) << q.toStdString();
+
+    ASSERT_TRUE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("5"), {}, escrito));
+    EXPECT_FALSE(QFileInfo::exists(cortado));
+    for (const QString& q : quedan)
+        EXPECT_TRUE(QFileInfo(q).exists() || QFileInfo(q).isSymLink()) << q.toStdString();
+    EXPECT_EQ(Todo(destinoEnlace).size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(escrito.archivo));
+
+    // A workbook sweeps its folder the same way.
+    QTemporaryDir exportaciones;
+    const QString libroCortado = Cortado(exportaciones.filePath(QStringLiteral("Exportacion_1.xlsx")));
+    ASSERT_FALSE(libroCortado.isEmpty());
+    plat::XlsxWorkbook libro(exportaciones.filePath(QStringLiteral("Exportacion_2.xlsx")), true);
+    ASSERT_TRUE(libro.addSheet(QStringLiteral("Hoja1")));
+    ASSERT_TRUE(libro.close()) << libro.error().toStdString();
+    EXPECT_EQ(Todo(exportaciones.path()), QStringList{QStringLiteral("Exportacion_2.xlsx")});
 }

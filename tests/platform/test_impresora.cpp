@@ -81,7 +81,7 @@ TEST(Impresora, TheSpoolerQueuesRefusesOrGivesNoAnswer)
             << c.impresora;
         EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.impresora;
         if (c.entrega == plat::Entrega::Hecha) {
-            EXPECT_EQ(spooler.argumentos(), QByteArray("-d\nOficina 2\n-n\n2\n--\n") + pdf.toLocal8Bit() + '\n');
+            EXPECT_EQ(spooler.argumentos(), QByteArray("-dOficina 2\n-n\n2\n--\n") + pdf.toLocal8Bit() + '\n');
         }
     }
     QString error;
@@ -113,4 +113,24 @@ TEST(Impresora, PrintingToAFileReplacesItWholeAndNeverThroughALink)
     EXPECT_EQ(plat::EnviarAImpresora(pdf, {QStringLiteral("PDF"), dir.filePath(QStringLiteral("no/hay.pdf")), 1}, &error),
               plat::Entrega::Fallida);
     EXPECT_EQ(error, QStringLiteral("No se pudo escribir el archivo %1: la carpeta no existe").arg(dir.filePath(QStringLiteral("no/hay.pdf"))));
+}
+
+// The spooler's error output is told by its first line, cut to 200 characters, however
+// much it writes; the printer's name goes attached to its option, so a name that starts
+// with "-" is a printer, never an option of lp or lpstat.
+TEST(Impresora, TheSpoolersAnswerIsItsFirstLineAndANameIsNeverAnOption)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("reporte.pdf"));
+    Escribir(pdf, "%PDF-1.4 prueba");
+    SpoolerDePrueba spooler;
+    QString error;
+    EXPECT_EQ(plat::EnviarAImpresora(pdf, Impresora("charlatana"), &error), plat::Entrega::Fallida);
+    EXPECT_EQ(error, QStringLiteral("La impresora charlatana rechazó el reporte (lp: %1…).").arg(QString(196, QLatin1Char('x'))));
+
+    const plat::DestinoImpresion guion = Impresora("-o job-sheets=x");
+    EXPECT_TRUE(plat::ComprobarImpresora(guion, &error)) << error.toStdString();
+    EXPECT_EQ(spooler.argumentosLpstat(), QByteArray("-p-o job-sheets=x\n"));
+    EXPECT_EQ(plat::EnviarAImpresora(pdf, guion, &error), plat::Entrega::Hecha);
+    EXPECT_EQ(spooler.argumentos(), QByteArray("-d-o job-sheets=x\n-n\n1\n--\n") + pdf.toLocal8Bit() + '\n');
 }

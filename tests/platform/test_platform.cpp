@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Secrets.h"
+#include "platform/Settings.h"
 #include "platform/StepRunner.h"
 #include "platform/Vb.h"
 #include "platform/ui/CursorEspera.h"
@@ -348,6 +349,54 @@ TEST(IniFile, TextIsUtf8ElseTheLegacyCodePage)
     EXPECT_EQ(plat::FromUtf8OrCp1252("Pe\xc3\xb1" "a"), QString::fromUtf8("Peña"));
     EXPECT_EQ(plat::FromUtf8OrCp1252("Pe\xf1" "a \x80"), QString::fromUtf8("Peña €"));
     EXPECT_EQ(plat::FromUtf8OrCp1252(QByteArray()), QString());
+}
+
+// A setting's variable is read whatever the letter case of its key (the README's table
+// spells it CarpetaReportes); the program's own spelling wins over another one, an empty
+// variable counts as unset, and without a variable Dorvamex.ini then the default answer.
+TEST(Settings, TheVariablesKeyIsReadWhateverItsLetterCase)
+{
+    QTemporaryDir dir;
+    plat::AppFiles::SetProgramFolder(dir.path());
+    QFile ini(dir.filePath(QStringLiteral("Dorvamex.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Dorvamex]\r\nCarpetaReportes=/del/ini\r\n");
+    ini.close();
+    const char* nombres[] = {"DORVAMEX_CarpetaReportes", "DORVAMEX_CARPETAREPORTES", "DORVAMEX_carpetareportes",
+                             "DORVAMEX_cArPeTaReportes"};
+    auto limpiar = [&] {
+        for (const char* n : nombres)
+            qunsetenv(n);
+    };
+    const struct {
+        std::vector<std::pair<int, const char*>> variables;   // index into nombres, value
+        const char* valor;
+    } casos[] = {
+        {{}, "/del/ini"},
+        {{{0, "/a"}}, "/a"},
+        {{{1, "/b"}}, "/b"},
+        {{{2, "/c"}}, "/c"},
+        {{{3, "/d"}}, "/d"},
+        {{{1, "/b"}, {0, "/a"}, {2, "/c"}}, "/a"},
+        {{{1, "/b"}, {3, "/d"}}, "/b"},
+        {{{0, ""}, {2, "/c"}}, "/c"},
+        {{{0, ""}}, "/del/ini"},
+    };
+    for (const auto& c : casos) {
+        limpiar();
+        for (const auto& [i, valor] : c.variables)
+            qputenv(nombres[i], valor);
+        EXPECT_EQ(plat::Settings::Value(QStringLiteral("CarpetaReportes")).toStdString(), c.valor);
+    }
+    qputenv("DORVAMEX_reportesaimpresora", "SI");
+    EXPECT_EQ(plat::Settings::Value(QStringLiteral("ReportesAImpresora"), QStringLiteral("NO")), QStringLiteral("SI"));
+    qunsetenv("DORVAMEX_reportesaimpresora");
+    EXPECT_EQ(plat::Settings::Value(QStringLiteral("ReportesAImpresora"), QStringLiteral("NO")), QStringLiteral("NO"));
+    qputenv("DORVAMEX_CarpetaReportesX", "/no");
+    limpiar();
+    EXPECT_EQ(plat::Settings::Value(QStringLiteral("CarpetaReportes")), QStringLiteral("/del/ini"));
+    qunsetenv("DORVAMEX_CarpetaReportesX");
+    plat::AppFiles::SetProgramFolder(QString());
 }
 
 } // namespace

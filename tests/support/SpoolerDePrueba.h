@@ -1,12 +1,14 @@
 #pragma once
 // A stand-in print spooler: lp and lpstat scripts in a folder of their own, which is the
 // whole PATH while the holder lives (so the system's own are never found). The scripts use
-// shell built-ins only. The printer's name picks the road:
-//   lpstat -p: "desconocida" unknown (exit 1), "lenta" no answer; any other is known.
-//   lp -d: "apagada" refuses (exit 1, a line on stderr), "colgada" no answer, "rota" dies
-//          by a signal, "espera" tells it was called (esperarLlamada()) and refuses once
-//          seguir() was called; any other queues.
-// lp writes the arguments it was given, one a line, to argumentos().
+// shell built-ins only. The printer's name, attached to the first option, picks the road:
+//   lpstat -p<name>: "desconocida" unknown (exit 1), "lenta" no answer; any other is known.
+//   lp -d<name>: "apagada" refuses (exit 1, a line on stderr), "charlatana" refuses after a
+//          first line of 2,000 characters and a megabyte more on stderr, "colgada" no answer,
+//          "rota" dies by a signal, "espera" tells it was called (esperarLlamada()) and refuses
+//          once seguir() was called; any other queues.
+// lp and lpstat write the arguments they were given, one a line, to argumentos() and
+// argumentosLpstat().
 #include "platform/ui/Impresora.h"
 #include <QByteArray>
 #include <QDir>
@@ -25,14 +27,18 @@ public:
     {
         if (conLp)
             Script(QStringLiteral("lp"), "printf '%s\\n' \"$@\" > \"${0%/*}/args\"\n"
-                                         "case \"$2\" in\n"
+                                         "case \"${1#-d}\" in\n"
                                          "apagada) echo 'lp: printer apagada is not accepting jobs' >&2; exit 1;;\n"
+                                         "charlatana) l=xxxxxxxxxx; l=$l$l$l$l$l$l$l$l$l$l; l=$l$l$l$l$l$l$l$l$l$l\n"
+                                         "  printf 'lp: %s%s\\n' \"$l\" \"$l\" >&2; i=0\n"
+                                         "  while [ $i -lt 1000 ]; do printf '%s\\n' \"$l\" >&2; i=$((i+1)); done; exit 1;;\n"
                                          "colgada) exec /bin/sleep 30;;\n"
                                          "rota) kill -9 $$;;\n"
                                          "espera) echo > \"${0%/*}/llamado\"; read x < \"${0%/*}/sigue\"; exit 1;;\n"
                                          "esac\nexit 0\n");
         if (conLpstat)
-            Script(QStringLiteral("lpstat"), "case \"$2\" in\n"
+            Script(QStringLiteral("lpstat"), "printf '%s\\n' \"$@\" > \"${0%/*}/args-lpstat\"\n"
+                                             "case \"${1#-p}\" in\n"
                                              "desconocida) exit 1;;\n"
                                              "lenta) exec /bin/sleep 30;;\n"
                                              "esac\nexit 0\n");
@@ -56,11 +62,8 @@ public:
     SpoolerDePrueba(const SpoolerDePrueba&) = delete;
     SpoolerDePrueba& operator=(const SpoolerDePrueba&) = delete;
 
-    QByteArray argumentos() const
-    {
-        QFile f(dir_.filePath(QStringLiteral("args")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray argumentos() const { return Leer(QStringLiteral("args")); }
+    QByteArray argumentosLpstat() const { return Leer(QStringLiteral("args-lpstat")); }
     // Blocks until lp for "espera" has been called; false when it was not within `plazoMs`.
     bool esperarLlamada(int plazoMs = 60000) const
     {
@@ -81,6 +84,11 @@ public:
     }
 
 private:
+    QByteArray Leer(const QString& nombre) const
+    {
+        QFile f(dir_.filePath(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     void Script(const QString& nombre, const char* cuerpo)
     {
         QFile f(dir_.filePath(nombre));
