@@ -385,13 +385,13 @@ TEST_F(GrabacionTest, AnotherStationsBookIsCheckedAgainInsideTheTransaction)
 
 TEST_F(GrabacionTest, TheChecksRunUnderTheWriteLock)
 {
-    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    TomarBloqueo();
+    ado::Transaccion t(gDB());
+    ASSERT_TRUE(TomarBloqueo(t));
     sqlite3* otra = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(store->file()).constData(), &otra), SQLITE_OK);
     sqlite3_busy_timeout(otra, 0);
     EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
-    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    t.Deshacer();
     EXPECT_EQ(sqlite3_exec(otra, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(otra);
 }
