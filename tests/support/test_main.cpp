@@ -1,6 +1,7 @@
 // Test programs run under the offscreen Qt platform with a real QApplication, so
 // forms can be shown and driven with QTest. A box that a test did not script fails
 // that test (the program then gets the answer that leaves, never a retry).
+#include "platform/MensajesRetenidos.h"
 #include "platform/Prompter.h"
 #include "tests/support/CarpetaTemporal.h"
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", temporal.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // As the programs do: no box while a transaction is open.
+    plat::RetenerMensajesEnTransacciones();
     plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {
         ADD_FAILURE() << "unscripted " << s.kind.toStdString() << " (buttons " << s.buttons << "): \""
                       << s.title.toStdString() << "\" " << s.prompt.toStdString();
