@@ -28,16 +28,21 @@ struct Rechazo {
 // A statement of the open transaction that failed: the scope holds why.
 struct FalloEnTransaccion {};
 
-// The first column of the first row of a read inside the transaction.
-QVariant Escalar(ado::Transaccion& t, const QString& sql)
+// The first row of a read inside the transaction; empty without a row.
+QVariantList PrimeraFila(ado::Transaccion& t, const QString& sql)
 {
     ado::RecordsetPtr rs;
     if (!t.Ejecutar(sql, nullptr, &rs))
         throw FalloEnTransaccion{};
-    if (!rs || rs->State() != ado::adStateOpen || rs->BOF() || rs->FieldCount() == 0)
-        return {};
-    return rs->Fields(0).Value;
+    QVariantList fila;
+    if (rs && rs->State() == ado::adStateOpen && !rs->BOF())
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            fila << rs->Fields(i).Value;
+    return fila;
 }
+
+// The first column of the first row of a read inside the transaction.
+QVariant Escalar(ado::Transaccion& t, const QString& sql) { return PrimeraFila(t, sql).value(0); }
 
 long Afectadas(ado::Transaccion& t, const QString& sql)
 {
@@ -170,10 +175,16 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     if (vb::Trim(a.tc).isEmpty())
         return SinTipoAsiento();
     const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
-    a.tipoReg = ast::ObtieneTipoRegCont(a.tc);
-    a.periodo = ObtenerPeriodo(dia);
-    a.mes = dia.month();
     ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+    a.tipoReg = ast::ObtieneTipoRegCont(a.tc, &estado);
+    if (estado == ast::EstadoNumeracion::Fallo)
+        return QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante %1 del asiento.")
+            .arg(vb::Trim(a.tc));
+    bool leido = true;
+    a.periodo = ObtenerPeriodo(dia, &leido);
+    if (!leido)
+        return QStringLiteral("No se pudo obtener el período contable de la fecha de carga.");
+    a.mes = dia.month();
     a.numero = ast::ValidaTCRegistraciones(a.mes, a.periodo, a.tipoReg, &estado);
     if (a.numero < 1 || estado == ast::EstadoNumeracion::Fallo)
         return QStringLiteral("No se pudo obtener el número de asiento de la chequera.");
@@ -186,7 +197,10 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     a.numeroCpte = vb::ZeroPad(static_cast<long long>(vb::Val(numero)), 8);
     a.letra = letra;
     QString siguiente = QStringLiteral(" ") + Numero(static_cast<long long>(vb::Val(numero)) + 1);
-    ast::ConsultaComprobante(tc, QStringLiteral("Contable"), a.sucursal, siguiente, a.letra, true, a.avance, false, false);
+    ast::ConsultaComprobante(tc, QStringLiteral("Contable"), a.sucursal, siguiente, a.letra, true, a.avance, false, false,
+                             &estado);
+    if (estado == ast::EstadoNumeracion::Fallo)
+        return QStringLiteral("No se pudo avanzar el talonario del comprobante %1 del asiento.").arg(vb::Trim(a.tc));
     return std::nullopt;
 }
 
@@ -363,6 +377,15 @@ bool GrabarLibro(const LibroNuevo& libro)
                         .arg(r.desde));
                 if (!otro.isNull())
                     return Rechazo{QStringLiteral("El rango de numeración se superpone con la chequera: ") + vb::Str(otro)};
+                // A number of the range may also be held by a voucher row that no book's range covers.
+                const QVariantList usado = PrimeraFila(
+                    t, QStringLiteral("SELECT TOP 1 NUMERO, IDBONO FROM V_MV_BONOS_DETALLE WHERE IDTIPOBONO = '   1' "
+                                      "AND NUMERO >= %1 AND NUMERO <= %2 ORDER BY NUMERO")
+                           .arg(r.desde)
+                           .arg(r.hasta));
+                if (!usado.isEmpty())
+                    return Rechazo{QStringLiteral("El número de bono %1 ya está en uso en la chequera: %2")
+                                       .arg(vb::Str(usado.value(0)), vb::Str(usado.value(1)))};
                 Asiento asiento;
                 if (conAsiento) {
                     if (const auto motivo = Numerar(libro, asiento))

@@ -659,10 +659,11 @@ void FrmQuelvani::GrabarComprobantes()
         datos.cuit = vb::NZ(gDB().DatosTabla(QStringLiteral("vt_clientes"), primera.cliente,
                                              QStringLiteral("numero_documento"), QStringLiteral("codigo"), 8,
                                              QString(), true));
-        datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc);
+        ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+        datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc, &estado);
         datos.periodo = ObtenerPeriodo(primera.fecha);
         QString motivo;
-        if (datos.tipoReg.isEmpty()) {
+        if (estado == ast::EstadoNumeracion::Fallo) {
             motivo = QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante ") + primera.tc
                 + QStringLiteral("!!!");
         } else if (datos.periodo == 0) {
