@@ -367,7 +367,8 @@ bool BuscarCuentaSucursal(const QString& tabla, QString& codigo, ado::RecordsetP
 // salesperson, open debits less open credits of that salesperson. Errors reach the caller.
 double SaldoCuenta(const QVariant& cuenta, const QString& idVendedor = {});
 // The fiscal period (MV_EJERCICIOS) holding the date, both ends included; 0 when none.
-int ObtenerPeriodo(const QDate& fecha);
+// leido, when given, says whether the table was read (a failed read also gives 0).
+int ObtenerPeriodo(const QDate& fecha, bool* leido = nullptr);
 int ObtenerPeriodo(const QString& fecha);   // a day-first or ISO date text
 // The server's date and time; without a server value, the configured FECHAOPERHASTA when
 // the run uses the operative date and it is a date, else the local date and time.

@@ -172,8 +172,10 @@ double SaldoCuenta(const QVariant& cuentaDada, const QString& idVendedor)
     return vb::RoundBank(saldo, 4);
 }
 
-int ObtenerPeriodo(const QDate& fecha)
+int ObtenerPeriodo(const QDate& fecha, bool* leido)
 {
+    if (leido)
+        *leido = true;
     if (!fecha.isValid())
         return 0;
     const QString d = vb::FormatDate(fecha);
@@ -181,6 +183,11 @@ int ObtenerPeriodo(const QDate& fecha)
     abrir(QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + d
               + QStringLiteral("' and [FECHA HASTA] >= '") + d + QStringLiteral("'"),
           rs, true);
+    if (leido && rs->State() != ado::adStateOpen) {
+        // The data layer has reported the failure.
+        *leido = false;
+        return 0;
+    }
     int periodo = 0;
     if (!rs->BOF())
         periodo = vb::CInt(vb::CDbl(rs->Fields(QStringLiteral("Periodo")).Value));

@@ -10,9 +10,6 @@
 
 namespace {
 
-// SQL Server's closing line of an aborted batch; it repeats nothing the operator needs.
-constexpr long kLoteTerminado = 3621;
-
 // One AUX_ERR row for a failed script; every step goes on after an error.
 void RegistrarErrorSQL(const QString& sentencia, const QString& procesoDado, long nroError, const QString& descripcion)
 {
@@ -152,76 +149,30 @@ void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroEr
     hayError = false;
     if (sentencias.isEmpty())
         return;
-    const QString texto = QStringLiteral("BEGIN TRANSACTION ") + vb::CR + vb::CR + sentencias + vb::CR;
+    // The unit as it is told and kept: the transaction's word, then its statements.
+    const QString comienzo = QStringLiteral("BEGIN TRANSACTION ") + vb::CR;
+    QString cuerpo = vb::CR + sentencias + vb::CR;   // as the connection object leaves it (for AUX_ERR)
+    textoScript = comienzo + cuerpo;
 
-    long numero = 0;
-    QString mensaje;
-    QString enviado = texto;      // as the connection object leaves it (for AUX_ERR)
-    bool abierta = false;         // a transaction of ours may be open on the connection
-
-    // The errors the connection holds after a statement of ours.
-    auto reunirErrores = [&] {
-        ado::ErrorList& errores = gDB().gCnn().Errors();
-        if (errores.Count() == 0)
-            return;
-        numero = errores.Item(0).NativeError;
-        hayError = true;
-        mensaje.clear();
-        for (const ado::ErrorInfo& e : errores) {
-            if (e.NativeError == kLoteTerminado)
-                continue;
-            mensaje += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + vb::CRLF;
-        }
-        textoError = mensaje;
-        if ((toleraDuplicado && numero == 2627) || (toleraRestriccion && numero == 547)) {
-            textoError = errores.Item(0).Description;
-            mensaje.clear();
-        }
-        errores.Clear();
-    };
-    auto deshacer = [&] {
-        abierta = false;
-        gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-        gDB().gCnn().Errors().Clear();
-    };
-
-    const std::vector<plat::Step> pasos = {
-        [&] {
-            textoScript = texto;
-            abierta = true;
-            // A failure stays in the connection's error list, read in the next step.
-            gDB().EjecutaConsultaSQL(enviado);
-        },
-        [&] { reunirErrores(); },
-        [&] {
-            if (hayError)
-                return;
-            gDB().EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-            abierta = false;
-            // a commit that failed leaves the work undone: it is reported like the batch
-            if (gDB().gCnn().Errors().Count() > 0) {
-                abierta = true;
-                reunirErrores();
-            }
-        },
-        [&] {
-            if (!hayError)
-                return;
-            deshacer();
-            RegistrarErrorSQL(enviado, plat::AppFiles::ExeName(), numero, mensaje);
-            if (!vb::Trim(mensaje).isEmpty() && mostrarMensaje)
-                plat::MsgBox(mensaje, plat::mb::OKOnly + plat::mb::Critical, QStringLiteral("Aviso al Operador!"));
-        },
-        [&] { nroError = numero; },
-    };
-    plat::RunSteps(pasos, [](const plat::AppError& e) {
-        return ManejoErrores(e, -1, QStringLiteral("GActualizarDatoScript"));
-    });
-    if (abierta) {
-        // leaving early, or going on past a commit that failed, must not keep the transaction open
-        deshacer();
-        hayError = true;
+    ado::Transaccion t(gDB());
+    if (t.Ejecutar(cuerpo) && t.Confirmar()) {
+        nroError = 0;
+        return;
     }
+    t.Deshacer();
+    const ado::Transaccion::Resultado& r = t.resultado();
+    hayError = true;
+    const long numero = r.nativo();
+    QString mensaje = r.Lineas();
+    textoError = mensaje;
+    if ((toleraDuplicado && numero == 2627) || (toleraRestriccion && numero == 547)) {
+        textoError = r.errores.front().Description;
+        mensaje.clear();
+    }
+    RegistrarErrorSQL(comienzo + cuerpo, plat::AppFiles::ExeName(), numero, mensaje);
+    if (!vb::Trim(mensaje).isEmpty() && mostrarMensaje)
+        plat::MsgBox(mensaje, plat::mb::OKOnly + plat::mb::Critical, QStringLiteral("Aviso al Operador!"));
+    nroError = numero;
 }
 
 bool GActualizarDatoScript(const QStringList& script, bool mostrarMensaje)

@@ -64,12 +64,13 @@ int ManejoErrores(const plat::AppError& e, int botones, const QString& rutina)
     const QString titulo = rutina.isEmpty()
         ? e.Source() + QStringLiteral(" Aviso al operador!!! - 2 ")
         : e.Source() + QStringLiteral(" - ") + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
-    const int respuesta =
-        plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
+    const plat::Answer respuesta =
+        plat::Ask(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
     const QString prefijo = rutina.isEmpty() ? QString() : QStringLiteral("- ") + rutina;
-    const QString linea = brindel::LineaLogError(QDateTime::currentDateTime(), prefijo, mensaje, respuesta);
+    const QString linea =
+        brindel::LineaLogError(QDateTime::currentDateTime(), prefijo, mensaje, respuesta.code, respuesta.held);
     agregarAlLog(archivo, (linea + vb::CRLF).toUtf8());
-    return respuesta;
+    return respuesta.code;
 }
 
 namespace modglobal {

@@ -25,65 +25,55 @@ struct Rechazo {
     QString titulo = msg::TituloCampo;
 };
 
-// The first column of the first row of a statement run inside the open transaction;
-// throws plat::AppError on failure.
-QVariant Escalar(const QString& sql)
+// A statement of the open transaction that failed: the scope holds why.
+struct FalloEnTransaccion {};
+
+// The first row of a read inside the transaction; empty without a row.
+QVariantList PrimeraFila(ado::Transaccion& t, const QString& sql)
 {
-    ado::RecordsetPtr rs = gDB().gCnn().Execute(sql);
-    if (!rs || rs->State() != ado::adStateOpen || rs->BOF() || rs->FieldCount() == 0)
-        return {};
-    return rs->Fields(0).Value;
+    ado::RecordsetPtr rs;
+    if (!t.Ejecutar(sql, nullptr, &rs))
+        throw FalloEnTransaccion{};
+    QVariantList fila;
+    if (rs && rs->State() == ado::adStateOpen && !rs->BOF())
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            fila << rs->Fields(i).Value;
+    return fila;
 }
 
-long Afectadas(const QString& sql)
+// The first column of the first row of a read inside the transaction.
+QVariant Escalar(ado::Transaccion& t, const QString& sql) { return PrimeraFila(t, sql).value(0); }
+
+long Afectadas(ado::Transaccion& t, const QString& sql)
 {
     long n = 0;
-    gDB().gCnn().Execute(sql, &n);
+    if (!t.Ejecutar(sql, &n))
+        throw FalloEnTransaccion{};
     return n;
 }
 
-void Deshacer()
+// One transaction: the guard (which takes the lock, checks, may add statements), the
+// script through the shared runner inside it, then the commit, whose outcome is checked.
+bool Transaccion(const std::function<std::optional<Rechazo>(ado::Transaccion&, QStringList&)>& guardia,
+                 QStringList script)
 {
-    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    gDB().gCnn().Errors().Clear();
-}
-
-// The error lines the connection holds (and clears); a store kept by another station is
-// told in its own words only.
-QString ErroresConexion()
-{
-    QString texto;
-    for (const ado::ErrorInfo& e : gDB().gCnn().Errors()) {
-        if (ado::IsBusy(e)) {
-            texto = ado::BusyText();
-            break;
-        }
-        texto += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + vb::CRLF;
-    }
-    gDB().gCnn().Errors().Clear();
-    return texto;
-}
-
-// One transaction: BEGIN, the guard (which takes the lock, checks, may add statements),
-// the script through the shared runner, then COMMIT, whose outcome is checked.
-bool Transaccion(const std::function<std::optional<Rechazo>(QStringList&)>& guardia, QStringList script)
-{
-    gDB().gCnn().Errors().Clear();
-    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    if (gDB().gCnn().Errors().Count() > 0) {
-        plat::MsgBox(ErroresConexion(), mb::OKOnly + mb::Critical, kTituloOperador);
+    ado::Transaccion t(gDB());
+    if (!t.Activa()) {
+        plat::MsgBox(t.resultado().Lineas(), mb::OKOnly + mb::Critical, kTituloOperador);
         return false;
     }
     std::optional<Rechazo> rechazo;
     try {
-        rechazo = guardia(script);
+        rechazo = guardia(t, script);
+    } catch (const FalloEnTransaccion&) {
+        rechazo = Rechazo{t.resultado().Lineas(), kTituloOperador};
     } catch (const plat::AppError& e) {
         gDB().gCnn().Errors().Clear();
         rechazo = Rechazo{QString::number(e.Number()) + QStringLiteral(" : ") + e.Description(), kTituloOperador};
     }
     if (rechazo) {
         // The rollback tells what the checks under the lock had to report.
-        Deshacer();
+        t.Deshacer();
         if (!rechazo->mensaje.isEmpty())
             plat::MsgBox(rechazo->mensaje, mb::OKOnly + mb::Information, rechazo->titulo);
         return false;
@@ -91,15 +81,12 @@ bool Transaccion(const std::function<std::optional<Rechazo>(QStringList&)>& guar
     bool hayError = false;
     long nroError = 0;
     QString textoScript, textoError;
-    // The runner's own BEGIN and COMMIT nest inside ours; on an error it rolls back all.
+    // The runner's scope joins this one; on an error it rolls the whole book back.
     GActualizarDatoScript(script, hayError, nroError, false, false, textoScript, textoError, true);
     if (hayError)
         return false;
-    gDB().EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (gDB().gCnn().Errors().Count() > 0) {
-        const QString texto = ErroresConexion();
-        Deshacer();
-        plat::MsgBox(texto, mb::OKOnly + mb::Critical, kTituloOperador);
+    if (!t.Confirmar()) {
+        plat::MsgBox(t.resultado().Lineas(), mb::OKOnly + mb::Critical, kTituloOperador);
         return false;
     }
     return true;
@@ -188,10 +175,16 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     if (vb::Trim(a.tc).isEmpty())
         return SinTipoAsiento();
     const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
-    a.tipoReg = ast::ObtieneTipoRegCont(a.tc);
-    a.periodo = ObtenerPeriodo(dia);
-    a.mes = dia.month();
     ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+    a.tipoReg = ast::ObtieneTipoRegCont(a.tc, &estado);
+    if (estado == ast::EstadoNumeracion::Fallo)
+        return QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante %1 del asiento.")
+            .arg(vb::Trim(a.tc));
+    bool leido = true;
+    a.periodo = ObtenerPeriodo(dia, &leido);
+    if (!leido)
+        return QStringLiteral("No se pudo obtener el período contable de la fecha de carga.");
+    a.mes = dia.month();
     a.numero = ast::ValidaTCRegistraciones(a.mes, a.periodo, a.tipoReg, &estado);
     if (a.numero < 1 || estado == ast::EstadoNumeracion::Fallo)
         return QStringLiteral("No se pudo obtener el número de asiento de la chequera.");
@@ -204,7 +197,10 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     a.numeroCpte = vb::ZeroPad(static_cast<long long>(vb::Val(numero)), 8);
     a.letra = letra;
     QString siguiente = QStringLiteral(" ") + Numero(static_cast<long long>(vb::Val(numero)) + 1);
-    ast::ConsultaComprobante(tc, QStringLiteral("Contable"), a.sucursal, siguiente, a.letra, true, a.avance, false, false);
+    ast::ConsultaComprobante(tc, QStringLiteral("Contable"), a.sucursal, siguiente, a.letra, true, a.avance, false, false,
+                             &estado);
+    if (estado == ast::EstadoNumeracion::Fallo)
+        return QStringLiteral("No se pudo avanzar el talonario del comprobante %1 del asiento.").arg(vb::Trim(a.tc));
     return std::nullopt;
 }
 
@@ -282,11 +278,11 @@ QString LoteDetalle(long long idBono, long long desde, long long hasta)
     return texto;
 }
 
-void TomarBloqueo()
+bool TomarBloqueo(ado::Transaccion& t)
 {
     // A write that changes nothing: the store gives this transaction its write lock now,
     // so no other station can store a book between the checks and the commit.
-    Afectadas(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = ANULADO WHERE 1 = 0"));
+    return t.Ejecutar(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = ANULADO WHERE 1 = 0"));
 }
 
 namespace {
@@ -367,19 +363,29 @@ bool GrabarLibro(const LibroNuevo& libro)
     for (int intento = 1;; ++intento) {
         Envio envio = Envio::Fallido;
         const bool grabado = Transaccion(
-            [&](QStringList&) -> std::optional<Rechazo> {
-                TomarBloqueo();
-                if (!Escalar(QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDBONO = ")
+            [&](ado::Transaccion& t, QStringList&) -> std::optional<Rechazo> {
+                if (!TomarBloqueo(t))
+                    throw FalloEnTransaccion{};
+                if (!Escalar(t, QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDBONO = ")
                              + Numero(id))
                          .isNull())
                     return Rechazo{QStringLiteral("El número de chequera ya está grabado: ") + FormatoLibro(id)};
                 const QVariant otro = Escalar(
-                    QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDTIPOBONO = '   1' "
+                    t, QStringLiteral("SELECT TOP 1 IDBONO FROM V_MV_BONOS WITH (UPDLOCK, HOLDLOCK) WHERE IDTIPOBONO = '   1' "
                                    "AND DESDE <= %1 AND HASTA >= %2 ORDER BY IDBONO")
                         .arg(r.hasta)
                         .arg(r.desde));
                 if (!otro.isNull())
                     return Rechazo{QStringLiteral("El rango de numeración se superpone con la chequera: ") + vb::Str(otro)};
+                // A number of the range may also be held by a voucher row that no book's range covers.
+                const QVariantList usado = PrimeraFila(
+                    t, QStringLiteral("SELECT TOP 1 NUMERO, IDBONO FROM V_MV_BONOS_DETALLE WHERE IDTIPOBONO = '   1' "
+                                      "AND NUMERO >= %1 AND NUMERO <= %2 ORDER BY NUMERO")
+                           .arg(r.desde)
+                           .arg(r.hasta));
+                if (!usado.isEmpty())
+                    return Rechazo{QStringLiteral("El número de bono %1 ya está en uso en la chequera: %2")
+                                       .arg(vb::Str(usado.value(0)), vb::Str(usado.value(1)))};
                 Asiento asiento;
                 if (conAsiento) {
                     if (const auto motivo = Numerar(libro, asiento))
@@ -416,15 +422,17 @@ bool AnularLibro(long long idBono)
     script << QStringLiteral(" UPDATE V_MV_BONOS_DETALLE SET ANULADO=1 WHERE IdBONO=") + id
             + QStringLiteral(" AND IDTIPOBONO='   1'");
     return Transaccion(
-        [&](QStringList& s) -> std::optional<Rechazo> {
+        [&](ado::Transaccion& t, QStringList& s) -> std::optional<Rechazo> {
             // Marking the book is the claim: a book voided meanwhile is not voided twice.
-            if (Afectadas(QStringLiteral(" UPDATE V_MV_BONOS SET ANULADO=1 WHERE IdBONO=") + id
+            if (Afectadas(t, QStringLiteral(" UPDATE V_MV_BONOS SET ANULADO=1 WHERE IdBONO=") + id
                           + QStringLiteral(" AND IDTIPOBONO='   1' AND ANULADO = 0"))
                 < 1) {
-                const bool existe = !Escalar(QStringLiteral("SELECT IDBONO FROM V_MV_BONOS WHERE IDBONO=") + id).isNull();
+                const bool existe = !Escalar(t, QStringLiteral("SELECT IDBONO FROM V_MV_BONOS WHERE IDBONO=") + id).isNull();
                 return Rechazo{existe ? msg::Anulada : msg::NoExiste};
             }
-            ado::RecordsetPtr rs = gDB().gCnn().Execute(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO=") + id);
+            ado::RecordsetPtr rs;
+            if (!t.Ejecutar(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO=") + id, nullptr, &rs))
+                throw FalloEnTransaccion{};
             if (rs && rs->State() == ado::adStateOpen && !rs->BOF()) {
                 const QString tc = gUtil().ValorNoNulo(rs->Value(QStringLiteral("TC")));
                 const QString clave = gUtil().ValorNoNulo(rs->Value(QStringLiteral("IDCOMPROBANTE")));

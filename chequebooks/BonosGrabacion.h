@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ado { class Transaccion; }
+
 namespace bonos {
 
 // A new book as the entry form holds it (box texts as typed).
@@ -61,6 +63,7 @@ bool GrabarLibro(const LibroNuevo& libro);
 bool AnularLibro(long long idBono);
 
 // Takes the store's write lock inside the open transaction (for the checks that follow).
-void TomarBloqueo();
+// False when the statement failed (the scope holds why).
+bool TomarBloqueo(ado::Transaccion& t);
 
 } // namespace bonos

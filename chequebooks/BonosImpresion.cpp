@@ -69,58 +69,36 @@ std::optional<ReporteEscrito> Escribir(const QString& nombre, const QString& sel
     return std::nullopt;
 }
 
-// The description of the first error the connection holds; the errors are cleared.
-QString PrimerError()
-{
-    ado::ErrorList& errores = gDB().gCnn().Errors();
-    const QString texto = errores.Count() > 0 ? errores.Item(0).Description : QString();
-    errores.Clear();
-    return texto;
-}
-
 enum class Reclamo { Hecho, OtraEstacion, Fallo };
 
 // Marks the books of the report printed in one short transaction: exactly those books,
 // or none when the range no longer holds exactly them in force and unprinted.
 Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>& libros, QString& error)
 {
-    DB_Dll& db = gDB();
-    auto hayError = [&] { return db.gCnn().Errors().Count() > 0; };
-    auto deshacer = [&](Reclamo r) {
-        if (r == Reclamo::Fallo)
-            error = PrimerError();
-        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-        db.gCnn().Errors().Clear();
-        return r;
-    };
-    db.gCnn().Errors().Clear();
-    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    if (hayError()) {
-        error = PrimerError();
+    ado::Transaccion t(gDB());
+    long marcadas = 0;
+    ado::RecordsetPtr rs;
+    if (!t.Ejecutar(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1") + Rango(desde, hasta)
+                        + QStringLiteral(" AND IMPRESO = 0 AND ANULADO = 0"),
+                    &marcadas)
+        || !t.Ejecutar(QStringLiteral("SELECT IDBONO FROM V_MV_BONOS") + Rango(desde, hasta)
+                           + QStringLiteral(" AND ANULADO = 0 ORDER BY IDBONO"),
+                       nullptr, &rs)
+        || !rs || rs->State() != ado::adStateOpen) {
+        t.Deshacer();
+        error = t.resultado().motivo;
         return Reclamo::Fallo;
     }
-    long marcadas = 0;
-    QString marcar = QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 1") + Rango(desde, hasta)
-        + QStringLiteral(" AND IMPRESO = 0 AND ANULADO = 0");
-    db.EjecutaConsultaSQL(marcar, marcadas);
-    if (hayError())
-        return deshacer(Reclamo::Fallo);
-    long leidas = 0;
-    ado::RecordsetPtr rs;
-    QString enVigor = QStringLiteral("SELECT IDBONO FROM V_MV_BONOS") + Rango(desde, hasta)
-        + QStringLiteral(" AND ANULADO = 0 ORDER BY IDBONO");
-    db.EjecutaConsultaSQL(enVigor, leidas, rs);
-    if (hayError() || !rs || rs->State() != ado::adStateOpen)
-        return deshacer(Reclamo::Fallo);
     std::vector<qlonglong> ahora;
     for (; !rs->EOF_(); rs->MoveNext())
         ahora.push_back(rs->Fields(0).Value.toLongLong());
     rs.reset();
     if (size_t(marcadas) != libros.size() || ahora != libros)
-        return deshacer(Reclamo::OtraEstacion);
-    db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (hayError())
-        return deshacer(Reclamo::Fallo);
+        return Reclamo::OtraEstacion;
+    if (!t.Confirmar()) {
+        error = t.resultado().motivo;
+        return Reclamo::Fallo;
+    }
     return Reclamo::Hecho;
 }
 
@@ -141,26 +119,15 @@ bool Devolver(const std::vector<qlonglong>& libros, QString& error)
                           : QStringLiteral("IDBONO >= %1 AND IDBONO <= %2").arg(libros[i]).arg(libros[j]));
         i = j + 1;
     }
-    DB_Dll& db = gDB();
-    auto hayError = [&] { return db.gCnn().Errors().Count() > 0; };
-    db.gCnn().Errors().Clear();
-    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    if (hayError()) {
-        error = PrimerError();
-        return false;
-    }
-    for (qsizetype desde = 0; desde < tramos.size() && !hayError(); desde += qsizetype(kTramosPorSentencia)) {
+    ado::Transaccion t(gDB());
+    for (qsizetype desde = 0; desde < tramos.size() && t.Activa(); desde += qsizetype(kTramosPorSentencia)) {
         const QStringList parte = tramos.mid(desde, qsizetype(kTramosPorSentencia));
-        db.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0 WHERE IMPRESO = 1 AND ANULADO = 0 AND (")
-                              + parte.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        t.Ejecutar(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0 WHERE IMPRESO = 1 AND ANULADO = 0 AND (")
+                   + parte.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
-    if (!hayError())
-        db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (!hayError())
+    if (t.Confirmar())
         return true;
-    error = PrimerError();
-    db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    db.gCnn().Errors().Clear();
+    error = t.resultado().motivo;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/FrmBONOSGrid.h"
 #include "data/ui/frmAcceso.h"
+#include "platform/MensajesRetenidos.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/ui/TraduccionesQt.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     plat::InstalarTraduccionesQt();
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
+    // No box is up while a transaction of this program holds the store.
+    plat::RetenerMensajesEnTransacciones();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
     InstalarMedicionArranque(app);
     FrmBONOSGrid frm;

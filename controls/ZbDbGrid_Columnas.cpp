@@ -141,35 +141,14 @@ void ZbDbGrid::GrabaCampos()
     QString insertar = QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES ('")
         + c.F + QStringLiteral("','") + c.U + QStringLiteral("','") + marca + QStringLiteral("','") + c.N
         + QStringLiteral("','CamposSel','") + marca + QStringLiteral("','") + v + QStringLiteral("')");
-    // One unit: a failed INSERT keeps the previous choice.
-    DB_Dll& db = gDB();
-    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    QString error;
-    // A transaction that did not begin (another station kept the store) writes nothing:
-    // the statements would each commit on their own.
-    const bool comenzada = db.gCnn().Errors().Count() == 0;
-    if (!comenzada)
-        error = db.gCnn().Errors()[0].Description;
-    for (QString* s : {&borrar, &insertar}) {
-        if (!error.isEmpty())
-            break;
-        db.EjecutaConsultaSQL(*s);
-        if (db.gCnn().Errors().Count() > 0) {
-            error = db.gCnn().Errors()[0].Description;
-            break;
-        }
-    }
-    if (error.isEmpty()) {
-        db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-        if (db.gCnn().Errors().Count() > 0)
-            error = db.gCnn().Errors()[0].Description;
-    }
-    if (!error.isEmpty()) {
-        if (comenzada)
-            db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-        plat::MsgBox(QStringLiteral("No se pudieron guardar las columnas elegidas.") + vb::CRLF + error,
-                     plat::mb::Exclamation, QStringLiteral("Aviso al Usuario"));
-    }
+    // One unit: a failed INSERT keeps the previous choice; a transaction that did not
+    // begin (another station kept the store) writes nothing.
+    ado::Transaccion t(gDB());
+    if (t.Ejecutar(borrar) && t.Ejecutar(insertar) && t.Confirmar())
+        return;
+    t.Deshacer();
+    plat::MsgBox(QStringLiteral("No se pudieron guardar las columnas elegidas.") + vb::CRLF + t.resultado().motivo,
+                 plat::mb::Exclamation, QStringLiteral("Aviso al Usuario"));
 }
 
 } // namespace controls

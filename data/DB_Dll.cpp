@@ -375,7 +375,7 @@ int DB_Dll::TratamientoErrores(const AppError& CodErr, int Botones, const QStrin
     const int botones = Botones < 0 ? mb::AbortRetryIgnore + mb::Critical : Botones;
     if (CodErr.Number() == 0)
         return 0;
-    const int respuesta = plat::MsgBox(mensaje, botones, titulo);
-    brindel::EscribirLogError(archivo, prefijo, mensaje, respuesta);
-    return respuesta;
+    const plat::Answer respuesta = plat::Ask(mensaje, botones, titulo);
+    brindel::EscribirLogError(archivo, prefijo, mensaje, respuesta.code, respuesta.held);
+    return respuesta.code;
 }

@@ -8,6 +8,7 @@
 // Flags follow the program's habit: a member documented as an Integer flag holds -1
 // for true; the Boolean members here are plain bool.
 #include "platform/Ado.h"
+#include "platform/AdoTransaccion.h"
 #include "platform/AppError.h"
 #include "platform/brindel/Brindel2.h"
 #include <QString>
@@ -27,10 +28,11 @@ struct DatosAcceso {
     int Plataforma = 0;      // 0 "SQL Server", 1 "ORACLE"
 };
 
-class DB_Dll {
+// A transaction scope (ado::Transaccion) runs its statements through EjecutaConsultaSQL.
+class DB_Dll : public ado::Transaccional {
 public:
     DB_Dll();
-    ~DB_Dll();
+    ~DB_Dll() override;
     DB_Dll(const DB_Dll&) = delete;
     DB_Dll& operator=(const DB_Dll&) = delete;
 
@@ -198,6 +200,13 @@ public:
     static void SetTablasPrograma(std::optional<QStringList> tablas);
     void setTablasAlmacen(const QStringList& tablas) { tablas_ = tablas; }
     const QStringList& tablasAlmacen() const;
+
+    // ---- what a transaction scope runs on ----------------------------------------
+    void EjecutarEnTransaccion(QString& texto, long* afectadas, ado::RecordsetPtr* filas) override;
+    ado::ErrorList& ErroresTransaccion() override { return gCnn().Errors(); }
+    ado::Connection& ConexionTransaccion() override { return gCnn(); }
+    // The transaction went with its link: nothing is left to end on the connection now.
+    void TransaccionAbandonada() override;
 
     // ---- seams ------------------------------------------------------------------
     // The connection dialog used by OpenServerADODB: shown filled with `datos`, true

@@ -312,6 +312,17 @@ void DB_Dll::ejecutar(QString& sentencia, long* afectados, ado::RecordsetPtr* lr
     }
 }
 
+void DB_Dll::EjecutarEnTransaccion(QString& texto, long* afectadas, ado::RecordsetPtr* filas)
+{
+    ejecutar(texto, afectadas, filas, false);
+}
+
+void DB_Dll::TransaccionAbandonada()
+{
+    transaccionAbierta_ = false;
+    transaccionPerdida_ = false;
+}
+
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL) { ejecutar(SentenciaSQL, nullptr, nullptr, false); }
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected)
 {

@@ -11,7 +11,7 @@ using detail::Abrir;
 using detail::Guarda;
 using detail::Lit;
 
-QString ObtieneTipoRegCont(const QString& TC)
+QString ObtieneTipoRegCont(const QString& TC, EstadoNumeracion* estado)
 {
     const QString cuatroBlancos(4, QLatin1Char(' '));
     QString resultado;
@@ -27,7 +27,7 @@ QString ObtieneTipoRegCont(const QString& TC)
         g.paso([&] { sinFila = rs.EOF_(); });
         if (sinFila) {
             resultado = cuatroBlancos;
-            return resultado;
+            throw plat::LeaveProcedure{};
         }
         g.paso([&] {
             const QVariant sub = rs.Value(QStringLiteral("Subdiario"));
@@ -40,11 +40,15 @@ QString ObtieneTipoRegCont(const QString& TC)
         g.paso([&] { sinFila = rsSub.EOF_(); });
         if (sinFila) {
             resultado = cuatroBlancos;
-            return resultado;
+            throw plat::LeaveProcedure{};
         }
         g.paso([&] { resultado = gUtil().ValorNoNulo(rs.Value(QStringLiteral("Subdiario"))); });
     } catch (const plat::LeaveProcedure&) {
     }
+    // An answer of "next statement" gives a text too; a register type read with a failure
+    // on the way is never handed out as the real one.
+    if (estado)
+        *estado = g.fallo || resultado.isEmpty() ? EstadoNumeracion::Fallo : EstadoNumeracion::Propuesto;
     return resultado;
 }
 

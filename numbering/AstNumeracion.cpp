@@ -338,14 +338,19 @@ EstadoNumeracion Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
                                           Numero);
                     });
             } else {
-                // A free key drops its control row at once, outside any transaction of the caller.
-                // Control rows carry the 4-wide type, as the book advance writes them.
+                // A free key drops its control row at once, in the caller's transaction when it has
+                // one. Control rows carry the 4-wide type, as the book advance writes them. The
+                // statement leaves its failure on the connection: it is raised here, so that it
+                // is reported and the numbering is not taken as done.
                 g.paso([&] {
                     gDB().EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '")
                                              + Lit(gUtil().FormatearCodigo(TC, 4))
                                              + QStringLiteral("' AND SUCURSAL = '") + Lit(Sucursal)
                                              + QStringLiteral("' AND NUMERO = '") + Lit(Numero)
                                              + QStringLiteral("' AND LETRA = '") + Lit(Letra) + QStringLiteral("'"));
+                    const ado::ErrorList& errores = gDB().gCnn().Errors();
+                    if (errores.Count() > 0)
+                        throw plat::AppError(errores.Item(0).Number, errores.Item(0).Description, errores.Item(0).Source);
                 });
             }
         }

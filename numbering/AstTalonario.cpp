@@ -138,9 +138,11 @@ bool ValidaNumeracionComprobante(const QString& TC, const QString& Sucursal, con
 }
 
 void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
-                         QString& Letra, bool Actualizar, QString& SQL, bool ForzarControl, bool NoActualizar)
+                         QString& Letra, bool Actualizar, QString& SQL, bool ForzarControl, bool NoActualizar,
+                         EstadoNumeracion* estado)
 {
     Guarda g(QStringLiteral("ConsultaComprobante"));
+    bool sinConfigurar = false;
     const QString tcOriginal = TC;
     ado::Recordset rs;
     try {
@@ -249,7 +251,8 @@ void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Suc
             Abrir(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + Lit(tc4)
                       + QStringLiteral("'"),
                   rs);
-            if (rs.EOF_())
+            sinConfigurar = rs.EOF_();
+            if (sinConfigurar)
                 plat::MsgBox(QStringLiteral("Error en grabación del Comprobante, no se ha encontrado el comprobante configurado"),
                              plat::mb::Critical, QStringLiteral("ATENCION"));
             else if (EsExterno(rs))
@@ -260,6 +263,8 @@ void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Suc
     if (rs.State() == ado::adStateOpen)
         gDB().CierraRecordset(rs);
     TC = tcOriginal;
+    if (estado)
+        *estado = g.fallo || sinConfigurar ? EstadoNumeracion::Fallo : EstadoNumeracion::Propuesto;
 }
 
 } // namespace ast

@@ -86,15 +86,18 @@ bool ValidaNumeracionComprobante(const QString& TC, const QString& Sucursal, con
 // used number plus one). With Actualizar the statements are appended to SQL for the
 // caller's transaction (an UPDATE of the book and, when it applies, a control row);
 // without it the book row is updated at once. TC comes back unchanged.
+// estado, when given, says Fallo when a read failed or the type has no book configured:
+// SQL then holds no advance the caller could rely on.
 void ConsultaComprobante(QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
                          QString& Letra, bool Actualizar, QString& SQL, bool ForzarControl = false,
-                         bool NoActualizar = false);
+                         bool NoActualizar = false, EstadoNumeracion* estado = nullptr);
 
 // ---- register type, entry number, operative date ----------------------------------
 
 // The register type (subsidiary journal) of the voucher type, or four blanks.
-// Empty text when a failure made the operation leave.
-QString ObtieneTipoRegCont(const QString& TC);
+// Empty text when a failure made the operation leave (estado, when given, says Fallo
+// whenever a read failed on the way).
+QString ObtieneTipoRegCont(const QString& TC, EstadoNumeracion* estado = nullptr);
 
 // The next free accounting-entry number (at least 1) for the month, period and
 // register type; 0 when a read failed (estado, when given, says Fallo then). Read on

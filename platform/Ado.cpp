@@ -1,5 +1,5 @@
 #include "platform/Ado.h"
-#include "platform/Prompter.h"
+#include "platform/AdoTransaccion.h"
 #include "platform/AdoInternal.h"
 #include "platform/AdoTypes.h"
 #include "platform/Settings.h"
@@ -217,11 +217,13 @@ void Connection::Close()
     // A connection that broke is closed by the program without complaint.
     if (d->link != Link::Open && d->link != Link::Lost)
         detail::Raise(err::ObjectClosed, detail::ObjectClosedText(), detail::kConnectionSource);
+    const bool enTransaccion = d->open() && (d->lite.isOpen() ? d->lite.inTransaction() : d->tranCount > 0);
     d->release();
     d->link = Link::Closed;
-    // Closing ended any transaction of this connection: messages held under it are due
-    // now, before the program may end with nothing else to show them.
-    plat::ShowHeldMessages();
+    // Closing ended the transaction: whoever waits for its end is told once the
+    // connection is closed, before the program may end with nothing else to tell it.
+    if (enTransaccion)
+        Transaccion::AvisarTerminada();
 }
 
 void Connection::setCommandTimeout(int seconds)

@@ -3,7 +3,6 @@
 // from the tokenizer's reading of each statement, and the errors collected.
 #include "platform/AdoWrittenColumns.h"
 #include "platform/AdoInternal.h"
-#include "platform/Prompter.h"
 #include "platform/AdoTypes.h"
 #include "platform/SqlBatch.h"
 
@@ -325,9 +324,6 @@ RecordsetPtr Connection::execute(const QString& commandText, const std::vector<p
     requireOpen();
     std::vector<ErrorInfo> errs;
     Result r = d->runBatch(commandText, errs, read);
-    // Messages asked for under the transaction this batch may have ended are due now,
-    // before the caller goes on.
-    plat::ShowHeldMessages();
     for (const auto& e : errs)
         errors_.Add(e);
     if (recordsAffected)

@@ -1,5 +1,4 @@
 #include "platform/Prompter.h"
-#include "platform/Ado.h"
 #include "platform/Vb.h"
 #include <QCoreApplication>
 #include <QThread>
@@ -9,6 +8,7 @@ namespace plat {
 
 namespace {
 Prompter* gPrompter = nullptr;
+const MessageGate* gGate = nullptr;
 std::function<void(int)> gEndHandler;
 int gEndCalls = 0;
 
@@ -20,11 +20,11 @@ void unscripted(const ScriptedPrompter::Shown& shown)
         gUnscripted(shown);
 }
 
-// A question put while a transaction is open is a fault of the caller, whatever the
-// script says: the test programs fail the test there.
+// A question put while messages must wait (a transaction is open) is a fault of the
+// caller, whatever the script says: the test programs fail the test there.
 void unscriptedUnderTransaction(const ScriptedPrompter::Shown& shown)
 {
-    if (!ado::AnyTransactionOpen())
+    if (!MessagesMustWait())
         return;
     ScriptedPrompter::Shown s = shown;
     s.kind += QStringLiteral(" shown while a transaction is open");
@@ -94,22 +94,28 @@ Prompter& Prompts()
 }
 
 void SetPrompter(Prompter* prompter) { gPrompter = prompter; }
-int MsgBox(const QString& prompt, int buttons, const QString& title)
+
+void SetMessageGate(const MessageGate* gate) { gGate = gate; }
+bool MessagesMustWait() { return gGate && gGate->MustHold(); }
+
+Answer Ask(const QString& prompt, int buttons, const QString& title)
 {
-    if (ado::AnyTransactionOpen()) {
+    if (MessagesMustWait()) {
         gHeld.push_back({prompt, buttons, title});
-        return leavingAnswer(buttons);
+        return {leavingAnswer(buttons), true};
     }
     MessageUp up;
     ShowHeldMessages();
-    return Prompts().MsgBox(prompt, buttons, title);
+    return {Prompts().MsgBox(prompt, buttons, title), false};
 }
+
+int MsgBox(const QString& prompt, int buttons, const QString& title) { return Ask(prompt, buttons, title).code; }
 
 void ShowHeldMessages()
 {
     // Boxes are the main thread's: a connection of another thread never shows them.
     const QCoreApplication* app = QCoreApplication::instance();
-    if ((app && QThread::currentThread() != app->thread()) || gHeld.empty() || ado::AnyTransactionOpen())
+    if ((app && QThread::currentThread() != app->thread()) || gHeld.empty() || MessagesMustWait())
         return;
     MessageUp up;
     std::vector<Held> held;

@@ -54,14 +54,31 @@ public:
 Prompter& Prompts();
 void SetPrompter(Prompter* prompter);   // nullptr: none
 
-// Prompts().MsgBox, unless a transaction of this process is open: another station would
-// wait on the store for as long as the box stayed up. Such a message is held instead and
-// answered as its cancel-like button would be (OK, Cancel, Abort, No), which makes the
-// caller leave; it is shown, with only its OK button, once no transaction is open: by
-// the statement or the close that ends the transaction, or before the next message.
+// Whether a message must wait: asked before each one is shown. The application installs
+// it (the programs at start-up, the test programs in their main): a message waits while
+// a write transaction of the process is open, since another station would wait on the
+// store for as long as the box stayed up. With none installed nothing waits.
+class MessageGate {
+public:
+    virtual ~MessageGate() = default;
+    virtual bool MustHold() const = 0;
+};
+void SetMessageGate(const MessageGate* gate);   // nullptr: none
+bool MessagesMustWait();
+
+// Prompts().MsgBox, unless the gate holds messages now. Such a message is held instead
+// and answered as its cancel-like button would be (OK, Cancel, Abort, No), which makes
+// the caller leave; it is shown, with only its OK button, once the gate lets it: when
+// the application is told the transaction ended, or before the next message.
 int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {});
-// Shows the held messages in the order they were asked for (nothing while a transaction
-// is still open).
+// The same, telling also who answered: the operator, or the program for a held message.
+struct Answer {
+    int code = mb::IdOK;
+    bool held = false;   // given by the program: the message was held, not yet seen
+};
+Answer Ask(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {});
+// Shows the held messages in the order they were asked for (nothing while the gate
+// still holds them, nor on a thread other than the main one).
 void ShowHeldMessages();
 // How many messages are held (tests).
 int HeldMessages();

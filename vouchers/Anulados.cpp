@@ -329,11 +329,6 @@ QString TextoScript(const QStringList& script)
     return texto;
 }
 
-QString LoteGrabacion(const QStringList& script)
-{
-    return QStringLiteral("BEGIN TRANSACTION") + vb::CRLF + TextoScript(script);
-}
-
 QString SentenciasEliminacion(const FilaLista& fila)
 {
     return QStringLiteral(" DELETE FROM V_MV_CPTE WHERE TC=") + Literal(fila.tc)
@@ -343,11 +338,6 @@ QString SentenciasEliminacion(const FilaLista& fila)
         + QStringLiteral(" AND SUCURSAL=") + Literal(fila.sucursal) + QStringLiteral(" AND NUMERO=")
         + Literal(fila.numero) + QStringLiteral(" AND LETRA=") + Literal(fila.letra)
         + QStringLiteral(" AND DETALLE LIKE ") + Literal(kMarca);
-}
-
-QString LoteEliminacion(const FilaLista& fila)
-{
-    return QStringLiteral("BEGIN TRANSACTION") + vb::CRLF + SentenciasEliminacion(fila);
 }
 
 QString msg::Finalizado(bool conErrores, bool eliminacion)

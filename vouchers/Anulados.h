@@ -119,13 +119,9 @@ int MesDeFecha(const QString& fecha);
 QStringList ScriptGrabacion(const FilaLista& fila, const DatosCorrida& datos);
 // Every element of the script followed by CR LF.
 QString TextoScript(const QStringList& script);
-// "BEGIN TRANSACTION" CR LF, then the script's text.
-QString LoteGrabacion(const QStringList& script);
 // The two DELETE statements of a row, joined by CR LF; cells reach the text as
 // literals with apostrophes doubled.
 QString SentenciasEliminacion(const FilaLista& fila);
-// "BEGIN TRANSACTION" CR LF and the deletion statements.
-QString LoteEliminacion(const FilaLista& fila);
 
 // The recording time as stored: day-first date and 24-hour time, whatever the locale.
 QString TextoFechaHora(const QDateTime& momento);

@@ -590,6 +590,50 @@ void FrmQuelvani::ListarNoHechas(int i, bool eliminacion)
     }
 }
 
+bool FrmQuelvani::CorrerFilas(bool eliminacion,
+                              const std::function<anulados::ResultadoFila(const FilaLista&)>& porFila)
+{
+    const int filas = MSFlexGrid1->rows();
+    bool ocupado = false;
+    // A row may wait on another station for the whole time-out.
+    plat::CursorEspera cursor;
+    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
+    for (int i = 1; i < filas; ++i) {
+        const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
+        if (vb::Trim(fila.tc).isEmpty())
+            continue;
+        pintado.events();
+        Progreso(double(i) * 100.0 / double(filas - 1),
+                 eliminacion ? QStringLiteral("Eliminando Comprobantes, Por favor espere.")
+                             : QStringLiteral("Grabando Comprobantes, Por favor espere."),
+                 &pintado);
+        anulados::ResultadoFila r;
+        try {
+            r = porFila(fila);
+        } catch (const plat::AppError& e) {
+            r.error = e.Description();
+        }
+        if (r.grabada)
+            continue;
+        HayError = -1;
+        if (r.ocupado) {
+            // Every later row would wait the whole time-out too: the run ends here.
+            ocupado = true;
+            ListarNoHechas(i, eliminacion);
+            break;
+        }
+        if (eliminacion) {
+            cursor.quitar();
+            Mensaje(r.error, mb::Critical, QStringLiteral("ATENCIÓN"));
+            cursor.poner();
+        } else {
+            AgregarFilaError(fila, r.error);
+        }
+    }
+    pintado.finish();
+    return ocupado;
+}
+
 void FrmQuelvani::GrabarComprobantes()
 {
     if (ListaVacia()) {
@@ -615,10 +659,11 @@ void FrmQuelvani::GrabarComprobantes()
         datos.cuit = vb::NZ(gDB().DatosTabla(QStringLiteral("vt_clientes"), primera.cliente,
                                              QStringLiteral("numero_documento"), QStringLiteral("codigo"), 8,
                                              QString(), true));
-        datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc);
+        ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+        datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc, &estado);
         datos.periodo = ObtenerPeriodo(primera.fecha);
         QString motivo;
-        if (datos.tipoReg.isEmpty()) {
+        if (estado == ast::EstadoNumeracion::Fallo) {
             motivo = QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante ") + primera.tc
                 + QStringLiteral("!!!");
         } else if (datos.periodo == 0) {
@@ -648,39 +693,10 @@ void FrmQuelvani::GrabarComprobantes()
     QElapsedTimer transcurrido;
     transcurrido.start();
 
-    const int filas = MSFlexGrid1->rows();
-    bool ocupado = false;
-    // A row may wait on another station for the whole time-out.
-    plat::CursorEspera cursor;
-    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
-    for (int i = 1; i < filas; ++i) {
-        const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
-        if (vb::Trim(fila.tc).isEmpty())
-            continue;
-        pintado.events();
-        Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Grabando Comprobantes, Por favor espere."), &pintado);
-        QString descripcion;
-        try {
-            datos.fechaHora = reloj.Texto(transcurrido.elapsed());
-            const anulados::ResultadoFila r = anulados::GrabarFila(gDB(), fila, datos);
-            if (r.grabada)
-                continue;
-            descripcion = r.error;
-            ocupado = r.ocupado;
-        } catch (const plat::AppError& e) {
-            descripcion = e.Description();
-        }
-        HayError = -1;
-        if (ocupado) {
-            // Every later row would wait the whole time-out too: the run ends here.
-            ListarNoHechas(i, false);
-            break;
-        }
-        AgregarFilaError(fila, descripcion);
-    }
-    pintado.finish();
-    cursor.quitar();
+    const bool ocupado = CorrerFilas(false, [&](const FilaLista& fila) {
+        datos.fechaHora = reloj.Texto(transcurrido.elapsed());
+        return anulados::GrabarFila(gDB(), fila, datos);
+    });
 
     terminar();
     Progreso(100, QStringLiteral("Grabando Comprobantes, Finalizado!!!"));
@@ -715,35 +731,8 @@ void FrmQuelvani::EliminarComprobantes()
     InicializarGrillas(-1);
     HayError = 0;
 
-    const int filas = MSFlexGrid1->rows();
-    bool ocupado = false;
-    // A row may wait on another station for the whole time-out.
-    plat::CursorEspera cursor;
-    plat::PaintPacer pintado({MSFlexGrid2, picProgress});
-    for (int i = 1; i < filas; ++i) {
-        const FilaLista fila = FilaDeGrilla(MSFlexGrid1, i);
-        if (vb::Trim(fila.tc).isEmpty())
-            continue;
-        pintado.events();
-        Progreso(double(i) * 100.0 / double(filas - 1),
-                 QStringLiteral("Eliminando Comprobantes, Por favor espere."), &pintado);
-        QString descripcion;
-        const bool errores =
-            anulados::EjecutarConErrores(gDB(), anulados::LoteEliminacion(fila), &descripcion, &ocupado);
-        if (anulados::CerrarTransaccion(gDB(), errores, descripcion, &ocupado))
-            continue;
-        HayError = -1;
-        if (ocupado) {
-            // Every later row would wait the whole time-out too: the run ends here.
-            ListarNoHechas(i, true);
-            break;
-        }
-        cursor.quitar();
-        Mensaje(descripcion, mb::Critical, QStringLiteral("ATENCIÓN"));
-        cursor.poner();
-    }
-    pintado.finish();
-    cursor.quitar();
+    const bool ocupado =
+        CorrerFilas(true, [](const FilaLista& fila) { return anulados::EliminarFila(gDB(), fila); });
 
     Progreso(100, QStringLiteral("Eliminando Comprobantes, Finalizado!!!"));
     cmdEjecutar->setEnabled(true);

@@ -4,7 +4,9 @@
 // numbers, and the three actions that build the list, store it and delete it.
 // Closing the form ends the program.
 #include "vouchers/Anulados.h"
+#include "vouchers/Grabacion.h"
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -81,6 +83,10 @@ private:
     // Lists row i and the listed rows after it as not done: the run stopped at row i
     // because another station kept the store.
     void ListarNoHechas(int i, bool eliminacion);
+    // The store and the delete run: each listed row through porFila (its own
+    // transaction), progress drawn, failures reported; a store kept by another station
+    // ends the run with the rows it did not reach listed (true then).
+    bool CorrerFilas(bool eliminacion, const std::function<anulados::ResultadoFila(const anulados::FilaLista&)>& porFila);
     bool FormKeyDown(int key);
     QString CodigoTipoElegido() const;
     void ColoresFoco(QLineEdit* caja, bool conFoco);

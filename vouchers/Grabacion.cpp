@@ -27,13 +27,17 @@ bool LeerControles(DB_Dll& db, const QString& sentencia, long& comprobantes, lon
     return true;
 }
 
-// Every error of the connection is a duplicate key (SQL Server's 2627 and 2601).
-bool SoloClavesDuplicadas(const ado::ErrorList& errores)
+// Every error of a failed call is a duplicate key (SQL Server's 2627 and 2601).
+bool SoloClavesDuplicadas(const std::vector<ado::ErrorInfo>& errores)
 {
-    if (errores.Count() == 0)
-        return false;
-    return std::all_of(errores.begin(), errores.end(),
-                       [](const ado::ErrorInfo& e) { return e.NativeError == 2627 || e.NativeError == 2601; });
+    return !errores.empty() && std::all_of(errores.begin(), errores.end(), [](const ado::ErrorInfo& e) {
+        return e.NativeError == 2627 || e.NativeError == 2601;
+    });
+}
+
+ResultadoFila Fallida(const ado::Transaccion::Resultado& r)
+{
+    return {false, r.motivo, r.estado == ado::Transaccion::Estado::Ocupada};
 }
 
 } // namespace
@@ -63,45 +67,23 @@ QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos)
     return s;
 }
 
-bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion, bool* ocupado)
-{
-    QString sentencia = texto;
-    db.EjecutaConsultaSQL(sentencia);
-    const ado::ErrorList& errores = db.gCnn().Errors();
-    if (errores.Count() == 0)
-        return false;
-    if (descripcion)
-        *descripcion = errores[0].Description;
-    if (ocupado)
-        *ocupado = std::any_of(errores.begin(), errores.end(), [](const ado::ErrorInfo& e) { return ado::IsBusy(e); });
-    return true;
-}
-
-bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion, bool* ocupado)
-{
-    if (!hayErrores) {
-        if (!EjecutarConErrores(db, QStringLiteral("COMMIT TRANSACTION"), &descripcion, ocupado))
-            return true;
-    }
-    EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
-    return false;
-}
-
 ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
 {
     for (int intento = 1;; ++intento) {
-        QString descripcion;
-        bool ocupado = false;
+        ado::Transaccion t(db);
         // The number advances once per try, stored or not, so a failed row's is skipped.
         auto fallida = [&](const QString& motivo) {
-            EjecutarConErrores(db, QStringLiteral("ROLLBACK TRANSACTION"));
+            t.Deshacer();
             ++datos.nroAsiento;
-            return ResultadoFila{false, motivo, ocupado};
+            return ResultadoFila{false, motivo, false};
         };
-        if (EjecutarConErrores(db, QStringLiteral("BEGIN TRANSACTION"), &descripcion, &ocupado))
-            return fallida(descripcion);
+        if (!t.Activa()) {
+            ++datos.nroAsiento;
+            return Fallida(t.resultado());
+        }
 
         long existentes = 0, tomado = 0;
+        QString descripcion;
         if (!LeerControles(db, SentenciaControles(fila, datos), existentes, tomado, descripcion))
             return fallida(descripcion);
         if (existentes > 0)
@@ -116,13 +98,22 @@ ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos)
 
         const QStringList script = ScriptGrabacion(fila, datos);
         ++datos.nroAsiento;
-        const bool errores = EjecutarConErrores(db, TextoScript(script), &descripcion, &ocupado);
-        const bool reintentar = errores && SoloClavesDuplicadas(db.gCnn().Errors()) && intento < kIntentosFila;
-        if (CerrarTransaccion(db, errores, descripcion, &ocupado))
+        if (t.Ejecutar(TextoScript(script)) && t.Confirmar())
             return {true, {}};
-        if (!reintentar)
-            return {false, descripcion, ocupado};
+        t.Deshacer();
+        const ado::Transaccion::Resultado r = t.resultado();
+        if (!SoloClavesDuplicadas(r.errores) || intento >= kIntentosFila)
+            return Fallida(r);
     }
+}
+
+ResultadoFila EliminarFila(DB_Dll& db, const FilaLista& fila)
+{
+    ado::Transaccion t(db);
+    if (t.Ejecutar(SentenciasEliminacion(fila)) && t.Confirmar())
+        return {true, {}};
+    t.Deshacer();
+    return Fallida(t.resultado());
 }
 
 } // namespace anulados

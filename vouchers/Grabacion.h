@@ -1,7 +1,5 @@
 #pragma once
-// Storing one listed row on a connection, in its own transaction, and the small
-// steps the store and delete runs share: a text sent with its error count read back,
-// and the end of a row's transaction.
+// Storing and deleting one listed row on a connection, each in its own transaction.
 #include "vouchers/Anulados.h"
 #include <QString>
 
@@ -15,8 +13,8 @@ namespace anulados {
 constexpr int kIntentosFila = 10;
 
 struct ResultadoFila {
-    bool grabada = false;
-    QString error;          // why the row was not stored
+    bool grabada = false;   // the row was stored (deleted, for a deletion)
+    QString error;          // why it was not
     bool ocupado = false;   // another station kept the store past the time-out
 };
 
@@ -27,19 +25,14 @@ struct ResultadoFila {
 // (or would have used).
 ResultadoFila GrabarFila(DB_Dll& db, const FilaLista& fila, DatosCorrida& datos);
 
+// Deletes the voided voucher of one row and its entry line (only rows this program
+// stored) in a transaction of their own. Rows that match nothing are no error.
+ResultadoFila EliminarFila(DB_Dll& db, const FilaLista& fila);
+
 // The row's checks in one statement: COMPROBANTES, the count of stored vouchers of the
 // row's type, written either way ("FC" or "  FC"), with its IdComprobante; ASIENTOS, the
 // count of entry lines with the run's month, period, register type and the number the
 // row is about to use.
 QString SentenciaControles(const FilaLista& fila, const DatosCorrida& datos);
-
-// Sends a text through db and tells whether it left errors; the first error's
-// description goes to `descripcion`, and `ocupado` tells whether one of them was the
-// store kept by another station past the time-out.
-bool EjecutarConErrores(DB_Dll& db, const QString& texto, QString* descripcion = nullptr, bool* ocupado = nullptr);
-// Ends a row's transaction: commit when the batch left no error, else roll back. A
-// commit that fails is rolled back too, so the row is never reported done when it was
-// not. True when the row was kept.
-bool CerrarTransaccion(DB_Dll& db, bool hayErrores, QString& descripcion, bool* ocupado = nullptr);
 
 } // namespace anulados

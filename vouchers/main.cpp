@@ -4,6 +4,7 @@
 #include "app/MedicionArranque.h"
 #include "app/ModGlobal.h"
 #include "data/ui/frmAcceso.h"
+#include "platform/MensajesRetenidos.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/ui/TraduccionesQt.h"
 #include "vouchers/FrmQuelvani.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     plat::InstalarTraduccionesQt();
     // The operator answers in Qt's boxes and in the connection dialog.
     plat::InstallQtPrompter();
+    // No box is up while a transaction of this program holds the store.
+    plat::RetenerMensajesEnTransacciones();
     DB_Dll::SetDialogoAcceso(EjecutarFrmAcceso);
     InstalarMedicionArranque(app);
     FrmQuelvani frm;

@@ -31,16 +31,19 @@ QString PalabraRespuesta(int respuesta)
     }
 }
 
-QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje, int respuesta)
+QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje, int respuesta,
+                      bool delPrograma)
 {
     return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ")
         + vb::Trim(prefijoRutina) + QStringLiteral(" Mensaje ") + vb::Trim(mensaje)
-        + QString::fromUtf8(" Respondió : ") + PalabraRespuesta(respuesta);
+        + (delPrograma ? QString::fromUtf8(" Respondió el programa : ") : QString::fromUtf8(" Respondió : "))
+        + PalabraRespuesta(respuesta);
 }
 
-bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje, int respuesta)
+bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje, int respuesta,
+                      bool delPrograma)
 {
-    const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta);
+    const QString linea = LineaLogError(QDateTime::currentDateTime(), prefijoRutina, mensaje, respuesta, delPrograma);
     return plat::AppFiles::AppendText(archivo, (linea + vb::CRLF).toUtf8(), true);
 }
 
@@ -165,10 +168,11 @@ int Utilidades::TratarError(const plat::AppError& error, int botones, const QStr
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
         + QStringLiteral(") ") + vb::Trim(descripcion);
     const QString titulo = error.Source() + prefijo + QStringLiteral(" Aviso al operador!!! ");
-    const int respuesta =
-        plat::MsgBox(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
-    EscribirLogError(plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")), prefijo, mensaje, respuesta);
-    return respuesta;
+    const plat::Answer respuesta =
+        plat::Ask(mensaje, botones < 0 ? plat::mb::AbortRetryIgnore + plat::mb::Critical : botones, titulo);
+    EscribirLogError(plat::AppFiles::PathFor(QStringLiteral("ZBERR.LOG")), prefijo, mensaje, respuesta.code,
+                     respuesta.held);
+    return respuesta.code;
 }
 
 namespace {

@@ -22,13 +22,15 @@ QString PalabraRespuesta(int respuesta);
 
 // One line of ZBERR.LOG, without the line end:
 // "MM-dd-yyyy HH:mm:ss Rutina: <prefijo trimmed> Mensaje <mensaje trimmed> Respondió : <word>".
-// prefijoRutina is " - " & routine name, or empty when no routine was given.
+// prefijoRutina is " - " & routine name, or empty when no routine was given. An answer
+// the program gave for a message it held (the operator saw it only later, with OK)
+// reads "Respondió el programa : <word>" instead.
 QString LineaLogError(const QDateTime& momento, const QString& prefijoRutina, const QString& mensaje,
-                      int respuesta);
+                      int respuesta, bool delPrograma = false);
 // Appends the line (UTF-8, CRLF) to the file, creating it owner-only when absent and
 // never through a link. False when it could not be written; never throws.
 bool EscribirLogError(const QString& archivo, const QString& prefijoRutina, const QString& mensaje,
-                      int respuesta);
+                      int respuesta, bool delPrograma = false);
 
 class Utilidades {
 public:

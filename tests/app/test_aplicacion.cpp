@@ -117,4 +117,26 @@ TEST_F(GuardaTest, AStartupFormWhoseLoadFailsEndsTheProgramWithoutShowingIt)
     EXPECT_FALSE(formulario.isVisible());
 }
 
+// A message held under the transaction an escape interrupts is shown once the guard has
+// closed the connection on it, before the guard's own message, and also when the run
+// was already told (no message of the guard's to bring it up).
+TEST_F(GuardaTest, WhatWasHeldIsShownOnceTheGuardHasClosedTheConnection)
+{
+    for (const bool yaAvisado : {false, true}) {
+        SCOPED_TRACE(yaAvisado);
+        Conectar();
+        prompts.shown.clear();
+        ado::Transaccion t(gDB());
+        ASSERT_TRUE(t.Activa());
+        plat::MsgBox(QStringLiteral("retenido"), plat::mb::OKOnly + plat::mb::Critical, QStringLiteral("uno"));
+        ASSERT_TRUE(prompts.shown.empty());
+        prompts.answerMsgBoxes(plat::mb::IdOK, yaAvisado ? 1 : 2);
+        EXPECT_FALSE(SinExcepcionesEscapadas([] { throw std::bad_alloc(); }));
+        ASSERT_EQ(prompts.shown.size(), yaAvisado ? 1u : 2u);
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("uno"));
+        EXPECT_EQ(plat::HeldMessages(), 0);
+        EXPECT_FALSE(gDB().gCnn().InTransaction());
+    }
+}
+
 } // namespace

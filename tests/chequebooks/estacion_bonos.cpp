@@ -5,6 +5,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/AppFiles.h"
+#include "platform/MensajesRetenidos.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/Estaciones.h"
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 100;
     int fallas = 0;
+    plat::RetenerMensajesEnTransacciones();
     plat::ScriptedPrompter prompts;
     plat::ScopedPrompter usar(&prompts);
     plat::ScriptedPrompter::SetUnscriptedHandler([&](const plat::ScriptedPrompter::Shown& s) {

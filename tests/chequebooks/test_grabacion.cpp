@@ -382,11 +382,11 @@ TEST_F(GrabacionTest, AnotherStationsBookIsCheckedAgainInsideTheTransaction)
 
 TEST_F(GrabacionTest, TheChecksRunUnderTheWriteLock)
 {
-    gDB().EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    TomarBloqueo();
+    ado::Transaccion t(gDB());
+    ASSERT_TRUE(TomarBloqueo(t));
     testing_support::OtraEstacion otra(store->file());
     EXPECT_EQ(otra.Tomar(), SQLITE_BUSY);
-    gDB().EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    t.Deshacer();
     EXPECT_EQ(otra.Tomar(), SQLITE_OK);
 }
 
@@ -561,12 +561,13 @@ TEST_F(GrabacionTest, AStoreKeptByAnotherStationIsToldOnceInSpanish)
 
 TEST_F(GrabacionTest, AFailedStoreLeavesNothingButTheErrorRow)
 {
-    // A voucher number already taken by a detail row of no book: the last INSERT fails.
-    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDTIPOBONO, NUMERO, EAN13) VALUES (99, '   1', 510, '')"));
+    // The store refuses the book's last voucher: the last INSERT fails.
+    store->exec(QStringLiteral("CREATE TRIGGER proteger BEFORE INSERT ON V_MV_BONOS_DETALLE WHEN NEW.NUMERO = 510 "
+                               "BEGIN SELECT RAISE(ABORT, 'bono protegido'); END;"));
     prompts.answerMsgBox(plat::mb::IdOK);
     EXPECT_FALSE(GrabarLibro(Libro8()));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
-    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
     EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 1);
@@ -609,4 +610,76 @@ TEST_F(GrabacionTest, VoidingABookWithoutEntryLeavesTheLedgerAlone)
     ASSERT_TRUE(AnularLibro(7));
     EXPECT_EQ(Filas(*store, QStringLiteral("SELECT Importe, Detalle FROM MV_ASIENTOS")),
               (QList<QVariantList>{{50, QStringLiteral("OTRO")}}));
+}
+
+// A read of the entry's numbering that fails under the write lock rolls the whole book
+// back before anything is told: the data layer's report (answered by the program, and
+// logged so) and then the refusal, each while another station stores freely.
+TEST_F(GrabacionTest, ANumberingReadThatFailsUnderTheLockStoresNothing)
+{
+    struct Caso {
+        const char* nombre;
+        const char* estropeo;
+        const char* informe;   // the start of the data layer's report
+        const char* rechazo;
+    };
+    const Caso casos[] = {
+        {"register type Null", "UPDATE MA_SUBDIARIOSCOMPROBANTES SET Subdiario = NULL",
+         "Ha ocurrido el Siguiente Error (94) Uso no válido de Null",
+         "No se pudo obtener el tipo de registro contable del comprobante CH del asiento."},
+        {"voucher book advance unreadable", "ALTER TABLE V_TA_CPTE DROP COLUMN Sistema", "Ha ocurrido el Siguiente Error (3265)",
+         "No se pudo avanzar el talonario del comprobante CH del asiento."},
+        {"used-number control row not removable",
+         "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('  CH', '0001', '00000001', 'X'); "
+         "CREATE TRIGGER guardar BEFORE DELETE ON V_MV_CTROL_CPTE BEGIN SELECT RAISE(ABORT, 'fila de control'); END;",
+         "Ha ocurrido el Siguiente Error", "No se pudo obtener la numeración del comprobante CH del asiento."},
+        {"fiscal years unreadable", "DROP TABLE MV_EJERCICIOS", "Ha ocurrido el Siguiente Error",
+         "No se pudo obtener el período contable de la fecha de carga."},
+    };
+    int otro = 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OtroStore();
+        store->exec(QString::fromUtf8(c.estropeo));
+        const int control = cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE");
+        QFile::remove(store->folder() + QStringLiteral("/ZBERR.LOG"));
+        prompts.shown.clear();
+        std::vector<int> otras;
+        prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { otras.push_back(OtraEstacionGraba(++otro)); };
+        prompts.answerMsgBoxes(plat::mb::IdOK, 2);
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+        prompts.onShow = nullptr;
+        ASSERT_EQ(prompts.shown.size(), 2u);
+        EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QString::fromUtf8(c.informe))) << prompts.shown[0].prompt.toStdString();
+        EXPECT_EQ(prompts.shown[0].buttons, plat::mb::OKOnly + plat::mb::Critical) << "shown after the rollback, with OK only";
+        EXPECT_EQ(prompts.shown[1].prompt, QString::fromUtf8(c.rechazo));
+        EXPECT_EQ(otras, (std::vector<int>{SQLITE_OK, SQLITE_OK}));
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+        EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE"), control);
+        // Nobody answered the report: the log says the program did.
+        QFile log(store->folder() + QStringLiteral("/ZBERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString lineas = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(lineas.endsWith(QString::fromUtf8(" Respondió el programa : Abortar\r\n"))) << lineas.toStdString();
+        EXPECT_FALSE(lineas.contains(QString::fromUtf8(" Respondió : ")));
+    }
+}
+
+// A number of the range held by a voucher row that no book's range covers is refused in
+// the operator's words, naming the number and its book; nothing is stored or logged.
+TEST_F(GrabacionTest, AVoucherNumberAnotherBookHoldsIsToldInSpanish)
+{
+    store->exec(QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDTIPOBONO, NUMERO, EAN13) VALUES (99, '   1', 507, ''), "
+                               "(99, '   1', 505, '')"));
+    prompts.answerMsgBox(plat::mb::IdOK);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("El número de bono 505 ya está en uso en la chequera: 99"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }

@@ -148,6 +148,34 @@ TEST(Capas, ElNucleoNoIncluyeCabecerasDeVentanas)
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
 }
 
+// The prompt layer (what asks the operator: the prompter and its Qt boxes) and the
+// connection layer (what reaches the store: the Ado files) include nothing of each other,
+// so no data call can put up a box and no box asks the store; the application wires the
+// two (platform/MensajesRetenidos).
+TEST(Capas, ElDialogoYLaConexionNoSeIncluyenEntreSi)
+{
+    auto capa = [](const QString& path) -> QString {
+        if (!path.startsWith(QLatin1String("platform/")))
+            return {};
+        const QString nombre = QFileInfo(path).completeBaseName();
+        if (nombre.startsWith(QLatin1String("Ado")))
+            return QStringLiteral("conexión");
+        if (nombre.endsWith(QLatin1String("Prompter")))
+            return QStringLiteral("diálogo");
+        return {};
+    };
+    QStringList wrong;
+    int leidos = 0;
+    for (const Include& inc : includes()) {
+        const QString desde = capa(inc.file), hacia = capa(inc.target);
+        leidos += !desde.isEmpty();
+        if (!desde.isEmpty() && !hacia.isEmpty() && desde != hacia)
+            wrong << where(inc);
+    }
+    EXPECT_GT(leidos, 0);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+}
+
 // One command of a CMake list: its name and its arguments.
 struct Command {
     QString file;

@@ -2,6 +2,7 @@
 // transactions counted from the statements, and values the connection text carries.
 #include "platform/Ado.h"
 #include "platform/AdoOdbc.h"
+#include "platform/AdoTransaccion.h"
 #include "platform/Prompter.h"
 #include "tests/support/AdoFixture.h"
 #include "tests/support/CarpetaTemporal.h"
@@ -757,7 +758,7 @@ namespace mb = plat::mb;
 
 TEST_F(AdoHeldMessages, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnds)
 {
-    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    Transaccion t(cn);
     // Held, and answered the way that leaves: no retry, no "yes" nobody gave.
     EXPECT_EQ(plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno")), mb::IdAbort);
     EXPECT_EQ(plat::MsgBox(QStringLiteral("¿sigue?"), mb::YesNo + mb::Question, QStringLiteral("dos")), mb::IdNo);
@@ -768,7 +769,7 @@ TEST_F(AdoHeldMessages, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnd
     // The rollback that ends the transaction shows them, in order, with only their OK,
     // before any later message.
     prompts.answerMsgBoxes(mb::IdOK, 3);
-    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    t.Deshacer();
     EXPECT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(plat::HeldMessages(), 0);
     plat::MsgBox(QStringLiteral("después"), mb::OKOnly, QStringLiteral("tres"));
@@ -783,7 +784,7 @@ TEST_F(AdoHeldMessages, AMessageAskedForWhileATransactionIsOpenIsShownAfterItEnd
 
 TEST_F(AdoHeldMessages, AMessageHeldUnderATransactionIsShownWhenTheConnectionClosesOnIt)
 {
-    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    Transaccion t(cn);
     cn.Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
     plat::MsgBox(QStringLiteral("fallo"), mb::AbortRetryIgnore + mb::Critical, QStringLiteral("uno"));
     // Closing rolls the transaction back: the program may end right after, with no
@@ -847,6 +848,26 @@ TEST(AdoConnectionText, AFileServerIsAlwaysTheEmbeddedStore)
     cn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Server=%1;Database =ORA;UId=sa;Pwd=;").arg(store.server()));
     EXPECT_EQ(cn.backend(), Backend::Sqlite);
     EXPECT_EQ(cn.databaseFile(), store.file());
+}
+
+// A data call never puts up a box: what was held under the transaction it ended is shown
+// once it has returned with its errors recorded, not from inside it.
+TEST_F(AdoHeldMessages, NoDataCallShowsAHeldMessage)
+{
+    Transaccion t(cn);
+    plat::MsgBox(QStringLiteral("fallo"), mb::OKOnly + mb::Critical, QStringLiteral("uno"));
+    int erroresAlMostrar = -1;
+    prompts.onShow = [&](const plat::ScriptedPrompter::Shown&) { erroresAlMostrar = cn.Errors().Count(); };
+    prompts.answerMsgBox(mb::IdOK);
+    // The batch ends the transaction, then fails.
+    EXPECT_THROW(cn.Execute(QStringLiteral("ROLLBACK TRANSACTION\r\nINSERT INTO T VALUES (1)\r\nINSERT INTO T VALUES (1)")),
+                 AppError);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(cn.Errors().Count(), 1);
+    plat::ShowHeldMessages();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(erroresAlMostrar, 1);
+    prompts.onShow = nullptr;
 }
 
 } // namespace

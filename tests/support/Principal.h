@@ -3,6 +3,7 @@
 // (QApplication, or the programs' own), so forms can be shown and driven with QTest. A box
 // that a test did not script fails that test (the program then gets the answer that
 // leaves, never a retry).
+#include "platform/MensajesRetenidos.h"
 #include "platform/Prompter.h"
 #include "tests/support/CarpetaTemporal.h"
 #include <QApplication>
@@ -22,6 +23,8 @@ int CorrerPruebas(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", temporal.path().toLocal8Bit());
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvamex"));
+    // As the programs do: no box while a transaction is open.
+    plat::RetenerMensajesEnTransacciones();
     plat::ScriptedPrompter::SetUnscriptedHandler([](const plat::ScriptedPrompter::Shown& s) {
         ADD_FAILURE() << "unscripted " << s.kind.toStdString() << " (buttons " << s.buttons << "): \""
                       << s.title.toStdString() << "\" " << s.prompt.toStdString();

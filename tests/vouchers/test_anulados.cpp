@@ -161,8 +161,8 @@ TEST(Sentencias, GoldenInsertsOfOneRow)
                              "'05/03/2024','3',42,'C002',1,0,'D',0,'2024','FC','0002','00000001','A','VT','Dorvamex',"
                              "'C002','** Anulado **','20-12345678-9','Ventas',0,0,0,0,0,0,0,21,'ana','   1',"
                              "'05/03/2024 14:07:09','   1',1)"));
-    EXPECT_EQ(LoteGrabacion(script), QStringLiteral("BEGIN TRANSACTION\r\n\r\n") + script[1]
-                                         + QStringLiteral("\r\n\r\n") + script[3] + QStringLiteral("\r\n\r\n"));
+    EXPECT_EQ(TextoScript(script), QStringLiteral("\r\n") + script[1] + QStringLiteral("\r\n\r\n") + script[3]
+                                       + QStringLiteral("\r\n\r\n"));
 
     // Typed values cannot end a literal: the shared field list drops apostrophes.
     const FilaLista mala = FilaLista::DeCeldas({"05/03/2024", "FC", "0002", "00000001", "A", "x' OR '1'='1", "", "1"});
@@ -177,7 +177,6 @@ TEST(Sentencias, DeletionMatchesTheMarkerAndEscapesCells)
               QStringLiteral(" DELETE FROM V_MV_CPTE WHERE TC='FC' AND IDCOMPROBANTE='000200000001A' AND OBSERVACIONES "
                              "LIKE 'Dorvamex' AND ANULADA=1\r\nDELETE FROM MV_ASIENTOS WHERE TC='FC' AND SUCURSAL='0002' "
                              "AND NUMERO='00000001' AND LETRA='A' AND DETALLE LIKE 'Dorvamex'"));
-    EXPECT_EQ(LoteEliminacion(fila), QStringLiteral("BEGIN TRANSACTION\r\n") + SentenciasEliminacion(fila));
 
     const FilaLista mala = FilaLista::DeCeldas({"", "FC' OR '1'='1", "0002", "1", "A", "", "", ""});
     const QString s = SentenciasEliminacion(mala);

@@ -303,9 +303,11 @@ TEST_F(GrabacionFila, ARowsTransactionHoldsTheStoreFromItsStart)
         return rc;
     };
     ASSERT_EQ(escribir(), SQLITE_OK);
-    ASSERT_FALSE(EjecutarConErrores(gDB(), QStringLiteral("BEGIN TRANSACTION")));
-    EXPECT_EQ(escribir(), SQLITE_BUSY);
-    QString descripcion;
-    EXPECT_FALSE(CerrarTransaccion(gDB(), true, descripcion));
+    {
+        ado::Transaccion t(gDB());
+        ASSERT_TRUE(t.Activa());
+        EXPECT_EQ(escribir(), SQLITE_BUSY);
+        t.Deshacer();
+    }
     EXPECT_EQ(escribir(), SQLITE_OK);
 }
