@@ -127,7 +127,8 @@ QString GridQuery::AplicarAlias(const QString& lista) const
         QString nuevo = item;
         bool cambiado = false;
         for (int i = fin - 1; i >= 0; --i) {
-            if (!k.name(i) || k.is(i + 1, Kind::LParen) || k.is(i + 1, Kind::Dot) || k.is(i - 1, Kind::Dot) || k.keyword(i))
+            if (!k.name(i) || k.is(i + 1, Kind::LParen) || k.is(i + 1, Kind::Dot) || k.is(i - 1, Kind::Dot)
+                || k.keyword(i))
                 continue;
             const QString nombre = tokens::conCorchetes(k.tx(i).toString());
             const QString clave = NombreNormal(nombre);
@@ -256,10 +257,9 @@ void GridQuery::ArmarOrderBy(const QString& caption, int vez)
 const GridQuery::ListaEscrita& GridQuery::listaEscrita() const
 {
     const QString& lista = CamposSel.trimmed().isEmpty() ? Campos : CamposSel;
+    auto mismo = [](const AliasGrid& a, const AliasGrid& b) { return a.Expresion == b.Expresion && a.Alias == b.Alias; };
     const bool igual = lista_ && lista_->lista == lista && lista_->alias.size() == TablaAlias.size()
-        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), [](const AliasGrid& a, const AliasGrid& b) {
-               return a.Expresion == b.Expresion && a.Alias == b.Alias;
-           });
+        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), mismo);
     if (igual)
         return *lista_;
     ListaEscrita l{lista, TablaAlias, AplicarAlias(lista), {}};

@@ -1,7 +1,6 @@
 // Paging on the embedded store: each page is read from what the grid already knows
 // (the page on show, the count), so no page move passes over every row before it.
 #include "controls/GridQuery.h"
-#include "controls/GridQueryTextos.h"
 #include "platform/Vb.h"
 
 #include <algorithm>
@@ -9,8 +8,6 @@
 #include <functional>
 
 namespace controls {
-
-
 
 namespace {
 
@@ -155,7 +152,8 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
                         + QString::number(i);
             return {PasoAlmacen::Nulos,
                     {QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                     + Modelo().FuenteLectura() + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla},
+                     + Modelo().FuenteLectura() + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ")
+                     + plan_.ancla},
                     0, 0};
         }
     }

@@ -30,7 +30,8 @@ OrdenGrid LeerOrden(const QString& texto)
         t.ini = k.pos(a);
         t.fin = k.end(b - 1);
         int e = b;
-        if (e - a > 2 && k.word(e - 2, "NULLS", false) && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false))) {
+        if (e - a > 2 && k.word(e - 2, "NULLS", false)
+            && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false))) {
             t.nulos = k.word(e - 1, "FIRST", false) ? 1 : 2;
             e -= 2;
         }
@@ -85,7 +86,10 @@ bool OrdenGrid::NombraClave(const QString& k) const
     });
 }
 
-QString SinDireccion(const TerminoOrden& t) { return t.collate.isEmpty() ? t.expresion : t.expresion + QLatin1Char(' ') + t.collate; }
+QString SinDireccion(const TerminoOrden& t)
+{
+    return t.collate.isEmpty() ? t.expresion : t.expresion + QLatin1Char(' ') + t.collate;
+}
 
 QString SinTerminos(const OrdenGrid& o, const std::vector<bool>& quitar)
 {
@@ -118,9 +122,11 @@ QString SinTerminos(const OrdenGrid& o, const std::vector<bool>& quitar)
 QString Invertida(const OrdenGrid& o)
 {
     QStringList out;
-    for (const TerminoOrden& t : o.terminos)
-        out << SinDireccion(t) + (t.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
-                + (t.nulos == 1 ? QStringLiteral(" NULLS LAST") : t.nulos == 2 ? QStringLiteral(" NULLS FIRST") : QString());
+    for (const TerminoOrden& t : o.terminos) {
+        const QString nulos =
+            t.nulos == 1 ? QStringLiteral(" NULLS LAST") : t.nulos == 2 ? QStringLiteral(" NULLS FIRST") : QString();
+        out << SinDireccion(t) + (t.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + nulos;
+    }
     return QStringLiteral(" ORDER BY ") + out.join(QStringLiteral(", "));
 }
 
@@ -133,7 +139,8 @@ bool TerminosBusqueda(const OrdenGrid& o, const QString& k, std::vector<TerminoB
         const QString e = SinDireccion(t);
         const bool esClave = t.nombre && t.collate.isEmpty() && !k.isEmpty()
             && t.ultimoNombre.compare(k, Qt::CaseInsensitive) == 0;
-        out.push_back({t.unToken && t.collate.isEmpty() ? e : QLatin1Char('(') + e + QLatin1Char(')'), t.desc, esClave});
+        const bool simple = t.unToken && t.collate.isEmpty();
+        out.push_back({simple ? e : QLatin1Char('(') + e + QLatin1Char(')'), t.desc, esClave});
         if (esClave)
             return true;   // the key is unique: the terms after it never decide
     }

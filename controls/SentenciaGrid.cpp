@@ -90,7 +90,8 @@ QString nombreAlias(const Tokens& k, int i)
 {
     if (!k.is(i, Kind::String))
         return tokens::conCorchetes(k.tx(i).toString());
-    return EntreCorchetes(k.tx(i).mid(1, k.tx(i).size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'")));
+    const QString texto = k.tx(i).mid(1, k.tx(i).size() - 2).toString();
+    return EntreCorchetes(QString(texto).replace(QStringLiteral("''"), QStringLiteral("'")));
 }
 
 QString sinBlancos(QString s)
@@ -157,7 +158,8 @@ std::vector<Termino> terminos(const Tokens& k, int desde, int hasta)
         if (b <= a)
             return;
         int e = b;
-        if (e - a > 2 && k.word(e - 2, "NULLS", false) && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false)))
+        if (e - a > 2 && k.word(e - 2, "NULLS", false)
+            && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false)))
             e -= 2;
         if (e > a + 1 && (k.word(e - 1, "ASC", false) || k.word(e - 1, "DESC", false)))
             --e;
@@ -292,8 +294,8 @@ SentenciaGrid LeerSentencia(const QString& sql)
         // What may follow the table: a clause the model holds, or one it does not.
         static const char* const siguientes[] = {"WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT",
                                                  "OPTION", "FOR"};
-        sobrante = sobrante
-            || (p < n && std::none_of(std::begin(siguientes), std::end(siguientes), [&](const char* w) { return k.word(p, w); }));
+        auto sigue = [&](const char* w) { return k.word(p, w); };
+        sobrante = sobrante || (p < n && std::none_of(std::begin(siguientes), std::end(siguientes), sigue));
     } else {
         sobrante = true;   // a derived table, a variable, a VALUES list...
         p = from + 1;
@@ -436,8 +438,9 @@ SentenciaGrid LeerSentencia(const QString& sql)
                 bool entero = false;
                 const int v = k.tx(t.a).toInt(&entero);
                 // A "*" before the position spans columns the text does not name.
+                auto esEstrella = [](const ItemSelect& x) { return x.estrella; };
                 const bool estrella = entero && v >= 1 && v <= int(m.items.size())
-                    && std::any_of(m.items.begin(), m.items.begin() + v, [](const ItemSelect& x) { return x.estrella; });
+                    && std::any_of(m.items.begin(), m.items.begin() + v, esEstrella);
                 if (entero && v >= 1 && v <= int(m.items.size()) && !estrella)
                     por = m.items[size_t(v - 1)].expresion;
                 else
@@ -518,7 +521,8 @@ QString ConTopHasta(const SentenciaGrid& m, int hasta, long n)
 {
     if (!m.select || m.top || m.offset || m.selectFin < 0 || hasta < m.selectFin)
         return m.texto.left(hasta);
-    return m.texto.left(m.selectFin) + QStringLiteral(" TOP ") + QString::number(n) + m.texto.mid(m.selectFin, hasta - m.selectFin);
+    return m.texto.left(m.selectFin) + QStringLiteral(" TOP ") + QString::number(n)
+        + m.texto.mid(m.selectFin, hasta - m.selectFin);
 }
 
 QString ConteoDe(const SentenciaGrid& m)

@@ -25,7 +25,7 @@ struct ItemSelect {
     QString expresion;        // the item without its alias
     QString alias;            // bracketed; empty without one
     QString titulo;           // the column's caption: the alias or a name's last part; empty for neither
-    QString columna;          // the column the expression is (a name's last part, brackets off); empty for an expression
+    QString columna;          // the column the expression is (a name's last part, brackets off); empty for others
     bool estrella = false;    // * or t.*: columns the text does not name
 };
 

@@ -145,7 +145,8 @@ void ZbDbGrid::conservarOrden()
     int sentido = 0;
     for (size_t i = 0; i < orden.terminos.size(); ++i) {
         const QString e = NombreNormal(SinDireccion(orden.terminos[i]));
-        const auto c = std::find_if(columnas.begin(), columnas.end(), [&](const Columna& x) { return x.expresion == e; });
+        const auto c =
+            std::find_if(columnas.begin(), columnas.end(), [&](const Columna& x) { return x.expresion == e; });
         if (c != columnas.end()) {
             quedan << terminos[qsizetype(i)];
             titulo = c->titulo;

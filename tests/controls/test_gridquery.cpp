@@ -530,7 +530,8 @@ TEST(GridQuery, AMultiColumnSortReplacesWhateverTermTheHostGaveTheColumn)
     const Caso casos[] = {
         {"SELECT Codigo, Nombre FROM clientes ORDER BY [Nombre] DESC, Codigo", "Nombre", {"Codigo", "[Nombre] Asc"}},
         {"SELECT Codigo, Nombre FROM clientes g ORDER BY g.Codigo DESC", "Codigo", {"[Codigo] Asc"}},
-        {"SELECT Codigo, Nombre FROM clientes ORDER BY Nombre, clientes.Codigo DESC", "Codigo", {"Nombre", "[Codigo] Asc"}},
+        {"SELECT Codigo, Nombre FROM clientes ORDER BY Nombre, clientes.Codigo DESC", "Codigo",
+         {"Nombre", "[Codigo] Asc"}},
         {"SELECT Codigo, Nombre FROM dbo.clientes ORDER BY dbo.clientes.Codigo DESC, Nombre", "Codigo",
          {"Nombre", "[Codigo] Asc"}},
         {"SELECT Codigo, Nombre FROM clientes ORDER BY Codigo COLLATE Latin1_General_CI_AS DESC", "Codigo",
@@ -559,8 +560,8 @@ TEST(GridQuery, WhatTheModelDoesNotHoldIsRunAsWrittenAndSearchedAroundIt)
         {"SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY",
          "SELECT * FROM (SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY) "
          "Busqueda WHERE ([Codigo] LIKE '%a%') ",
-         "SELECT COUNT(*) FROM (SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY) "
-         "Conteo"},
+         "SELECT COUNT(*) FROM (SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS "
+         "ONLY) Conteo"},
         {"SELECT Codigo, Nombre FROM clientes WHERE activo = 1 ORDER BY Nombre OPTION (RECOMPILE)",
          "SELECT * FROM (SELECT Codigo, Nombre FROM clientes WHERE activo = 1) Busqueda WHERE ([Codigo] LIKE '%a%') "
          "ORDER BY Nombre OPTION (RECOMPILE)  ",
@@ -586,7 +587,8 @@ TEST(GridQuery, WhatTheModelDoesNotHoldIsRunAsWrittenAndSearchedAroundIt)
     }
     // Shapes it holds but cannot page: a position after "*", and a column that is not the
     // key under the key's name. They are searched in their own WHERE.
-    for (const char* sql : {"SELECT *, Importe * 2 AS Doble FROM clientes ORDER BY 2", "SELECT Nombre, Codigo AS ID FROM clientes"}) {
+    for (const char* sql :
+         {"SELECT *, Importe * 2 AS Doble FROM clientes ORDER BY 2", "SELECT Nombre, Codigo AS ID FROM clientes"}) {
         GridQuery q = Consulta(QString::fromUtf8(sql));
         EXPECT_FALSE(q.Paginable()) << sql;
         q.AgregarFiltro(busca);
