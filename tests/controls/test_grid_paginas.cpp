@@ -442,6 +442,10 @@ TEST_F(GridPaginas, ShapesOnceRewrittenArePagedRightOrShownWhole)
         {{"SELECT A, B FROM T x ORDER BY x.A DESC", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}, "", "A"},
         {{"SELECT A, B FROM T ORDER BY T.A DESC, B", "", 0, "SELECT ID FROM T ORDER BY B, A, ID", false}, "", "A"},
         {{"SELECT A, B FROM dbo.T ORDER BY dbo.T.A DESC", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}, "", "A"},
+        // Positions with NULLS or COLLATE: the list's columns, not the table's.
+        {{"SELECT A, B FROM T ORDER BY 2 DESC NULLS FIRST", "", 0, "SELECT ID FROM T ORDER BY B DESC, ID", false}},
+        {{"SELECT B, C, A FROM T ORDER BY 3 COLLATE NOCASE DESC", "", 0,
+          "SELECT ID FROM T ORDER BY A COLLATE NOCASE DESC, ID", false}},
         // A position after "*", which stands for columns the text does not name.
         {{"SELECT *, B * 2 AS Doble FROM T ORDER BY 2", "", 0, "SELECT *, B * 2 AS Doble FROM T ORDER BY 2", true}},
         // A column that is not the key under the key's caption.
