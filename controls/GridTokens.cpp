@@ -23,6 +23,44 @@ int Tokens::chainEnd(int i) const
     return i;
 }
 
+std::vector<PartesTermino> partirOrden(const Tokens& k, int desde, int hasta)
+{
+    std::vector<PartesTermino> out;
+    auto cerrar = [&](int a, int b) {
+        if (b <= a)
+            return;
+        PartesTermino t;
+        t.a = a;
+        t.b = b;
+        int e = b;
+        if (e - a > 2 && k.word(e - 2, "NULLS", false)
+            && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false))) {
+            t.nulos = k.word(e - 1, "FIRST", false) ? 1 : 2;
+            e -= 2;
+        }
+        if (e > a + 1 && (k.word(e - 1, "ASC", false) || k.word(e - 1, "DESC", false))) {
+            t.conDireccion = true;
+            t.desc = k.word(e - 1, "DESC", false);
+            --e;
+        }
+        t.sinDir = e;
+        if (e > a + 2 && k.word(e - 2, "COLLATE", false))
+            e -= 2;
+        t.expr = e;
+        out.push_back(t);
+    };
+    int a = desde;
+    for (int i = desde; i < hasta; ++i)
+        if (k.is(i, Kind::Comma) && k.at(i).depth == 0) {
+            cerrar(a, i);
+            if (!out.empty() && out.back().coma < 0 && i > a)
+                out.back().coma = i;
+            a = i + 1;
+        }
+    cerrar(a, hasta);
+    return out;
+}
+
 QString lastPart(const Tokens& k, int e)
 {
     QString n = k.tx(e).toString();

@@ -35,6 +35,18 @@ struct Tokens {
     int chainEnd(int i) const;
 };
 
+// One term of an order (what stands between two commas after its BY): its tokens and
+// where its expression ends without COLLATE, ASC/DESC and NULLS FIRST/LAST.
+struct PartesTermino {
+    int a = 0, b = 0;         // its tokens [a, b)
+    int expr = 0;             // its expression's tokens end here
+    int sinDir = 0;           // ... and with COLLATE
+    int coma = -1;            // the comma after it; -1 for the last term
+    int nulos = 0;            // 1 NULLS FIRST, 2 NULLS LAST
+    bool conDireccion = false, desc = false;
+};
+std::vector<PartesTermino> partirOrden(const Tokens& k, int desde, int hasta);
+
 // The last part of a dotted name, brackets or quotes off (i..e: its tokens).
 QString lastPart(const Tokens& k, int e);
 

@@ -23,51 +23,31 @@ OrdenGrid LeerOrden(const QString& texto)
         }
     if (desde < 0)
         return o;
-    auto cerrar = [&](int a, int b) {   // tokens [a, b)
-        if (b <= a)
-            return;
+    for (const tokens::PartesTermino& p : tokens::partirOrden(k, desde, k.size())) {
         TerminoOrden t;
-        t.ini = k.pos(a);
-        t.fin = k.end(b - 1);
-        int e = b;
-        if (e - a > 2 && k.word(e - 2, "NULLS", false)
-            && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false))) {
-            t.nulos = k.word(e - 1, "FIRST", false) ? 1 : 2;
-            e -= 2;
-        }
-        if (e > a + 1 && (k.word(e - 1, "ASC", false) || k.word(e - 1, "DESC", false))) {
-            t.conDireccion = true;
-            t.desc = k.word(e - 1, "DESC", false);
-            --e;
-        }
-        t.sinDirFin = k.end(e - 1);
-        if (e > a + 2 && k.word(e - 2, "COLLATE", false)) {
-            t.collate = o.texto.mid(k.pos(e - 2), k.end(e - 1) - k.pos(e - 2));
-            e -= 2;
-        }
-        t.exprFin = k.end(e - 1);
+        t.ini = k.pos(p.a);
+        t.fin = k.end(p.b - 1);
+        t.nulos = p.nulos;
+        t.conDireccion = p.conDireccion;
+        t.desc = p.desc;
+        t.sinDirFin = k.end(p.sinDir - 1);
+        t.exprFin = k.end(p.expr - 1);
+        if (p.expr < p.sinDir)
+            t.collate = o.texto.mid(k.pos(p.expr), t.sinDirFin - k.pos(p.expr));
         t.expresion = o.texto.mid(t.ini, t.exprFin - t.ini);
-        t.unToken = e == a + 1;
-        t.nombre = k.chainEnd(a) == e - 1;
+        t.coma = p.coma >= 0 ? k.pos(p.coma) : -1;
+        t.unToken = p.expr == p.a + 1;
+        t.nombre = k.chainEnd(p.a) == p.expr - 1;
         if (t.nombre) {
-            t.ultimoNombre = tokens::lastPart(k, e - 1);
-            if (e - 1 > a)
-                t.calificador = o.texto.mid(t.ini, k.pos(e - 2) - t.ini);
+            t.ultimoNombre = tokens::lastPart(k, p.expr - 1);
+            if (p.expr - 1 > p.a)
+                t.calificador = o.texto.mid(t.ini, k.pos(p.expr - 2) - t.ini);
         }
-        t.literal = t.unToken && (k.is(a, Kind::Number) || k.is(a, Kind::String) || k.is(a, Kind::NString));
-        for (int i = a; i < b; ++i)
+        t.literal = t.unToken && (k.is(p.a, Kind::Number) || k.is(p.a, Kind::String) || k.is(p.a, Kind::NString));
+        for (int i = p.a; i < p.b; ++i)
             t.error = t.error || k.is(i, Kind::Error);
         o.terminos.push_back(t);
-    };
-    int a = desde;
-    for (int i = desde; i < k.size(); ++i)
-        if (k.is(i, Kind::Comma) && k.at(i).depth == 0) {
-            cerrar(a, i);
-            if (!o.terminos.empty() && o.terminos.back().coma < 0 && i > a)
-                o.terminos.back().coma = k.pos(i);
-            a = i + 1;
-        }
-    cerrar(a, k.size());
+    }
     return o;
 }
 

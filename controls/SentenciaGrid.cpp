@@ -146,37 +146,6 @@ QString sinComentarios(const QString& s)
     return out;
 }
 
-// The terms of an order between two tokens (after its BY), each as its first token
-// and the end of its expression (without COLLATE, direction or NULLS).
-struct Termino {
-    int a, expr;
-};
-std::vector<Termino> terminos(const Tokens& k, int desde, int hasta)
-{
-    std::vector<Termino> out;
-    auto cerrar = [&](int a, int b) {
-        if (b <= a)
-            return;
-        int e = b;
-        if (e - a > 2 && k.word(e - 2, "NULLS", false)
-            && (k.word(e - 1, "FIRST", false) || k.word(e - 1, "LAST", false)))
-            e -= 2;
-        if (e > a + 1 && (k.word(e - 1, "ASC", false) || k.word(e - 1, "DESC", false)))
-            --e;
-        if (e > a + 2 && k.word(e - 2, "COLLATE", false))
-            e -= 2;
-        out.push_back({a, e});
-    };
-    int a = desde;
-    for (int i = desde; i < hasta; ++i)
-        if (k.is(i, Kind::Comma) && k.at(i).depth == 0) {
-            cerrar(a, i);
-            a = i + 1;
-        }
-    cerrar(a, hasta);
-    return out;
-}
-
 } // namespace
 
 QString EntreCorchetes(const QString& nombre)
@@ -430,7 +399,7 @@ SentenciaGrid LeerSentencia(const QString& sql)
     // The order: a term that names an alias or a position is the expression it stands for.
     if (ordenTok >= 0) {
         std::vector<Cambio> cambios, envuelto;
-        for (const Termino& t : terminos(k, ordenTok + 2, finOrdenTok)) {
+        for (const tokens::PartesTermino& t : tokens::partirOrden(k, ordenTok + 2, finOrdenTok)) {
             const int pos = k.pos(t.a), finExpr = k.end(t.expr - 1);
             const bool uno = t.expr == t.a + 1;
             QString por;
