@@ -1,24 +1,23 @@
 #pragma once
-// The text side of the paged grid: the host statement taken apart with the SQL
-// tokenizer, the alias table, the column lists, the WHERE and ORDER BY texts, the
-// statement of one page for each dialect, the counting query and the search
+// The text side of the paged grid: the host statement read once into its model, the
+// alias table, the column lists, the WHERE and ORDER BY texts, the statement of one
+// page for each dialect written from the model, the counting query and the search
 // conditions. No window and no database: the grid feeds it and runs what it builds.
+#include "controls/OrdenGrid.h"
+#include "controls/SentenciaGrid.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace controls {
 
 enum class DialectoGrid { SqlServer, Oracle, Sqlite };
-
-// One alias of the host's select list: the expression and the bracketed alias.
-struct AliasGrid {
-    QString Expresion;
-    QString Alias;
-};
 
 // A field of the probe: its name and its kind (the data layer's type code).
 struct CampoSondeo {
@@ -31,45 +30,10 @@ bool EsTipoFecha(int tipo);
 bool EsTipoDecimal(int tipo);
 bool EsTipoLargo(int tipo);   // long text and long binary: never shown
 
-// Where the parts of a statement stand, found on its tokens at the outer level.
-struct PartesSql {
-    bool select = false;        // begins with SELECT and has a FROM
-    bool exec = false;          // EXEC / EXECUTE
-    bool join = false;
-    bool groupBy = false;
-    bool distinct = false;
-    bool conjunto = false;      // UNION, EXCEPT, INTERSECT
-    bool top = false;
-    bool variasTablas = false;  // FROM a, b
-    int selectFin = -1;         // just after SELECT (and DISTINCT / ALL)
-    int listaIni = -1, listaFin = -1;   // the select list
-    int fromPos = -1;
-    QString tabla;              // the table after FROM (dotted parts kept)
-    QString origen;             // the table and the alias the statement gives it, as written
-    QString alias;              // that alias as written; empty without one
-    QString nombreTabla;        // the last part of the table's name as written
-    bool nombraTabla = false;   // some name is qualified with the table's own name
-    bool agregado = false;      // an aggregate or window over the whole result, or HAVING
-    int wherePos = -1;          // the WHERE keyword
-    int condIni = -1, condFin = -1;     // the condition after it
-    int orderPos = -1;          // the ORDER keyword of ORDER BY
-    int finCuerpo = -1;         // where ORDER BY (or the text) begins: the statement without its order
-    int fin = -1;               // where the statement ends: the text, or a closing semicolon
-};
-PartesSql AnalizarSql(const QString& sql);
-
 // The items of a column list, split at commas and "|" outside parentheses, names
 // and literals; each trimmed.
 QStringList ItemsLista(const QString& lista);
-// An ORDER BY term (with or without ASC/DESC) that is the key column: a name, dotted
-// or not, whose last part is the key's, brackets and case aside.
-bool EsTerminoClave(const QString& termino, const QString& clave);
 
-// A field name between brackets, each "]" in it doubled.
-QString EntreCorchetes(const QString& nombre);
-
-// Brackets removed, blanks removed, lower-cased: how names are compared.
-QString NombreNormal(const QString& nombre);
 // The terms of an ORDER BY text (what follows its BY), each trimmed.
 QStringList TerminosOrden(const QString& orderBy);
 
@@ -96,6 +60,8 @@ public:
     QSet<QString> nombresFecha;           // normalised names of the date fields
 
     // ---- the host statement ----------------------------------------------------
+    // The statement in SQL as read once (read again only when SQL changes).
+    const SentenciaGrid& Modelo() const;
     void ParsearAlias();
     // The alias of an expression (equivalencia true) or the expression of an alias.
     QString EquiCampo(const QString& campo, bool equivalencia) const;
@@ -105,8 +71,8 @@ public:
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
-    // The table with the alias the statement gives it: what the page's inner reads
-    // select from, so the statement's qualified names hold there.
+    // The table with a function's arguments and the alias the statement gives it, as
+    // written (its hints aside): the statement's qualified names hold where it is read.
     QString OrigenSQL() const;
     // The name of the page's derived table: the statement's alias, or its table's name
     // when the statement qualifies names with it, else "Paginacion".
@@ -116,7 +82,8 @@ public:
     // the statement itself reads it; resuelto false when a position cannot be.
     QString OrdenDelHost(bool* resuelto = nullptr) const;
     // A statement the paging clause can be built on (one table, no grouping,
-    // DISTINCT, set operator or procedure call).
+    // DISTINCT, set operator or procedure call, nothing the model does not hold, and no
+    // column under the key's name that is not the key).
     bool Paginable() const;
     bool EsExec() const;
     // PrimaryKey, set to "ID" when empty.
@@ -213,6 +180,12 @@ public:
 
 private:
     QString filtroEntre() const;
+    // The key's own name (its last part), read once per key.
+    const QString& nombreClave() const;
+    // An order text read, kept while it is in use.
+    const OrdenGrid& ordenDe(const QString& texto) const;
+    // Whether a term of an order sorts on the column e (however it names it).
+    bool mismaColumna(const TerminoOrden& t, const QString& e) const;
     // The expression of the vez-th alias of that name (0 the first; the last one when
     // fewer), or the name itself when it is no alias.
     QString expresionDeAlias(const QString& campo, int vez) const;
@@ -254,9 +227,28 @@ private:
     Vista vista_;
     Plan plan_;
     std::vector<Conteo> conteos_;   // the latest counts, the newest last
+
+    // What was read or written from texts that have not changed since.
+    mutable std::optional<SentenciaGrid> modelo_;
+    mutable std::deque<OrdenGrid> ordenes_;   // the latest order texts read, the newest last
+    mutable QString clave_, nombreClave_;
+    struct ListaEscrita {
+        QString lista;
+        std::vector<AliasGrid> alias;
+        QString pagina;           // the list with the aliases applied
+        QSet<QString> relabel;    // names the page's list shows other values under
+    };
+    mutable std::optional<ListaEscrita> lista_;
+    const ListaEscrita& listaEscrita() const;
+    struct OrdenEscrito {
+        QString orderBy, clave, lista, sql;
+        QString interior, exterior;
+    };
+    mutable std::optional<OrdenEscrito> orden_;
 };
 
-// Inserts "TOP n" after the outer SELECT (and DISTINCT) of a statement that has no TOP.
+// Inserts "TOP n" after the outer SELECT (and DISTINCT) of a statement that has no TOP
+// (nor OFFSET, which decides its rows itself).
 QString ConTop(const QString& sql, long n);
 
 } // namespace controls

@@ -1,7 +1,6 @@
 // Paging on the embedded store: each page is read from what the grid already knows
 // (the page on show, the count), so no page move passes over every row before it.
 #include "controls/GridQuery.h"
-#include "controls/GridQueryTextos.h"
 #include "platform/Vb.h"
 
 #include <algorithm>
@@ -9,8 +8,6 @@
 #include <functional>
 
 namespace controls {
-
-using namespace textos;
 
 namespace {
 
@@ -76,7 +73,11 @@ QString GridQuery::SentenciaSello()
                           "(SELECT schema_version FROM pragma_schema_version) AS Esquema");
 }
 
-QString GridQuery::NombreClave() { return UltimoNombre(Clave()); }
+QString GridQuery::NombreClave()
+{
+    Clave();
+    return nombreClave();
+}
 
 QString GridQuery::firmaAlmacen()
 {
@@ -128,7 +129,7 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
     // Reading from the end needs the count to hold: the rows are the ones counted.
     plan_.invertible = ConteoConocido(sello) == total;
     std::vector<TerminoBusqueda> terms;
-    if (!Paginable() || pagina <= 1 || !TerminosBusqueda(OrderByConClave(false), Clave(), terms))
+    if (!Paginable() || pagina <= 1 || !TerminosBusqueda(ordenDe(OrderByConClave(false)), NombreClave(), terms))
         return {};
     // The page on show, or one next to it, with the rows as they were when it was read.
     if (!sello.isEmpty() && vista_.sello == sello && vista_.firma == plan_.firma) {
@@ -151,7 +152,8 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
                         + QString::number(i);
             return {PasoAlmacen::Nulos,
                     {QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                     + OrigenSQL() + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ") + plan_.ancla},
+                     + Modelo().FuenteLectura() + QStringLiteral(" WHERE ") + Clave() + QStringLiteral(" = ")
+                     + plan_.ancla},
                     0, 0};
         }
     }
@@ -167,9 +169,9 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
     if (plan_.invertible && offset < total && offset > total / 2) {
         paso.tomar = std::min(s, total - offset);
         paso.saltar = total - offset - paso.tomar;
-        orden = InvertirOrden(ob);
+        orden = Invertida(ordenDe(ob));
     }
-    paso.sentencias << QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + OrigenSQL()
+    paso.sentencias << QStringLiteral("SELECT ") + Clave() + QStringLiteral(" FROM ") + Modelo().FuenteLectura()
             + QLatin1Char(' ') + ClausulaWhere + QLatin1Char(' ') + orden;
     return paso;
 }
@@ -177,7 +179,8 @@ GridQuery::PasoAlmacen GridQuery::PlanificarAlmacen(long pagina, long total, con
 GridQuery::PasoAlmacen GridQuery::FijarNulos(const QList<bool>* nulos)
 {
     std::vector<TerminoBusqueda> terms;
-    if (nulos && TerminosBusqueda(OrderByConClave(false), Clave(), terms) && size_t(nulos->size()) == terms.size()) {
+    if (nulos && TerminosBusqueda(ordenDe(OrderByConClave(false)), NombreClave(), terms)
+        && size_t(nulos->size()) == terms.size()) {
         plan_.nulos = *nulos;
         return pasoBuscar();
     }
@@ -223,11 +226,11 @@ QString GridQuery::fromOffset(long pagina, long total, bool invertible)
     if (invertible && total > 0 && offset < total && offset > total / 2) {
         limite = std::min(s, total - offset);
         salto = total - offset - limite;
-        orden = InvertirOrden(orden);
+        orden = Invertida(ordenDe(orden));
     }
-    return QStringLiteral(" FROM (SELECT * FROM ") + OrigenSQL() + QLatin1Char(' ') + ClausulaWhere
+    return QStringLiteral(" FROM (SELECT * FROM ") + Modelo().FuenteLectura() + QLatin1Char(' ') + ClausulaWhere
         + QLatin1Char(' ') + orden + QStringLiteral(" LIMIT ") + QString::number(limite) + QStringLiteral(" OFFSET ")
-        + QString::number(salto) + QStringLiteral(") AS ") + Derivada() + QLatin1Char(' ');
+        + QString::number(salto) + QStringLiteral(") AS ") + Modelo().Derivada() + QLatin1Char(' ');
 }
 
 QString GridQuery::fromClaves() const
@@ -235,8 +238,8 @@ QString GridQuery::fromClaves() const
     const QString cond = plan_.claves.isEmpty()
         ? QStringLiteral("1 = 0")
         : PrimaryKey + QStringLiteral(" IN (") + plan_.claves.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral(" FROM (SELECT * FROM ") + OrigenSQL() + QStringLiteral(" WHERE ") + cond
-        + QStringLiteral(") AS ") + Derivada() + QLatin1Char(' ');
+    return QStringLiteral(" FROM (SELECT * FROM ") + Modelo().FuenteLectura() + QStringLiteral(" WHERE ") + cond
+        + QStringLiteral(") AS ") + Modelo().Derivada() + QLatin1Char(' ');
 }
 
 // The keys of the rows after (or before) the edge row, in the order, up to a page of
@@ -250,10 +253,10 @@ GridQuery::PasoAlmacen GridQuery::pasoBuscar()
 {
     std::vector<TerminoBusqueda> terms;
     const QString ob = OrderByConClave(false);
-    const QString tabla = OrigenSQL();
+    const QString tabla = Modelo().FuenteLectura();
     const QString k = Clave();
     const long s = std::max(PageSize, 1L);
-    if (!TerminosBusqueda(ob, k, terms) || size_t(plan_.nulos.size()) != terms.size()) {
+    if (!TerminosBusqueda(ordenDe(ob), NombreClave(), terms) || size_t(plan_.nulos.size()) != terms.size()) {
         plan_.modo = Plan::Offset;
         return {};
     }
@@ -340,7 +343,7 @@ GridQuery::PasoAlmacen GridQuery::pasoBuscar()
         if (!desc(0))
             partes.push_back(Cond::de(e + QStringLiteral(" IS NOT NULL")));
     }
-    const QString orden = plan_.despues ? ob : InvertirOrden(ob);
+    const QString orden = plan_.despues ? ob : Invertida(ordenDe(ob));
     const QString donde = ClausulaWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : ClausulaWhere + QStringLiteral(" AND ");
     PasoAlmacen paso{PasoAlmacen::Claves, {}, 0, s};
     for (const Cond& c : partes)

@@ -5,20 +5,12 @@
 
 namespace controls {
 
-QString ConTop(const QString& sql, long n)
-{
-    const PartesSql p = AnalizarSql(sql);
-    if (!p.select || p.top || p.selectFin < 0)
-        return sql;
-    return sql.left(p.selectFin) + QStringLiteral(" TOP ") + QString::number(n) + sql.mid(p.selectFin);
-}
-
 QString GridQuery::SentenciaSondeo() const
 {
-    const PartesSql p = AnalizarSql(SQL);
-    if (!p.select)
+    const SentenciaGrid& m = Modelo();
+    if (!m.select)
         return SQL;
-    return ConTop(SQL.left(p.finCuerpo), 1);
+    return ConTopHasta(m, m.finCuerpo, 1);
 }
 
 QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
@@ -101,11 +93,6 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     if (!combo.isEmpty())
         combo.removeLast();
     return combo;
-}
-
-QString GridQuery::ListaPagina() const
-{
-    return AplicarAlias(CamposSel.trimmed().isEmpty() ? Campos : CamposSel);
 }
 
 } // namespace controls

@@ -140,26 +140,26 @@ void ZbDbGrid::conservarOrden()
     }
     // The terms of the statement's own order are there too, shown or not.
     QSet<QString> propias;
-    for (const QString& t : TerminosOrden(q_.OrdenDelHost()))
-        propias.insert(NombreNormal(textos::SinDireccion(t)));
+    for (const TerminoOrden& t : LeerOrden(q_.OrdenDelHost()).terminos)
+        propias.insert(NombreNormal(SinDireccion(t)));
     // Every term whose column is still there stays, in its place; the last one that is
     // a column is the sorted column.
-    const QStringList terminos = TerminosOrden(q_.OrderBy);
+    const OrdenGrid orden = LeerOrden(q_.OrderBy);
+    const QStringList terminos = orden.Textos();
     QStringList quedan;
     QString titulo;
     int sentido = 0;
-    for (const QString& t : terminos) {
-        const QString e = NombreNormal(textos::SinDireccion(t));
-        const auto c = std::find_if(columnas.begin(), columnas.end(), [&](const Columna& x) { return x.expresion == e; });
+    for (size_t i = 0; i < orden.terminos.size(); ++i) {
+        const QString e = NombreNormal(SinDireccion(orden.terminos[i]));
+        const auto c =
+            std::find_if(columnas.begin(), columnas.end(), [&](const Columna& x) { return x.expresion == e; });
         if (c != columnas.end()) {
-            quedan << t;
+            quedan << terminos[qsizetype(i)];
             titulo = c->titulo;
             vezOrden_ = c->vez;
-            const bool desc = textos::SinDireccion(t) != t.trimmed()
-                && t.trimmed().endsWith(QLatin1String("DESC"), Qt::CaseInsensitive);
-            sentido = desc ? 2 : 1;
+            sentido = orden.terminos[i].desc ? 2 : 1;
         } else if (propias.contains(e)) {
-            quedan << t;
+            quedan << terminos[qsizetype(i)];
             titulo.clear();
         }
     }

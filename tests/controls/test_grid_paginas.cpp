@@ -428,3 +428,81 @@ TEST_F(GridPaginas, ChosenColumnsPageAsTheStatementOrdersThem)
     for (const Forma& f : formas)
         Comparar(f, 4);
 }
+
+TEST_F(GridPaginas, ShapesOnceRewrittenArePagedRightOrShownWhole)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
+        "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID % 3) FROM T WHERE ID % 2 = 0;"));
+    const Forma formas[] = {
+        // Names with the owner before the table.
+        {{"SELECT ID, A FROM dbo.T WHERE dbo.T.ID > 3", "", 0, "SELECT A FROM T WHERE ID > 3 ORDER BY ID", false}},
+        {{"SELECT ID, A FROM dbo.T ORDER BY dbo.T.A DESC", "", 0, "SELECT A FROM T ORDER BY A DESC, ID", false}},
+        {{"SELECT ID, A, B FROM dbo.T WHERE dbo.T.ID > 3", "B", 2, "SELECT B FROM T WHERE ID > 3 ORDER BY B DESC, ID",
+          false}},
+        // The host's own order, then a multi-column sort on one of its columns.
+        {{"SELECT A, B FROM T ORDER BY [A] DESC, B", "", 0, "SELECT ID FROM T ORDER BY B, A, ID", false}, "", "A"},
+        {{"SELECT A, B FROM T x ORDER BY x.A DESC", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}, "", "A"},
+        {{"SELECT A, B FROM T ORDER BY T.A DESC, B", "", 0, "SELECT ID FROM T ORDER BY B, A, ID", false}, "", "A"},
+        {{"SELECT A, B FROM dbo.T ORDER BY dbo.T.A DESC", "", 0, "SELECT ID FROM T ORDER BY A, ID", false}, "", "A"},
+        // Positions with NULLS or COLLATE: the list's columns, not the table's.
+        {{"SELECT A, B FROM T ORDER BY 2 DESC NULLS FIRST", "", 0, "SELECT ID FROM T ORDER BY B DESC, ID", false}},
+        {{"SELECT B, C, A FROM T ORDER BY 3 COLLATE NOCASE DESC", "", 0,
+          "SELECT ID FROM T ORDER BY A COLLATE NOCASE DESC, ID", false}},
+        // A position after "*", which stands for columns the text does not name.
+        {{"SELECT *, B * 2 AS Doble FROM T ORDER BY 2", "", 0, "SELECT *, B * 2 AS Doble FROM T ORDER BY 2", true}},
+        // A column that is not the key under the key's caption.
+        {{"SELECT A, B AS ID FROM T", "", 0, "SELECT B FROM T", true}},
+        // A table function with its arguments, and a table with its hints.
+        {{"SELECT value AS V, id FROM dbo.json_each('[5,3,9,1,7,3,8,2,6,4]')", "V", 2,
+          "SELECT id FROM json_each('[5,3,9,1,7,3,8,2,6,4]') ORDER BY value DESC, id", false}},
+        {{"SELECT A, B FROM T x WITH (NOLOCK) WHERE x.B > 1", "A", 2,
+          "SELECT ID FROM T WHERE B > 1 AND A LIKE '%a%' ORDER BY A DESC, ID", false}, "A=a"},
+        // A search on a JOIN over a name both tables have.
+        {{"SELECT x.A, x.B, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "", 0,
+          "SELECT y.ID FROM T x JOIN U y ON y.TID = x.ID WHERE x.A LIKE '%a%' ORDER BY y.ID", true}, "A=a"},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+}
+
+TEST_F(GridPaginas, ClausesTheStoreDoesNotRunAreSentAsWrittenOnOnePage)
+{
+    // The store knows none of these clauses: its refusal of the statement as written is
+    // the one box each load may bring.
+    int negativas = 0;
+    const auto previo = plat::ScriptedPrompter::SetUnscriptedHandler([&](const plat::ScriptedPrompter::Shown& s) {
+        if (s.prompt.contains(QLatin1String("syntax error")))
+            ++negativas;
+        else
+            ADD_FAILURE() << s.prompt.toStdString();
+    });
+    struct Caso {
+        const char* sql;
+        const char* buscado;   // the statement after a search for "C1" on Codigo; empty: none
+    };
+    const Caso casos[] = {
+        {"SELECT Codigo, Nombre FROM GRID_PRUEBA ORDER BY Codigo OFFSET 0 ROWS FETCH NEXT 10 ROWS ONLY", ""},
+        {"SELECT Codigo, Nombre FROM GRID_PRUEBA WHERE ID > 3 OPTION (RECOMPILE)",
+         "SELECT * FROM (SELECT Codigo, Nombre FROM GRID_PRUEBA WHERE ID > 3) Busqueda WHERE "
+         "(CONVERT(NVARCHAR(MAX),[Codigo]) LIKE '%C1%') OPTION (RECOMPILE)"},
+        {"SELECT Codigo, Nombre FROM GRID_PRUEBA FOR XML AUTO", "SELECT Codigo, Nombre FROM GRID_PRUEBA FOR XML AUTO"},
+        {"SELECT Codigo, Nombre FROM GRID_PRUEBA WHERE ID > 3 FOR BROWSE",
+         "SELECT Codigo, Nombre FROM GRID_PRUEBA WHERE ID > 3 FOR BROWSE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        negativas = 0;
+        auto g = Grid(QString::fromUtf8(c.sql), 4);
+        EXPECT_EQ(g->UltimaSentencia().trimmed(), QString::fromUtf8(c.sql));
+        EXPECT_EQ(g->UltimaPagina(), 1);
+        EXPECT_GT(negativas, 0);
+        if (*c.buscado) {
+            g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QStringLiteral("Codigo")));
+            g->txtBuscar->setText(QStringLiteral("C1"));
+            g->Buscar();
+            EXPECT_EQ(g->UltimaSentencia().trimmed(), QString::fromUtf8(c.buscado));
+        }
+    }
+    plat::ScriptedPrompter::SetUnscriptedHandler(previo);
+}

@@ -410,7 +410,7 @@ TEST(GridQuery, StatementShapes)
     }
     GridQuery q;
     q.SQL = QStringLiteral("SELECT a FROM t WHERE x = 'ORDER BY' ");
-    EXPECT_EQ(AnalizarSql(q.SQL).orderPos, -1);
+    EXPECT_EQ(LeerSentencia(q.SQL).orderPos, -1);
     EXPECT_EQ(q.SentenciaSondeo(), QStringLiteral("SELECT TOP 1 a FROM t WHERE x = 'ORDER BY' "));
     q.SQL = QStringLiteral("SELECT DISTINCT a FROM t ORDER BY a");
     EXPECT_EQ(q.SentenciaSondeo(), QStringLiteral("SELECT DISTINCT TOP 1 a FROM t "));
@@ -496,4 +496,105 @@ TEST(GridQuery, ColumnListsFromTheProbe)
     EXPECT_EQ(q.ArmarCamposElegidos({{QStringLiteral("Nombre"), 202}, {QStringLiteral("Fecha"), 135}}),
               (QStringList{"Nombre", "Fecha"}));
     EXPECT_EQ(q.Campos, QStringLiteral("[Nombre],convert(nvarchar,[Fecha],103) as [Fecha], ID"));
+}
+
+TEST(GridQuery, TableHintsArgumentsAndOwnerNamesHoldInEveryReadOfAPage)
+{
+    // The hints stay on every read of the table, as on the count.
+    GridQuery h = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM dbo.clientes x WITH (NOLOCK) WHERE x.activo = 1"));
+    for (DialectoGrid d : {DialectoGrid::SqlServer, DialectoGrid::Oracle})
+        EXPECT_EQ(Pagina(h, 3, d).count(QStringLiteral("FROM dbo.clientes x WITH (NOLOCK) ")), 2);
+    EXPECT_TRUE(h.ArmarFromPaginado(3, DialectoGrid::Sqlite, 100).startsWith(
+        QStringLiteral(" FROM (SELECT * FROM dbo.clientes x WITH (NOLOCK) WHERE")));
+    EXPECT_TRUE(h.SentenciaConteo(h.ConsultaConteo()).contains(QStringLiteral("FROM dbo.clientes x WITH (NOLOCK) ")));
+    // A table function keeps its arguments, literals with commas included.
+    GridQuery f = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM dbo.lista(1, 'a,b') l ORDER BY l.Codigo"));
+    EXPECT_TRUE(f.Paginable());
+    EXPECT_EQ(f.OrigenSQL(), QStringLiteral("dbo.lista(1, 'a,b') l"));
+    EXPECT_EQ(Pagina(f, 2, DialectoGrid::SqlServer).count(QStringLiteral("FROM dbo.lista(1, 'a,b') l ")), 2);
+    // Names qualified with the owner and the table read the page's table by its name.
+    GridQuery o = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM dbo.clientes WHERE dbo.clientes.ID > 3"));
+    EXPECT_EQ(Pagina(o, 2, DialectoGrid::SqlServer),
+              QStringLiteral("SELECT  [Codigo], [Nombre], ID  FROM (SELECT TOP 15 *  FROM dbo.clientes WHERE ID NOT IN "
+                             "(SELECT TOP 15 ID FROM dbo.clientes WHERE (clientes.ID > 3)   ORDER BY ID)  and "
+                             "(clientes.ID > 3)  ORDER BY ID) AS clientes WHERE (clientes.ID > 3)   ORDER BY ID"));
+}
+
+TEST(GridQuery, AMultiColumnSortReplacesWhateverTermTheHostGaveTheColumn)
+{
+    struct Caso {
+        const char* sql;
+        const char* columna;
+        QStringList terminos;
+    };
+    const Caso casos[] = {
+        {"SELECT Codigo, Nombre FROM clientes ORDER BY [Nombre] DESC, Codigo", "Nombre", {"Codigo", "[Nombre] Asc"}},
+        {"SELECT Codigo, Nombre FROM clientes g ORDER BY g.Codigo DESC", "Codigo", {"[Codigo] Asc"}},
+        {"SELECT Codigo, Nombre FROM clientes ORDER BY Nombre, clientes.Codigo DESC", "Codigo",
+         {"Nombre", "[Codigo] Asc"}},
+        {"SELECT Codigo, Nombre FROM dbo.clientes ORDER BY dbo.clientes.Codigo DESC, Nombre", "Codigo",
+         {"Nombre", "[Codigo] Asc"}},
+        {"SELECT Codigo, Nombre FROM clientes ORDER BY Codigo COLLATE Latin1_General_CI_AS DESC", "Codigo",
+         {"[Codigo] Asc"}},
+        {"SELECT Codigo AS Cod, Nombre FROM clientes ORDER BY Nombre, 1 DESC", "Cod", {"Nombre", "[Codigo] Asc"}},
+    };
+    for (const Caso& c : casos) {
+        GridQuery q = Consulta(QString::fromUtf8(c.sql));
+        q.ArmarOrderBy({});
+        q.Order = 2;
+        q.OrdenSent = 1;
+        q.ArmarOrderBy(QString::fromUtf8(c.columna));
+        EXPECT_EQ(TerminosOrden(q.OrderBy), c.terminos) << c.sql;
+    }
+}
+
+TEST(GridQuery, WhatTheModelDoesNotHoldIsRunAsWrittenAndSearchedAroundIt)
+{
+    const QString busca = QStringLiteral(" [Codigo] LIKE '%a%'");
+    struct Caso {
+        const char* sql;
+        const char* buscado;   // the statement with the search; empty: as written
+        const char* conteo;    // its COUNT(*); empty: counted row by row
+    };
+    const Caso casos[] = {
+        {"SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY",
+         "SELECT * FROM (SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY) "
+         "Busqueda WHERE ([Codigo] LIKE '%a%') ",
+         "SELECT COUNT(*) FROM (SELECT Codigo, Nombre FROM clientes ORDER BY Codigo OFFSET 5 ROWS FETCH NEXT 10 ROWS "
+         "ONLY) Conteo"},
+        {"SELECT Codigo, Nombre FROM clientes WHERE activo = 1 ORDER BY Nombre OPTION (RECOMPILE)",
+         "SELECT * FROM (SELECT Codigo, Nombre FROM clientes WHERE activo = 1) Busqueda WHERE ([Codigo] LIKE '%a%') "
+         "ORDER BY Nombre OPTION (RECOMPILE)  ",
+         "SELECT COUNT(*) FROM clientes WHERE activo = 1 "},
+        {"SELECT Codigo, Nombre FROM clientes FOR XML AUTO", "", ""},
+        {"SELECT Codigo, Nombre FROM clientes WHERE activo = 1 FOR BROWSE", "", ""},
+        {"SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID ORDER BY c.Codigo DESC, d.Nombre",
+         "SELECT * FROM (SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID) Busqueda WHERE "
+         "([Codigo] LIKE '%a%') ORDER BY 1 DESC, 2  ",
+         "SELECT COUNT(*) FROM clientes c JOIN datos d ON d.ID = c.ID "},
+    };
+    for (const Caso& c : casos) {
+        GridQuery q = Consulta(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(q.Paginable()) << c.sql;
+        q.ArmarOrderBy({});
+        q.ArmarWhere();
+        for (DialectoGrid d : {DialectoGrid::SqlServer, DialectoGrid::Oracle, DialectoGrid::Sqlite})
+            EXPECT_EQ(q.SentenciaPagina(2, d), q.SQL) << c.sql;
+        EXPECT_EQ(q.ExpresionColumna(QStringLiteral("Codigo"), 0), QStringLiteral("[Codigo]")) << c.sql;
+        EXPECT_EQ(GridQuery::SentenciaConteo(q.ConsultaConteo()), QString::fromUtf8(c.conteo)) << c.sql;
+        q.AgregarFiltro(busca);
+        EXPECT_EQ(q.SentenciaSinPaginar().toStdString(), *c.buscado ? std::string(c.buscado) : q.SQL.toStdString());
+    }
+    // Shapes it holds but cannot page: a position after "*", and a column that is not the
+    // key under the key's name. They are searched in their own WHERE.
+    for (const char* sql :
+         {"SELECT *, Importe * 2 AS Doble FROM clientes ORDER BY 2", "SELECT Nombre, Codigo AS ID FROM clientes"}) {
+        GridQuery q = Consulta(QString::fromUtf8(sql));
+        EXPECT_FALSE(q.Paginable()) << sql;
+        q.AgregarFiltro(busca);
+        EXPECT_TRUE(q.SentenciaSinPaginar().contains(QStringLiteral("FROM clientes WHERE ([Codigo] LIKE '%a%')")))
+            << q.SentenciaSinPaginar().toStdString();
+    }
+    GridQuery propia = Consulta(QStringLiteral("SELECT Nombre, c.ID AS ID FROM clientes c"));
+    EXPECT_TRUE(propia.Paginable());
 }
