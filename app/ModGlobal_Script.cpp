@@ -169,7 +169,9 @@ void GActualizarDatoTexto(const QString& sentencias, bool& hayError, long& nroEr
         textoError = r.errores.front().Description;
         mensaje.clear();
     }
-    RegistrarErrorSQL(comienzo + cuerpo, plat::AppFiles::ExeName(), numero, mensaje);
+    // A store another station holds would keep the error row waiting as long again.
+    if (r.estado != ado::Transaccion::Estado::Ocupada)
+        RegistrarErrorSQL(comienzo + cuerpo, plat::AppFiles::ExeName(), numero, mensaje);
     if (!vb::Trim(mensaje).isEmpty() && mostrarMensaje)
         plat::MsgBox(mensaje, plat::mb::OKOnly + plat::mb::Critical, QStringLiteral("Aviso al Operador!"));
     nroError = numero;

@@ -2,6 +2,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/BonosReportes.h"
 #include "data/DataGlobals.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/ui/Impresora.h"
 #include "platform/Prompter.h"
@@ -75,6 +76,8 @@ enum class Reclamo { Hecho, OtraEstacion, Fallo };
 // or none when the range no longer holds exactly them in force and unprinted.
 Reclamo Reclamar(long long desde, long long hasta, const std::vector<qlonglong>& libros, QString& error)
 {
+    // It may wait on another station for the whole time-out.
+    plat::CursorEspera cursor;
     ado::Transaccion t(gDB());
     long marcadas = 0;
     ado::RecordsetPtr rs;
@@ -119,6 +122,7 @@ bool Devolver(const std::vector<qlonglong>& libros, QString& error)
                           : QStringLiteral("IDBONO >= %1 AND IDBONO <= %2").arg(libros[i]).arg(libros[j]));
         i = j + 1;
     }
+    plat::CursorEspera cursor;
     ado::Transaccion t(gDB());
     for (qsizetype desde = 0; desde < tramos.size() && t.Activa(); desde += qsizetype(kTramosPorSentencia)) {
         const QStringList parte = tramos.mid(desde, qsizetype(kTramosPorSentencia));

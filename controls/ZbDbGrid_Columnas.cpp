@@ -5,6 +5,7 @@
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
 #include "platform/Prompter.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/Vb.h"
 
 #include <QCoreApplication>
@@ -143,11 +144,17 @@ void ZbDbGrid::GrabaCampos()
         + QStringLiteral("','CamposSel','") + marca + QStringLiteral("','") + v + QStringLiteral("')");
     // One unit: a failed INSERT keeps the previous choice; a transaction that did not
     // begin (another station kept the store) writes nothing.
-    ado::Transaccion t(gDB());
-    if (t.Ejecutar(borrar) && t.Ejecutar(insertar) && t.Confirmar())
-        return;
-    t.Deshacer();
-    plat::MsgBox(QStringLiteral("No se pudieron guardar las columnas elegidas.") + vb::CRLF + t.resultado().motivo,
+    QString motivo;
+    {
+        // It may wait on another station for the whole time-out.
+        plat::CursorEspera cursor;
+        ado::Transaccion t(gDB());
+        if (t.Ejecutar(borrar) && t.Ejecutar(insertar) && t.Confirmar())
+            return;
+        t.Deshacer();
+        motivo = t.resultado().motivo;
+    }
+    plat::MsgBox(QStringLiteral("No se pudieron guardar las columnas elegidas.") + vb::CRLF + motivo,
                  plat::mb::Exclamation, QStringLiteral("Aviso al Usuario"));
 }
 

@@ -1,17 +1,20 @@
 // The cheque-book forms for real: the entry form's proposals, modes and keys, and the
 // operator's whole road from the list through storing, printing and voiding a book.
 #include "app/ModGlobal.h"
+#include "chequebooks/BonosImpresion.h"
 #include "chequebooks/FrmBONOSGrid.h"
 #include "chequebooks/FrmPrintChequeras.h"
 #include "chequebooks/frmV_MV_BONOS.h"
 #include "controls/UtilMarq.h"
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
+#include "platform/AdoTransaccion.h"
 #include "platform/AppFiles.h"
 #include "platform/ui/ImpresorReportes.h"
 #include "platform/Prompter.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/support/OtraEstacion.h"
+#include "tests/support/SpoolerDePrueba.h"
 #include "tests/support/Teclado.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -20,13 +23,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 using fixture::Filas;
 using fixture::Valor;
@@ -856,4 +862,155 @@ TEST_F(FormsTest, PrintOrVoidOnABookNotYetStoredIsOneRefusal)
         EXPECT_EQ(Caja(f, "CUENTA"), QStringLiteral("2110001"));
     }
     EXPECT_TRUE(reportes.isEmpty());
+}
+
+namespace {
+
+// Another station that holds the store and lets go at this station's first pause of the
+// wait; the cursor at each pause is kept.
+class OtraQueSuelta {
+public:
+    explicit OtraQueSuelta(const QString& archivo)
+        : otra_(archivo), espera_([this] {
+              cursores.push_back(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1);
+              if (tomado_.exchange(false))
+                  otra_.Soltar();
+          })
+    {
+    }
+    // Takes the store (from any thread).
+    bool Tomar()
+    {
+        tomado_ = otra_.Tomar() == SQLITE_OK;
+        return tomado_;
+    }
+    bool BajoElCursor() const
+    {
+        return !cursores.empty() && cursores == std::vector<int>(cursores.size(), int(Qt::WaitCursor));
+    }
+    std::vector<int> cursores;
+
+private:
+    testing_support::OtraEstacion otra_;
+    std::atomic<bool> tomado_{false};
+    testing_support::EsperaObservada espera_;
+};
+
+} // namespace
+
+// The print's claim, its give-back and the column choice's save may each wait for another
+// station: they wait under the wait cursor, and go through once it lets go.
+TEST_F(FormsTest, TheClaimItsGiveBackAndTheColumnChoiceWaitUnderTheWaitCursor)
+{
+    const QString libro7 = QStringLiteral("{V_MV_BONOS.idbono} =7");
+    {
+        SCOPED_TRACE("claim");
+        OtraQueSuelta otra(store->file());
+        // The run's connection pauses through the observed layer.
+        bonosfx::Iniciar(*store);
+        gDB().gCnn().setCommandTimeout(60);
+        ASSERT_TRUE(otra.Tomar());
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_TRUE(bonos::ImprimirDetalle(7, 7, libro7)) << qPrintable(prompts.shown.back().prompt);
+        EXPECT_TRUE(otra.BajoElCursor());
+        EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 7"), 1);
+    }
+    {
+        SCOPED_TRACE("give-back");
+        store->exec(QStringLiteral("UPDATE V_MV_BONOS SET IMPRESO = 0"));
+        qputenv("DORVAMEX_REPORTESAIMPRESORA", "SI");
+        testing_support::SpoolerDePrueba spooler;
+        plat::FijarEsperasImpresora(5000, 20000);
+        // Once lp has been called (the books are claimed and the printer is being asked), the
+        // other station takes the store and lets lp refuse the job.
+        OtraQueSuelta otra(store->file());
+        bool tomada = false;
+        std::thread estacion([&] {
+            if (spooler.esperarLlamada())
+                tomada = otra.Tomar();
+            spooler.seguir();
+        });
+        prompts.answerPrintDialog(plat::DestinoImpresion{QStringLiteral("espera"), QString(), 1});
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(bonos::ImprimirDetalle(7, 7, libro7));
+        estacion.join();
+        qunsetenv("DORVAMEX_REPORTESAIMPRESORA");
+        EXPECT_TRUE(tomada);
+        EXPECT_TRUE(otra.BajoElCursor());
+        EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 7"), 0) << "given back";
+        EXPECT_TRUE(prompts.shown.back().prompt.contains(bonos::msg::NadaMarcado)) << prompts.shown.back().prompt.toStdString();
+    }
+    {
+        SCOPED_TRACE("column choice");
+        auto g = std::make_unique<controls::ZbDbGrid>();
+        g->setPageSize(10);
+        g->setColumnas(true);
+        g->setSQL(QStringLiteral("SELECT IDBONO, Cuenta, DESDE FROM V_MV_BONOS"));
+        g->show();
+        g->LoadZbDBGrid();
+        controls::ZbDbGrid::SetSelectorColumnas([](controls::ZbDbGrid::EleccionColumnas& e) {
+            e.gCamposSel = QStringLiteral("[Cuenta], [ID]");
+            e.gOrdinalSel = QStringLiteral("1|");
+            e.gCamposOrden = QStringLiteral("[Cuenta], [IDBONO], [DESDE], [ID]");
+            e.Cancelar = false;
+        });
+        OtraQueSuelta otra(store->file());
+        ASSERT_TRUE(otra.Tomar());
+        prompts.shown.clear();
+        g->cmdColumnas->click();
+        controls::ZbDbGrid::SetSelectorColumnas({});
+        EXPECT_TRUE(otra.BajoElCursor());
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_EQ(Valor(*store, QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM")).toString(), QStringLiteral("[Cuenta]|ID"));
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// At start-up on a store another station holds, the access log waits once: its busy
+// BEGIN writes no error row (which would wait as long again) and is told in the busy
+// text alone. The other station would let go at a second wait.
+TEST_F(FormsTest, AStartupOnAHeldStoreWaitsOnceAndSaysSoOnce)
+{
+    store->createSibling(QStringLiteral("ZB_ESTADISTICAS"));
+    sqlite3* zb = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store->folder() + QStringLiteral("/ZB_ESTADISTICAS.sqlite")).constData(), &zb),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(zb, "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TimeOut', '1')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(zb);
+    // One wait of the time-out, as this machine's store pauses through it (pauses not slept).
+    testing_support::OtraEstacion otra(store->file());
+    int pausasDeUna = 0;
+    {
+        testing_support::EsperaObservada espera({}, testing_support::EsperaObservada::Pausa::Omitida);
+        ado::Connection una;
+        una.setStoreTables({});
+        una.Open(store->connectionString());
+        una.setCommandTimeout(1);
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
+        ado::Transaccion t(una);
+        ASSERT_EQ(t.resultado().estado, ado::Transaccion::Estado::Ocupada);
+        pausasDeUna = espera.pausas();
+    }
+    ASSERT_GT(pausasDeUna, 0);
+
+    // The other station would let go at a second wait.
+    int pausas = 0;
+    {
+        testing_support::EsperaObservada espera(
+            [&] {
+                if (++pausas > pausasDeUna && otra.Tiene())
+                    otra.Soltar();
+            },
+            testing_support::EsperaObservada::Pausa::Omitida);
+        prompts.answerMsgBox(plat::mb::IdOK);
+        FrmBONOSGrid f;
+        f.Form_Load(bonosfx::LineaComando(*store));
+    }
+    EXPECT_EQ(pausas, pausasDeUna);
+    ASSERT_EQ(prompts.shown.size(), 1u) << qPrintable(titulos().join(QLatin1Char('|')));
+    EXPECT_EQ(prompts.shown[0].prompt, ado::BusyText());
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CONTROL_ACCESO"), 0);
 }
