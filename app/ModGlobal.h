@@ -155,6 +155,9 @@ extern QString gTablaConfiguracion;   // "TA_CONFIGURACION" when blank
 // (valorAux emptied). "THEME" reads "1" when missing or blank.
 QString Cfg(const QString& clave, QString& valorAux);
 QString Cfg(const QString& clave);
+// The same, telling in `leido` whether the value was read (a key with no row counts as
+// read): a blank from a failed read is never taken for a blank setting.
+QString Cfg(const QString& clave, bool& leido);
 // The same in the statistics database (no test of the connection).
 QString CfgZB(const QString& clave, QString& valorAux);
 QString CfgZB(const QString& clave);

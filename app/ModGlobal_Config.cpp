@@ -93,6 +93,15 @@ QString Cfg(const QString& clave)
     return Cfg(clave, aux);
 }
 
+QString Cfg(const QString& clave, bool& leido)
+{
+    leido = false;
+    if (!gDB().gOpenFlag)
+        return QString();
+    QString aux;
+    return leerCfg(gDB(), clave, aux, QStringLiteral("Cfg"), &leido);
+}
+
 QString CfgZB(const QString& clave, QString& valorAux)
 {
     return leerCfg(gDBEstadisticas(), clave, valorAux, QStringLiteral("CfgZB"), nullptr);

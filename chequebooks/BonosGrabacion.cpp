@@ -171,7 +171,10 @@ std::optional<QString> NumeracionPosible()
 // part of it is missing: an entry is never stored without its voucher or with number 0.
 std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
 {
-    a.tc = Cfg(QStringLiteral("BONOS_TC"));
+    bool leido = false;
+    a.tc = Cfg(QStringLiteral("BONOS_TC"), leido);
+    if (!leido)
+        return QStringLiteral("No se pudo leer el comprobante configurado para el asiento de las chequeras.");
     if (vb::Trim(a.tc).isEmpty())
         return SinTipoAsiento();
     const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
@@ -180,7 +183,6 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     if (estado == ast::EstadoNumeracion::Fallo)
         return QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante %1 del asiento.")
             .arg(vb::Trim(a.tc));
-    bool leido = true;
     a.periodo = ObtenerPeriodo(dia, &leido);
     if (!leido)
         return QStringLiteral("No se pudo obtener el período contable de la fecha de carga.");

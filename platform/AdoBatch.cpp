@@ -201,7 +201,7 @@ Result Connection::Impl::runBatch(const QString& text, std::vector<ErrorInfo>& e
                 // batch would commit it piecemeal, so the batch stops here.
                 tranCount = 0;
                 errors.push_back({err::ProviderFailure,
-                                  QStringLiteral("The transaction ended in the store; the rest of the batch was not run."),
+                                  QStringLiteral("La base de datos terminó la transacción por su cuenta: el resto del lote no se ejecutó."),
                                   detail::kProviderSource, QStringLiteral("40001"), 3998});
                 break;
             }

@@ -668,6 +668,29 @@ TEST_F(GrabacionTest, ANumberingReadThatFailsUnderTheLockStoresNothing)
     }
 }
 
+// The entry's voucher type read again under the lock fails: the book is refused for that,
+// not for a voucher type left unconfigured.
+TEST_F(GrabacionTest, AVoucherTypeUnreadableUnderTheLockIsNotTakenForOneLeftBlank)
+{
+    int lecturas = 0;
+    testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+        if (sql.contains(QLatin1String("BONOS_TC")) && ++lecturas == 2)
+            testing_support::SentenciasObservadas::Fallar();
+    });
+    // The data layer's report and the reader's own, held under the lock and shown after the
+    // rollback, then the refusal.
+    prompts.answerMsgBoxes(plat::mb::IdOK, 3);
+    EXPECT_FALSE(GrabarLibro(Libro8()));
+    EXPECT_GE(lecturas, 2);
+    ASSERT_EQ(prompts.shown.size(), 3u) << qPrintable(prompts.shown.back().prompt);
+    EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")))
+        << prompts.shown[0].prompt.toStdString();
+    EXPECT_EQ(prompts.shown[2].prompt,
+              QStringLiteral("No se pudo leer el comprobante configurado para el asiento de las chequeras."));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+}
+
 // A number of the range held by a voucher row that no book's range covers is refused in
 // the operator's words, naming the number and its book; nothing is stored or logged.
 TEST_F(GrabacionTest, AVoucherNumberAnotherBookHoldsIsToldInSpanish)

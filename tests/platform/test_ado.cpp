@@ -264,7 +264,10 @@ TEST_F(AdoTest, ABatchStopsWhenTheStoreEndsItsTransaction)
                                          "INSERT INTO VETO VALUES (1)\r"
                                          "INSERT INTO CLIENTES (CODIGO, NOMBRE) VALUES ('   9', 'nueve')\r");
     EXPECT_THROW(other.Execute(batch), AppError);
-    EXPECT_EQ(other.Errors().Count(), 2);
+    ASSERT_EQ(other.Errors().Count(), 2);
+    // the operator reads why the rest did not run in Spanish
+    EXPECT_EQ(other.Errors()[1].Description,
+              QStringLiteral("La base de datos terminó la transacción por su cuenta: el resto del lote no se ejecutó."));
     Recordset rs;
     rs.Open(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO IN ('   8', '   9')"), &other);
     EXPECT_EQ(rs.Fields(0).Value.toInt(), 0);   // nothing of the unit was committed piecemeal

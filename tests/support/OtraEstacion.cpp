@@ -11,6 +11,7 @@ std::atomic<EsperaObservada*> gEspera{nullptr};
 std::atomic<SentenciasObservadas*> gSentencias{nullptr};
 thread_local bool tAbriendoEstacion = false;
 thread_local bool tObservando = false;
+thread_local sqlite3* tConexionObservada = nullptr;
 
 } // namespace
 
@@ -44,14 +45,16 @@ struct CapaDeEspera {
 
 // Every connection but another station's tells the statements it starts.
 struct Rastro {
-    static int alComenzar(unsigned, void*, void*, void* texto)
+    static int alComenzar(unsigned, void*, void* sentencia, void* texto)
     {
         SentenciasObservadas* s = gSentencias.load();
         // what the observer itself runs is not told to it again
         if (!s || tObservando)
             return 0;
         tObservando = true;
+        tConexionObservada = sqlite3_db_handle(static_cast<sqlite3_stmt*>(sentencia));
         s->antes_(QString::fromUtf8(static_cast<const char*>(texto)));
+        tConexionObservada = nullptr;
         tObservando = false;
         return 0;
     }
@@ -101,5 +104,11 @@ SentenciasObservadas::SentenciasObservadas(std::function<void(const QString&)> a
 }
 
 SentenciasObservadas::~SentenciasObservadas() { gSentencias.store(nullptr); }
+
+void SentenciasObservadas::Fallar()
+{
+    if (tConexionObservada)
+        sqlite3_interrupt(tConexionObservada);
+}
 
 } // namespace testing_support

@@ -63,6 +63,10 @@ public:
     SentenciasObservadas(const SentenciasObservadas&) = delete;
     SentenciasObservadas& operator=(const SentenciasObservadas&) = delete;
 
+    // Called from `antes`: the statement about to run fails (interrupted) instead, as a
+    // read the store could not serve.
+    static void Fallar();
+
 private:
     friend struct Rastro;
     std::function<void(const QString&)> antes_;
