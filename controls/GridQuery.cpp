@@ -24,6 +24,7 @@ QString sinBlancos(QString s)
 bool EsTipoFecha(int tipo) { return tipo == 135 || tipo == 7 || tipo == 133; }
 bool EsTipoDecimal(int tipo) { return tipo == 131 || tipo == 6 || tipo == 14; }
 bool EsTipoLargo(int tipo) { return tipo == 203 || tipo == 205 || tipo == 201; }
+bool EsTipoConDecimales(int tipo) { return EsTipoDecimal(tipo) || tipo == 4 || tipo == 5; }
 
 QStringList ItemsLista(const QString& lista)
 {

@@ -19,6 +19,7 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     CamposTodos.clear();
     ColumnasFecha.clear();
     nombresFecha.clear();
+    nombresDecimal.clear();
     QStringList combo;
     bool tieneId = false;
     int pos = 0;
@@ -26,6 +27,8 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
+        if (EsTipoConDecimales(f.tipo))
+            nombresDecimal.insert(NombreNormal(f.nombre));
         const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
         combo << f.nombre;
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
@@ -64,11 +67,14 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     Campos.clear();
     CamposTodos.clear();
     nombresFecha.clear();
+    nombresDecimal.clear();
     bool tieneId = false;
     const QString fmt = QString::number(FormatDate);
     for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
+        if (EsTipoConDecimales(f.tipo))
+            nombresDecimal.insert(NombreNormal(f.nombre));
         const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();

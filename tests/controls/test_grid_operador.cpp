@@ -525,3 +525,42 @@ TEST_F(GridFixture, AmountsShowADecimalCommaAndStayNumbers)
     }
     SinMensajes();
 }
+
+// The all-pages search reads an amount as the list shows it, with its decimal comma, on
+// the statement's own WHERE and around a statement it wraps; text keeps its commas.
+TEST_F(GridFixture, AnAllPagesSearchReadsAmountsAsTheListShowsThem)
+{
+    Ejecutar(QStringLiteral("UPDATE GRID_PRUEBA SET Nombre = 'Pérez, Ana' WHERE ID = 9"));
+    const QString junta =
+        QStringLiteral("SELECT g.Codigo, g.Importe, h.Nombre, g.ID FROM GRID_PRUEBA g JOIN GRID_PRUEBA h ON h.ID = g.ID");
+    struct Caso {
+        QString sql;
+        const char* campo;
+        const char* tecleado;
+        QStringList claves;
+    };
+    const Caso casos[] = {
+        {kSql, "Importe", "4,5", {"23", "3"}},
+        {kSql, "Importe", "4,50", {"23", "3"}},
+        {kSql, "Todos", "4,5", {"23", "3"}},
+        {kSql, "Importe", "46.5", {"31"}},
+        {kSql, "Nombre", "z, A", {"9"}},
+        {kSql, "Todos", "z, A", {"9"}},
+        {junta, "Importe", "4,5", {"23", "3"}},
+        {junta, "Todos", "z, A", {"9"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString() + " / " + c.campo + " / " + c.tecleado);
+        auto g = Grid(c.sql, 10);
+        g->setFind(2);
+        g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QString::fromLatin1(c.campo)));
+        ASSERT_EQ(g->CboFiltroCampo->currentText(), QString::fromLatin1(c.campo));
+        QTest::keyClicks(g->txtBuscar, QString::fromUtf8(c.tecleado));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        QStringList claves = Recorrer(*g);
+        claves.sort();
+        EXPECT_EQ(claves, c.claves);
+        EXPECT_TRUE(g->txtBuscar->text().isEmpty());
+        SinMensajes();
+    }
+}
