@@ -64,6 +64,7 @@ public:
     std::vector<AliasGrid> TablaAlias;   // ends with one empty entry
     QSet<QString> nombresFecha;           // normalised names of the date fields
     QSet<QString> nombresDecimal;         // normalised names of the fields shown with a decimal comma
+    QStringList nombresSondeo;            // every field the probe gave, long ones included, in order
 
     // ---- the host statement ----------------------------------------------------
     // The statement in SQL as read once (read again only when SQL changes).
@@ -72,8 +73,13 @@ public:
     // The alias of an expression (equivalencia true) or the expression of an alias.
     QString EquiCampo(const QString& campo, bool equivalencia) const;
     // The expression the vez-th column captioned so (0 the first) shows: a caption
-    // given twice names two expressions.
+    // given twice names two expressions. Around a statement searched by wrapping it, the
+    // column of the wrapped result.
     QString ExpresionColumna(const QString& titulo, int vez) const;
+    // A name the wrapped result gives to two columns that no search around the statement
+    // can tell apart (its list holds a "*", or it keeps its order inside); empty when
+    // every column can be searched.
+    QString NombreSinBusqueda() const;
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;

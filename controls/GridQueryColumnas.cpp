@@ -20,11 +20,13 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     ColumnasFecha.clear();
     nombresFecha.clear();
     nombresDecimal.clear();
+    nombresSondeo.clear();
     QStringList combo;
     bool tieneId = false;
     int pos = 0;
     const QString fmt = QString::number(FormatDate);
     for (const CampoSondeo& f : campos) {
+        nombresSondeo << f.nombre;
         if (EsTipoLargo(f.tipo))
             continue;
         if (EsTipoConDecimales(f.tipo))
@@ -68,9 +70,11 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     CamposTodos.clear();
     nombresFecha.clear();
     nombresDecimal.clear();
+    nombresSondeo.clear();
     bool tieneId = false;
     const QString fmt = QString::number(FormatDate);
     for (const CampoSondeo& f : campos) {
+        nombresSondeo << f.nombre;
         if (EsTipoLargo(f.tipo))
             continue;
         if (EsTipoConDecimales(f.tipo))

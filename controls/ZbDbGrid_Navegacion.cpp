@@ -182,6 +182,17 @@ void ZbDbGrid::Buscar()
 {
     if (cargando_)
         return;
+    // Two columns of one name that a search around the statement cannot tell apart: no
+    // filter rather than one on the other column.
+    if (q_.Find != 1) {
+        if (const QString nombre = q_.NombreSinBusqueda(); !nombre.isEmpty()) {
+            plat::MsgBox(QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una "
+                                        "columna con el nombre «")
+                             + nombre + QStringLiteral("». Puede buscar en la página actual."),
+                         plat::mb::Information, kAviso);
+            return;
+        }
+    }
     QString t = txtBuscar->text().trimmed();
     const QString campo = CboFiltroCampo->currentText();
     if (t.isEmpty()) {

@@ -564,3 +564,37 @@ TEST_F(GridFixture, AnAllPagesSearchReadsAmountsAsTheListShowsThem)
         SinMensajes();
     }
 }
+
+// A "*" hides which columns of a joined result share a name: the all-pages search is
+// refused with a message and nothing is filtered; the page search still paints.
+TEST_F(GridFixture, ASearchThatCannotTellTwoColumnsOfOneNameApartIsRefused)
+{
+    auto g = Grid(QStringLiteral("SELECT x.*, y.Nombre FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = 32 - x.ID"), 10);
+    ASSERT_EQ(g->TotalRegistros(), 31);
+    for (const char* campo : {"Codigo", "Nombre", "Todos"}) {
+        SCOPED_TRACE(campo);
+        g->setFind(2);
+        g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QString::fromLatin1(campo)));
+        prompter.shown.clear();
+        prompter.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClicks(g->txtBuscar, QStringLiteral("o'brien"));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].prompt,
+                  QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una columna con el "
+                                 "nombre «Nombre». Puede buscar en la página actual."));
+        EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
+        EXPECT_EQ(g->txtBuscar->text(), QStringLiteral("o'brien"));
+        EXPECT_TRUE(g->FiltroBusqueda().isEmpty());
+        EXPECT_EQ(g->TotalRegistros(), 31);
+        g->txtBuscar->clear();
+    }
+    prompter.shown.clear();
+    g->setFind(1);
+    g->CboFiltroCampo->setCurrentIndex(0);
+    QTest::keyClicks(g->txtBuscar, QStringLiteral("o'brien"));
+    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(g->CellBackColor(g->Row(), g->Col()), QColor(192, 232, 232));
+    EXPECT_EQ(g->MsFlexGrid->text(g->Row(), g->Col()), QStringLiteral("O'Brien"));
+    SinMensajes();
+}

@@ -620,3 +620,67 @@ TEST(GridQuery, WhatTheModelDoesNotHoldIsRunAsWrittenAndSearchedAroundIt)
     GridQuery propia = Consulta(QStringLiteral("SELECT Nombre, c.ID AS ID FROM clientes c"));
     EXPECT_TRUE(propia.Paginable());
 }
+
+TEST(GridQuery, AWrappedResultThatNamesTwoColumnsAlikeIsSearchedOnTheColumnChosen)
+{
+    struct Caso {
+        const char* sql;
+        const char* titulo;
+        int vez;
+        const char* expresion;   // what the search names
+        const char* buscado;     // the statement searched
+        const char* sinBusqueda; // the name no search can tell apart
+    };
+    const Caso casos[] = {
+        {"SELECT c.Codigo, d.Codigo, c.ID FROM clientes c JOIN datos d ON d.ID = c.ID ORDER BY d.Codigo DESC, c.ID",
+         "codigo", 1, "[c2]",
+         "SELECT [c1] AS [Codigo], [c2] AS [Codigo], [c3] AS [ID] FROM (SELECT c.Codigo AS [c1], d.Codigo AS [c2], "
+         "c.ID AS [c3] FROM clientes c JOIN datos d ON d.ID = c.ID) Busqueda WHERE ([c2] LIKE '%a%') ORDER BY 2 DESC, 3  ",
+         ""},
+        {"SELECT TOP 5 c.Nombre AS [N]]o], d.Nombre 'n]o', 1 + c.ID AS Clave FROM clientes c, datos d", "n]o", 0, "[c1]",
+         "SELECT [c1] AS [N]]o], [c2] AS [n]]o], [c3] AS [Clave] FROM (SELECT TOP 5 c.Nombre AS [c1], d.Nombre AS [c2], "
+         "1 + c.ID AS [c3] FROM clientes c, datos d) Busqueda WHERE ([c1] LIKE '%a%') ",
+         ""},
+        {"SELECT Codigo, Nombre AS Codigo FROM clientes UNION SELECT Codigo, Cuenta FROM datos ORDER BY 1", "Codigo", 1,
+         "[c2]",
+         "SELECT [c1] AS [Codigo], [c2] AS [Codigo] FROM (SELECT Codigo AS [c1], Nombre AS [c2] FROM clientes UNION "
+         "SELECT Codigo, Cuenta FROM datos) Busqueda WHERE ([c2] LIKE '%a%') ORDER BY 1  ",
+         ""},
+        // No name given twice: as it has always been written.
+        {"SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID", "Nombre", 0, "[Nombre]",
+         "SELECT * FROM (SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID) Busqueda WHERE "
+         "([Nombre] LIKE '%a%') ",
+         ""},
+        // An order kept inside (OFFSET) may name the captions the wrap would take away.
+        {"SELECT c.Codigo, d.Codigo FROM clientes c JOIN datos d ON d.ID = c.ID ORDER BY 1 OFFSET 0 ROWS", "Codigo", 1,
+         "[Codigo]", "", "Codigo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        GridQuery q = Consulta(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(q.Paginable());
+        EXPECT_EQ(q.ExpresionColumna(QString::fromUtf8(c.titulo), c.vez), QString::fromUtf8(c.expresion));
+        EXPECT_EQ(q.NombreSinBusqueda(), QString::fromUtf8(c.sinBusqueda));
+        if (!*c.buscado)
+            continue;
+        q.AgregarFiltro(QString::fromUtf8(c.expresion) + QStringLiteral(" LIKE '%a%'"));
+        EXPECT_EQ(q.SentenciaSinPaginar().toStdString(), std::string(c.buscado));
+        // The count and the export read the same rows.
+        EXPECT_EQ(GridQuery::SentenciaConteo(q.ConsultaConteo()).left(16), QStringLiteral("SELECT COUNT(*) "));
+        EXPECT_EQ(q.UltimaConsulta.contains(QStringLiteral("[c2] AS [")), c.expresion != std::string("[Nombre]"));
+    }
+    // A "*" hides which columns share a name: the probe's names tell.
+    GridQuery estrella = Consulta(QStringLiteral("SELECT c.*, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID"));
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QString());
+    estrella.ArmarCampos({{QStringLiteral("ID"), 3}, {QStringLiteral("Nombre"), 202}, {QStringLiteral("Notas"), 203},
+                          {QStringLiteral("NOMBRE"), 202}});
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QStringLiteral("NOMBRE"));
+    estrella.ArmarCampos({{QStringLiteral("ID"), 3}, {QStringLiteral("Notas"), 203}, {QStringLiteral("notas"), 203}});
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QStringLiteral("notas"));
+    // Oracle reads the positions' names as the same quoted names inside and out.
+    GridQuery o = Consulta(QString::fromUtf8(casos[0].sql));
+    o.AgregarFiltro(QStringLiteral(" [c2] LIKE '%a%'"));
+    EXPECT_TRUE(oracle::Reescribir(o.SentenciaSinPaginar())
+                    .startsWith(QStringLiteral("SELECT \"c1\" AS \"Codigo\", \"c2\" AS \"Codigo\", \"c3\" AS \"ID\" FROM "
+                                               "(SELECT c.Codigo AS \"c1\", d.Codigo AS \"c2\"")));
+}
