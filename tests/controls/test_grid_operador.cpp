@@ -546,6 +546,7 @@ TEST_F(GridFixture, AnAllPagesSearchReadsAmountsAsTheListShowsThem)
         {kSql, "Importe", "46.5", {"31"}},
         {kSql, "Nombre", "z, A", {"9"}},
         {kSql, "Todos", "z, A", {"9"}},
+        {QStringLiteral("SELECT Codigo, Importe / 4.0 AS Cuarto FROM GRID_PRUEBA"), "Cuarto", "0,75", {"2"}},
         {junta, "Importe", "4,5", {"23", "3"}},
         {junta, "Todos", "z, A", {"9"}},
     };
