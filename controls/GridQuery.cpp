@@ -24,6 +24,7 @@ QString sinBlancos(QString s)
 bool EsTipoFecha(int tipo) { return tipo == 135 || tipo == 7 || tipo == 133; }
 bool EsTipoDecimal(int tipo) { return tipo == 131 || tipo == 6 || tipo == 14; }
 bool EsTipoLargo(int tipo) { return tipo == 203 || tipo == 205 || tipo == 201; }
+bool EsTipoConDecimales(int tipo) { return EsTipoDecimal(tipo) || tipo == 4 || tipo == 5; }
 
 QStringList ItemsLista(const QString& lista)
 {
@@ -93,10 +94,29 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
 {
     // A statement searched by wrapping it is searched on its result, where each
-    // column is its name.
-    if (Modelo().resto)
-        return EntreCorchetes(titulo);
+    // column is its name, or its position's name when two share one.
+    const SentenciaGrid& m = Modelo();
+    if (m.resto) {
+        const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
+        return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
+    }
     return expresionDeAlias(EntreCorchetes(titulo), vez);
+}
+
+QString GridQuery::NombreSinBusqueda() const
+{
+    const SentenciaGrid& m = Modelo();
+    if (!m.select || !m.resto || m.para || m.into || m.Posicional())
+        return {};
+    const QString repetido = m.TituloRepetido();
+    if (!repetido.isEmpty() || m.NombraCadaColumna())
+        return repetido;
+    // A "*" or an unnamed column: the result's own names, as the probe read them.
+    for (qsizetype i = 0; i < nombresSondeo.size(); ++i)
+        for (qsizetype j = 0; j < i && !nombresSondeo[i].isEmpty(); ++j)
+            if (nombresSondeo[j].compare(nombresSondeo[i], Qt::CaseInsensitive) == 0)
+                return nombresSondeo[i];
+    return {};
 }
 
 QString GridQuery::expresionDeAlias(const QString& campo, int vez) const

@@ -29,6 +29,11 @@ struct CampoSondeo {
 bool EsTipoFecha(int tipo);
 bool EsTipoDecimal(int tipo);
 bool EsTipoLargo(int tipo);   // long text and long binary: never shown
+// Numbers the list shows with a decimal comma: decimal, currency and floating point.
+bool EsTipoConDecimales(int tipo);
+
+// How a search text is compared with a column.
+enum class ClaseBusqueda { Texto, Fecha, Decimal };
 
 // The items of a column list, split at commas and "|" outside parentheses, names
 // and literals; each trimmed.
@@ -58,6 +63,8 @@ public:
     QString UltimaConsulta;
     std::vector<AliasGrid> TablaAlias;   // ends with one empty entry
     QSet<QString> nombresFecha;           // normalised names of the date fields
+    QSet<QString> nombresDecimal;         // normalised names of the fields shown with a decimal comma
+    QStringList nombresSondeo;            // every field the probe gave, long ones included, in order
 
     // ---- the host statement ----------------------------------------------------
     // The statement in SQL as read once (read again only when SQL changes).
@@ -66,8 +73,13 @@ public:
     // The alias of an expression (equivalencia true) or the expression of an alias.
     QString EquiCampo(const QString& campo, bool equivalencia) const;
     // The expression the vez-th column captioned so (0 the first) shows: a caption
-    // given twice names two expressions.
+    // given twice names two expressions. Around a statement searched by wrapping it, the
+    // column of the wrapped result.
     QString ExpresionColumna(const QString& titulo, int vez) const;
+    // A name the wrapped result gives to two columns that no search around the statement
+    // can tell apart (its list holds a "*", or it keeps its order inside); empty when
+    // every column can be searched.
+    QString NombreSinBusqueda() const;
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
@@ -169,14 +181,14 @@ public:
     // ---- search ------------------------------------------------------------------
     // The condition for text t on one column (expression e); empty for a date column
     // when t is no date.
-    static QString CondicionColumna(const QString& e, const QString& t, bool fecha, DialectoGrid dialecto);
+    static QString CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto);
     // The "Todos" group over the columns; empty when no column gets a term.
-    static QString CondicionTodos(const QStringList& expresiones, const QList<bool>& fechas, const QString& t,
-                                  DialectoGrid dialecto);
+    static QString CondicionTodos(const QStringList& expresiones, const QList<ClaseBusqueda>& clases,
+                                  const QString& t, DialectoGrid dialecto);
     // Adds a condition to FiltroBusqueda (" and " between conditions).
     void AgregarFiltro(const QString& condicion);
-    // The column of this name is a date field (by name: a chosen order moves positions).
-    bool EsCampoFecha(const QString& nombre) const;
+    // How the column of this name is searched (by name: a chosen order moves positions).
+    ClaseBusqueda ClaseCampo(const QString& nombre) const;
 
 private:
     QString filtroEntre() const;

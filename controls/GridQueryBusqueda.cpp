@@ -25,13 +25,22 @@ QString literalFecha(const QDate& d, DialectoGrid dialecto)
 
 } // namespace
 
-QString GridQuery::CondicionColumna(const QString& e, const QString& t, bool fecha, DialectoGrid dialecto)
+QString GridQuery::CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto)
 {
-    if (!fecha) {
+    if (clase != ClaseBusqueda::Fecha) {
         // The whole text is searched: a CONVERT without a length would cut it at 30.
-        const QString conv = dialecto == DialectoGrid::Oracle ? QStringLiteral(" CONVERT(NVARCHAR,")
-                                                               : QStringLiteral(" CONVERT(NVARCHAR(MAX),");
-        return conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t) + QStringLiteral("%'");
+        const QString conv = dialecto == DialectoGrid::Oracle ? QStringLiteral("CONVERT(NVARCHAR,")
+                                                               : QStringLiteral("CONVERT(NVARCHAR(MAX),");
+        if (clase == ClaseBusqueda::Texto)
+            return QLatin1Char(' ') + conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t) + QStringLiteral("%'");
+        // The list shows a decimal comma and no digit grouping, the database's text a decimal
+        // point: the clerk's comma is that point. Oracle writes the decimal sign its
+        // session's language asks for, so its text is read with a point too.
+        const QString numero = vb::SqlEscape(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+        const QString texto = dialecto == DialectoGrid::Oracle
+            ? QStringLiteral("REPLACE(") + conv + e + QStringLiteral("), ',', '.')")
+            : conv + e + QLatin1Char(')');
+        return QLatin1Char(' ') + texto + QStringLiteral(" LIKE '%") + numero + QStringLiteral("%'");
     }
     const QDateTime d = vb::ParseDate(t.trimmed());
     if (!d.isValid())
@@ -41,12 +50,13 @@ QString GridQuery::CondicionColumna(const QString& e, const QString& t, bool fec
         + e + QStringLiteral(" < ") + literalFecha(d.date().addDays(1), dialecto) + QLatin1Char(')');
 }
 
-QString GridQuery::CondicionTodos(const QStringList& expresiones, const QList<bool>& fechas, const QString& t,
-                                  DialectoGrid dialecto)
+QString GridQuery::CondicionTodos(const QStringList& expresiones, const QList<ClaseBusqueda>& clases,
+                                  const QString& t, DialectoGrid dialecto)
 {
     QStringList terms;
     for (int i = 0; i < expresiones.size(); ++i) {
-        const QString c = CondicionColumna(expresiones[i], t, i < fechas.size() && fechas[i], dialecto);
+        const QString c =
+            CondicionColumna(expresiones[i], t, i < clases.size() ? clases[i] : ClaseBusqueda::Texto, dialecto);
         if (!c.isEmpty())
             terms << c;
     }
@@ -62,6 +72,12 @@ void GridQuery::AgregarFiltro(const QString& condicion)
     FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
 }
 
-bool GridQuery::EsCampoFecha(const QString& nombre) const { return nombresFecha.contains(NombreNormal(nombre)); }
+ClaseBusqueda GridQuery::ClaseCampo(const QString& nombre) const
+{
+    const QString n = NombreNormal(nombre);
+    if (nombresFecha.contains(n))
+        return ClaseBusqueda::Fecha;
+    return nombresDecimal.contains(n) ? ClaseBusqueda::Decimal : ClaseBusqueda::Texto;
+}
 
 } // namespace controls

@@ -19,13 +19,18 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     CamposTodos.clear();
     ColumnasFecha.clear();
     nombresFecha.clear();
+    nombresDecimal.clear();
+    nombresSondeo.clear();
     QStringList combo;
     bool tieneId = false;
     int pos = 0;
     const QString fmt = QString::number(FormatDate);
     for (const CampoSondeo& f : campos) {
+        nombresSondeo << f.nombre;
         if (EsTipoLargo(f.tipo))
             continue;
+        if (EsTipoConDecimales(f.tipo))
+            nombresDecimal.insert(NombreNormal(f.nombre));
         const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
         combo << f.nombre;
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
@@ -64,11 +69,16 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     Campos.clear();
     CamposTodos.clear();
     nombresFecha.clear();
+    nombresDecimal.clear();
+    nombresSondeo.clear();
     bool tieneId = false;
     const QString fmt = QString::number(FormatDate);
     for (const CampoSondeo& f : campos) {
+        nombresSondeo << f.nombre;
         if (EsTipoLargo(f.tipo))
             continue;
+        if (EsTipoConDecimales(f.tipo))
+            nombresDecimal.insert(NombreNormal(f.nombre));
         const QString n = EntreCorchetes(f.nombre).mid(1).chopped(1);   // "]" doubled inside its brackets
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();

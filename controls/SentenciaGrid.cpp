@@ -465,6 +465,37 @@ QString SentenciaGrid::FuenteLectura() const
     return fuente.sugerencias.isEmpty() ? fuente.origen : fuente.origen + QLatin1Char(' ') + fuente.sugerencias;
 }
 
+bool SentenciaGrid::NombraCadaColumna() const
+{
+    return !items.empty()
+        && std::none_of(items.begin(), items.end(), [](const ItemSelect& x) { return x.estrella || x.titulo.isEmpty(); });
+}
+
+QString SentenciaGrid::TituloRepetido() const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = 0; j < i && !items[i].titulo.isEmpty(); ++j)
+            if (items[j].titulo.compare(items[i].titulo, Qt::CaseInsensitive) == 0)
+                return items[i].titulo;
+    return {};
+}
+
+bool SentenciaGrid::Posicional() const
+{
+    return select && resto && !para && !into && !offset && listaIni >= 0 && NombraCadaColumna()
+        && !TituloRepetido().isEmpty();
+}
+
+int SentenciaGrid::ItemDe(const QString& titulo, int vez) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].titulo.compare(titulo, Qt::CaseInsensitive) == 0 && vez-- == 0)
+            return int(i);
+    return -1;
+}
+
+QString NombrePosicional(int i) { return QStringLiteral("[c") + QString::number(i + 1) + QLatin1Char(']'); }
+
 QString ConCondicion(const SentenciaGrid& m, const QString& condicion)
 {
     const QString& sql = m.texto;
@@ -474,8 +505,22 @@ QString ConCondicion(const SentenciaGrid& m, const QString& condicion)
         // FOR XML and the like give no rows to filter, INTO writes a table: as written.
         if (m.para || m.into)
             return sql;
-        return QStringLiteral("SELECT * FROM (") + Recortado(QStringView(sql).left(m.finCuerpo))
-            + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ") + m.colaEnvuelta;
+        if (!m.Posicional())
+            return QStringLiteral("SELECT * FROM (") + Recortado(QStringView(sql).left(m.finCuerpo))
+                + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ") + m.colaEnvuelta;
+        // A derived table may not name two columns alike (the store would read the first):
+        // inside, each column goes by its position; outside, it gets its caption back.
+        QStringList dentro, fuera;
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            const QString p = NombrePosicional(int(i));
+            dentro << m.items[i].expresion + QStringLiteral(" AS ") + p;
+            fuera << p + QStringLiteral(" AS ") + EntreCorchetes(m.items[i].titulo);
+        }
+        const QString interior = sql.left(m.listaIni) + dentro.join(QStringLiteral(", ")) + QLatin1Char(' ')
+            + sql.mid(m.listaFin, m.finCuerpo - m.listaFin);
+        return QStringLiteral("SELECT ") + fuera.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+            + Recortado(interior) + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ")
+            + m.colaEnvuelta;
     }
     if (m.wherePos >= 0) {
         const QString cond = Recortado(QStringView(sql).mid(m.condIni, m.condFin - m.condIni));

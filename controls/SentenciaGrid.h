@@ -88,13 +88,27 @@ struct SentenciaGrid {
     QString Derivada() const;
     // The table as every read of the page writes it: with its alias and its hints.
     QString FuenteLectura() const;
+    // Every column has a caption in the text (no "*", no unnamed expression).
+    bool NombraCadaColumna() const;
+    // The first caption the text gives to two columns (letter case aside); empty for none.
+    QString TituloRepetido() const;
+    // Searched by wrapping it, the statement's columns take their positions' names inside
+    // and their captions back outside, so that two columns of one name stay apart: it
+    // repeats a caption, names every column and keeps no order of its own inside.
+    bool Posicional() const;
+    // The item shown as the vez-th column of that caption (0 the first); -1 for none.
+    int ItemDe(const QString& titulo, int vez) const;
 };
+
+// The name the wrapped statement gives its i-th column (0 the first).
+QString NombrePosicional(int i);
 
 SentenciaGrid LeerSentencia(const QString& sql);
 
 // The statement with a search condition: joined to its WHERE (or a WHERE of its own)
 // where the model holds it, around it ("SELECT * FROM (...) Busqueda WHERE ...") when
-// it holds more; unchanged when it cannot be wrapped (a procedure call, FOR XML ...).
+// it holds more, its columns then under their positions' names when two share a caption
+// (Posicional); unchanged when it cannot be wrapped (a procedure call, FOR XML ...).
 QString ConCondicion(const SentenciaGrid& m, const QString& condicion);
 
 // The statement's COUNT(*): its select list replaced, or the statement wrapped when

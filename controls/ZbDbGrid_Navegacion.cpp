@@ -182,6 +182,17 @@ void ZbDbGrid::Buscar()
 {
     if (cargando_)
         return;
+    // Two columns of one name that a search around the statement cannot tell apart: no
+    // filter rather than one on the other column.
+    if (q_.Find != 1) {
+        if (const QString nombre = q_.NombreSinBusqueda(); !nombre.isEmpty()) {
+            plat::MsgBox(QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una "
+                                        "columna con el nombre «")
+                             + nombre + QStringLiteral("». Puede buscar en la página actual."),
+                         plat::mb::Information, kAviso);
+            return;
+        }
+    }
     QString t = txtBuscar->text().trimmed();
     const QString campo = CboFiltroCampo->currentText();
     if (t.isEmpty()) {
@@ -219,16 +230,15 @@ void ZbDbGrid::Buscar()
         QString condicion;
         if (todos) {
             QStringList expresiones;
-            QList<bool> fechas;
+            QList<ClaseBusqueda> clases;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
                 expresiones << q_.ExpresionColumna(MSFlexGrid1->text(0, c), vezColumna(c));
-                fechas << q_.EsCampoFecha(MSFlexGrid1->text(0, c));
+                clases << q_.ClaseCampo(MSFlexGrid1->text(0, c));
             }
-            condicion = GridQuery::CondicionTodos(expresiones, fechas, t, d);
+            condicion = GridQuery::CondicionTodos(expresiones, clases, t, d);
         } else {
-            const bool fecha = q_.EsCampoFecha(campo);
             const QString e = q_.ExpresionColumna(campo, vezCampo);
-            condicion = GridQuery::CondicionColumna(e, t, fecha, d);
+            condicion = GridQuery::CondicionColumna(e, t, q_.ClaseCampo(campo), d);
             if (condicion.isEmpty()) {
                 plat::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), plat::mb::Information, kAviso);
                 return;

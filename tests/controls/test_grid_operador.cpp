@@ -525,3 +525,77 @@ TEST_F(GridFixture, AmountsShowADecimalCommaAndStayNumbers)
     }
     SinMensajes();
 }
+
+// The all-pages search reads an amount as the list shows it, with its decimal comma, on
+// the statement's own WHERE and around a statement it wraps; text keeps its commas.
+TEST_F(GridFixture, AnAllPagesSearchReadsAmountsAsTheListShowsThem)
+{
+    Ejecutar(QStringLiteral("UPDATE GRID_PRUEBA SET Nombre = 'Pérez, Ana' WHERE ID = 9"));
+    const QString junta =
+        QStringLiteral("SELECT g.Codigo, g.Importe, h.Nombre, g.ID FROM GRID_PRUEBA g JOIN GRID_PRUEBA h ON h.ID = g.ID");
+    struct Caso {
+        QString sql;
+        const char* campo;
+        const char* tecleado;
+        QStringList claves;
+    };
+    const Caso casos[] = {
+        {kSql, "Importe", "4,5", {"23", "3"}},
+        {kSql, "Importe", "4,50", {"23", "3"}},
+        {kSql, "Todos", "4,5", {"23", "3"}},
+        {kSql, "Importe", "46.5", {"31"}},
+        {kSql, "Nombre", "z, A", {"9"}},
+        {kSql, "Todos", "z, A", {"9"}},
+        {QStringLiteral("SELECT Codigo, Importe / 4.0 AS Cuarto FROM GRID_PRUEBA"), "Cuarto", "0,75", {"2"}},
+        {junta, "Importe", "4,5", {"23", "3"}},
+        {junta, "Todos", "z, A", {"9"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString() + " / " + c.campo + " / " + c.tecleado);
+        auto g = Grid(c.sql, 10);
+        g->setFind(2);
+        g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QString::fromLatin1(c.campo)));
+        ASSERT_EQ(g->CboFiltroCampo->currentText(), QString::fromLatin1(c.campo));
+        QTest::keyClicks(g->txtBuscar, QString::fromUtf8(c.tecleado));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        QStringList claves = Recorrer(*g);
+        claves.sort();
+        EXPECT_EQ(claves, c.claves);
+        EXPECT_TRUE(g->txtBuscar->text().isEmpty());
+        SinMensajes();
+    }
+}
+
+// A "*" hides which columns of a joined result share a name: the all-pages search is
+// refused with a message and nothing is filtered; the page search still paints.
+TEST_F(GridFixture, ASearchThatCannotTellTwoColumnsOfOneNameApartIsRefused)
+{
+    auto g = Grid(QStringLiteral("SELECT x.*, y.Nombre FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = 32 - x.ID"), 10);
+    ASSERT_EQ(g->TotalRegistros(), 31);
+    for (const char* campo : {"Codigo", "Nombre", "Todos"}) {
+        SCOPED_TRACE(campo);
+        g->setFind(2);
+        g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QString::fromLatin1(campo)));
+        prompter.shown.clear();
+        prompter.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClicks(g->txtBuscar, QStringLiteral("o'brien"));
+        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].prompt,
+                  QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una columna con el "
+                                 "nombre «Nombre». Puede buscar en la página actual."));
+        EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
+        EXPECT_EQ(g->txtBuscar->text(), QStringLiteral("o'brien"));
+        EXPECT_TRUE(g->FiltroBusqueda().isEmpty());
+        EXPECT_EQ(g->TotalRegistros(), 31);
+        g->txtBuscar->clear();
+    }
+    prompter.shown.clear();
+    g->setFind(1);
+    g->CboFiltroCampo->setCurrentIndex(0);
+    QTest::keyClicks(g->txtBuscar, QStringLiteral("o'brien"));
+    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(g->CellBackColor(g->Row(), g->Col()), QColor(192, 232, 232));
+    EXPECT_EQ(g->MsFlexGrid->text(g->Row(), g->Col()), QStringLiteral("O'Brien"));
+    SinMensajes();
+}

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <algorithm>
 #include <functional>
 
 using controls::ZbDbGrid;
@@ -179,12 +181,21 @@ protected:
                 g.ImgOrdenAsc_Click();
             }
             if (*f.busca) {
+                // "caption#n=text": the n-th entry of a caption given twice.
                 const QStringList partes = QString::fromUtf8(f.busca).split(QLatin1Char('='));
-                g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(partes[0]));
-                g.txtBuscar->setText(partes[1]);
-                g.Buscar();
+                const QString campo = partes[0].section(QLatin1Char('#'), 0, 0);
+                int vez = std::max(partes[0].section(QLatin1Char('#'), 1).toInt(), 1);
+                int entrada = -1;
+                for (int i = 0; i < g.CboFiltroCampo->count() && vez > 0; ++i)
+                    if (g.CboFiltroCampo->itemText(i) == campo && --vez == 0)
+                        entrada = i;
+                ASSERT_GE(entrada, 0) << f.busca;
+                g.CboFiltroCampo->setCurrentIndex(entrada);
+                QTest::keyClicks(g.txtBuscar, partes[1]);
+                QTest::keyClick(g.txtBuscar, Qt::Key_Return);
             }
         };
+        SCOPED_TRACE(std::string("search ") + f.busca);
         Comparar(f.caso, tamano, operar, elegir);
     }
 };
@@ -277,6 +288,18 @@ TEST_F(GridPaginas, EveryStatementShapePagesAsItsOwnOrderReadsIt)
           "SELECT ID FROM U ORDER BY ID", true}},
         {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
           "SELECT TID FROM U ORDER BY TID", true}},
+        // A search on a JOIN or a UNION whose result names two columns alike: on the
+        // column chosen, the other one, or every column.
+        {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
+          "SELECT TID FROM U WHERE A LIKE '%u1%' ORDER BY TID", true}, "A#2=u1"},
+        {{"SELECT x.A, y.A, x.ID FROM T x INNER JOIN U y ON y.TID = x.ID ORDER BY x.ID", "", 0,
+          "SELECT x.ID FROM T x JOIN U y ON y.TID = x.ID WHERE x.A LIKE '%a%' ORDER BY x.ID", true}, "A=a"},
+        {{"SELECT x.A, y.A AS a, x.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY x.A DESC, 3", "", 0,
+          "SELECT x.ID FROM T x JOIN U y ON y.TID = x.ID WHERE x.A LIKE '%1%' OR y.A LIKE '%1%' OR x.ID LIKE '%1%' "
+          "ORDER BY x.A DESC, x.ID", true}, "Todos=1"},
+        {{"SELECT A, B AS A, ID FROM T WHERE B = 1 UNION ALL SELECT A, TID, ID FROM U ORDER BY 3", "", 0,
+          "SELECT ID FROM (SELECT A, B AS A2, ID FROM T WHERE B = 1 UNION ALL SELECT A, TID, ID FROM U) "
+          "WHERE A2 LIKE '%2%' ORDER BY ID", true}, "A#2=2"},
         {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "", 0, "SELECT ID FROM T ORDER BY A, ID LIMIT 10", true}},
         {{"SELECT DISTINCT B + 100 AS ID FROM T", "", 0, "SELECT DISTINCT B + 100 FROM T WHERE (B + 100) LIKE '%10%'", true},
          "ID=10"},

@@ -1,5 +1,6 @@
 // The grid's statement texts, built without a window or a database.
 #include "controls/GridQuery.h"
+#include "data/OracleDialect.h"
 #include "tests/controls/GridFixture.h"
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ TEST(GridQuery, FilterInEveryPlaceWhateverFind)
     for (int find : {1, 2}) {
         GridQuery q = Consulta(QStringLiteral("SELECT Codigo, Nombre FROM clientes WHERE activo=1 OR baja=0"));
         q.Find = find;
-        q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Nombre]"), QStringLiteral("ab"), false,
-                                                    DialectoGrid::SqlServer));
+        q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Nombre]"), QStringLiteral("ab"),
+                                                    ClaseBusqueda::Texto, DialectoGrid::SqlServer));
         EXPECT_EQ(Pagina(q, 2, DialectoGrid::SqlServer), esperado) << "Find " << find;
     }
     // Without a host WHERE the filter gets one of its own.
@@ -441,34 +442,55 @@ TEST(GridQuery, CountStatements)
 
 TEST(GridQuery, SearchConditions)
 {
-    const QString todos = GridQuery::CondicionTodos({QStringLiteral("[Nombre]"), QStringLiteral("[Cuenta]")}, {false, false},
-                                                    QStringLiteral("ab"), DialectoGrid::SqlServer);
+    const QString todos =
+        GridQuery::CondicionTodos({QStringLiteral("[Nombre]"), QStringLiteral("[Cuenta]")},
+                                  {ClaseBusqueda::Texto, ClaseBusqueda::Texto}, QStringLiteral("ab"), DialectoGrid::SqlServer);
     EXPECT_EQ(todos, QStringLiteral(" ( CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%ab%' or  CONVERT(NVARCHAR(MAX),[Cuenta]) LIKE '%ab%') "));
     GridQuery q;
     q.AgregarFiltro(todos);
-    q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Cuenta]"), QStringLiteral("cd"), false, DialectoGrid::SqlServer));
+    q.AgregarFiltro(GridQuery::CondicionColumna(QStringLiteral("[Cuenta]"), QStringLiteral("cd"), ClaseBusqueda::Texto,
+                                                DialectoGrid::SqlServer));
     EXPECT_TRUE(q.FiltroBusqueda.endsWith(QStringLiteral(")  and  CONVERT(NVARCHAR(MAX),[Cuenta]) LIKE '%cd%'")));
+    using C = ClaseBusqueda;
     struct Caso {
         const char* texto;
-        bool fecha;
+        ClaseBusqueda clase;
         DialectoGrid d;
         const char* condicion;
     };
     const Caso casos[] = {
-        {"O'Brien_%", false, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%O''Brien_%%'"},
-        {"x'; DELETE t --", false, DialectoGrid::Sqlite, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%x''; DELETE t --%'"},
-        {"ab", false, DialectoGrid::Oracle, " CONVERT(NVARCHAR,[N]) LIKE '%ab%'"},
-        {"31/12/2024", true, DialectoGrid::SqlServer, " ([N] >= '20241231' AND [N] < '20250101')"},
-        {"31/12/2024", true, DialectoGrid::Sqlite, " ([N] >= '2024-12-31 00:00:00' AND [N] < '2025-01-01 00:00:00')"},
-        {"1/2/24", true, DialectoGrid::Oracle,
+        {"O'Brien_%", C::Texto, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%O''Brien_%%'"},
+        {"x'; DELETE t --", C::Texto, DialectoGrid::Sqlite, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%x''; DELETE t --%'"},
+        {"ab", C::Texto, DialectoGrid::Oracle, " CONVERT(NVARCHAR,[N]) LIKE '%ab%'"},
+        {"31/12/2024", C::Fecha, DialectoGrid::SqlServer, " ([N] >= '20241231' AND [N] < '20250101')"},
+        {"31/12/2024", C::Fecha, DialectoGrid::Sqlite, " ([N] >= '2024-12-31 00:00:00' AND [N] < '2025-01-01 00:00:00')"},
+        {"1/2/24", C::Fecha, DialectoGrid::Oracle,
          " ([N] >= TO_DATE('01/02/2024','DD/MM/YYYY') AND [N] < TO_DATE('02/02/2024','DD/MM/YYYY'))"},
-        {"mañana", true, DialectoGrid::SqlServer, ""},
+        {"mañana", C::Fecha, DialectoGrid::SqlServer, ""},
+        // Amounts: the comma the list shows is the database's decimal point; text keeps it.
+        {"1000,5", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%1000.5%'"},
+        {"0,5", C::Decimal, DialectoGrid::Sqlite, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%0.5%'"},
+        {"12.5", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%12.5%'"},
+        {"1,5'", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%1.5''%'"},
+        {"1000,5", C::Decimal, DialectoGrid::Oracle, " REPLACE(CONVERT(NVARCHAR,[N]), ',', '.') LIKE '%1000.5%'"},
+        {"Pérez, Ana", C::Texto, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%Pérez, Ana%'"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(GridQuery::CondicionColumna(QStringLiteral("[N]"), QString::fromUtf8(c.texto), c.fecha, c.d),
+        EXPECT_EQ(GridQuery::CondicionColumna(QStringLiteral("[N]"), QString::fromUtf8(c.texto), c.clase, c.d),
                   QString::fromUtf8(c.condicion))
             << c.texto;
-    EXPECT_EQ(GridQuery::CondicionTodos({QStringLiteral("[F]")}, {true}, QStringLiteral("ab"), DialectoGrid::SqlServer), QString());
+    // Oracle reads the number in whatever decimal sign its session writes.
+    EXPECT_EQ(oracle::Reescribir(GridQuery::CondicionColumna(QStringLiteral("[Importe]"), QStringLiteral("1000,5"),
+                                                             C::Decimal, DialectoGrid::Oracle)),
+              QStringLiteral(" REPLACE(TO_CHAR(\"Importe\"), ',', '.') LIKE '%1000.5%'"));
+    // "Todos": each column by its own kind.
+    EXPECT_EQ(GridQuery::CondicionTodos({QStringLiteral("[Nombre]"), QStringLiteral("[Importe]")}, {C::Texto, C::Decimal},
+                                        QStringLiteral("4,5"), DialectoGrid::SqlServer),
+              QStringLiteral(" ( CONVERT(NVARCHAR(MAX),[Nombre]) LIKE '%4,5%' or  CONVERT(NVARCHAR(MAX),[Importe]) "
+                             "LIKE '%4.5%') "));
+    EXPECT_EQ(GridQuery::CondicionTodos({QStringLiteral("[F]")}, {ClaseBusqueda::Fecha}, QStringLiteral("ab"),
+                                        DialectoGrid::SqlServer),
+              QString());
 }
 
 TEST(GridQuery, ColumnListsFromTheProbe)
@@ -597,4 +619,68 @@ TEST(GridQuery, WhatTheModelDoesNotHoldIsRunAsWrittenAndSearchedAroundIt)
     }
     GridQuery propia = Consulta(QStringLiteral("SELECT Nombre, c.ID AS ID FROM clientes c"));
     EXPECT_TRUE(propia.Paginable());
+}
+
+TEST(GridQuery, AWrappedResultThatNamesTwoColumnsAlikeIsSearchedOnTheColumnChosen)
+{
+    struct Caso {
+        const char* sql;
+        const char* titulo;
+        int vez;
+        const char* expresion;   // what the search names
+        const char* buscado;     // the statement searched
+        const char* sinBusqueda; // the name no search can tell apart
+    };
+    const Caso casos[] = {
+        {"SELECT c.Codigo, d.Codigo, c.ID FROM clientes c JOIN datos d ON d.ID = c.ID ORDER BY d.Codigo DESC, c.ID",
+         "codigo", 1, "[c2]",
+         "SELECT [c1] AS [Codigo], [c2] AS [Codigo], [c3] AS [ID] FROM (SELECT c.Codigo AS [c1], d.Codigo AS [c2], "
+         "c.ID AS [c3] FROM clientes c JOIN datos d ON d.ID = c.ID) Busqueda WHERE ([c2] LIKE '%a%') ORDER BY 2 DESC, 3  ",
+         ""},
+        {"SELECT TOP 5 c.Nombre AS [N]]o], d.Nombre 'n]o', 1 + c.ID AS Clave FROM clientes c, datos d", "n]o", 0, "[c1]",
+         "SELECT [c1] AS [N]]o], [c2] AS [n]]o], [c3] AS [Clave] FROM (SELECT TOP 5 c.Nombre AS [c1], d.Nombre AS [c2], "
+         "1 + c.ID AS [c3] FROM clientes c, datos d) Busqueda WHERE ([c1] LIKE '%a%') ",
+         ""},
+        {"SELECT Codigo, Nombre AS Codigo FROM clientes UNION SELECT Codigo, Cuenta FROM datos ORDER BY 1", "Codigo", 1,
+         "[c2]",
+         "SELECT [c1] AS [Codigo], [c2] AS [Codigo] FROM (SELECT Codigo AS [c1], Nombre AS [c2] FROM clientes UNION "
+         "SELECT Codigo, Cuenta FROM datos) Busqueda WHERE ([c2] LIKE '%a%') ORDER BY 1  ",
+         ""},
+        // No name given twice: as it has always been written.
+        {"SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID", "Nombre", 0, "[Nombre]",
+         "SELECT * FROM (SELECT c.Codigo, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID) Busqueda WHERE "
+         "([Nombre] LIKE '%a%') ",
+         ""},
+        // An order kept inside (OFFSET) may name the captions the wrap would take away.
+        {"SELECT c.Codigo, d.Codigo FROM clientes c JOIN datos d ON d.ID = c.ID ORDER BY 1 OFFSET 0 ROWS", "Codigo", 1,
+         "[Codigo]", "", "Codigo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        GridQuery q = Consulta(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(q.Paginable());
+        EXPECT_EQ(q.ExpresionColumna(QString::fromUtf8(c.titulo), c.vez), QString::fromUtf8(c.expresion));
+        EXPECT_EQ(q.NombreSinBusqueda(), QString::fromUtf8(c.sinBusqueda));
+        if (!*c.buscado)
+            continue;
+        q.AgregarFiltro(QString::fromUtf8(c.expresion) + QStringLiteral(" LIKE '%a%'"));
+        EXPECT_EQ(q.SentenciaSinPaginar().toStdString(), std::string(c.buscado));
+        // The count and the export read the same rows.
+        EXPECT_EQ(GridQuery::SentenciaConteo(q.ConsultaConteo()).left(16), QStringLiteral("SELECT COUNT(*) "));
+        EXPECT_EQ(q.UltimaConsulta.contains(QStringLiteral("[c2] AS [")), c.expresion != std::string("[Nombre]"));
+    }
+    // A "*" hides which columns share a name: the probe's names tell.
+    GridQuery estrella = Consulta(QStringLiteral("SELECT c.*, d.Nombre FROM clientes c JOIN datos d ON d.ID = c.ID"));
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QString());
+    estrella.ArmarCampos({{QStringLiteral("ID"), 3}, {QStringLiteral("Nombre"), 202}, {QStringLiteral("Notas"), 203},
+                          {QStringLiteral("NOMBRE"), 202}});
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QStringLiteral("NOMBRE"));
+    estrella.ArmarCampos({{QStringLiteral("ID"), 3}, {QStringLiteral("Notas"), 203}, {QStringLiteral("notas"), 203}});
+    EXPECT_EQ(estrella.NombreSinBusqueda(), QStringLiteral("notas"));
+    // Oracle reads the positions' names as the same quoted names inside and out.
+    GridQuery o = Consulta(QString::fromUtf8(casos[0].sql));
+    o.AgregarFiltro(QStringLiteral(" [c2] LIKE '%a%'"));
+    EXPECT_TRUE(oracle::Reescribir(o.SentenciaSinPaginar())
+                    .startsWith(QStringLiteral("SELECT \"c1\" AS \"Codigo\", \"c2\" AS \"Codigo\", \"c3\" AS \"ID\" FROM "
+                                               "(SELECT c.Codigo AS \"c1\", d.Codigo AS \"c2\"")));
 }
