@@ -52,6 +52,13 @@ QString NumeroAgrupado(long long n)
     return plat::AgruparMiles(QString::number(n));
 }
 
+// A plain number's text as the operator's Spanish desktop writes it: a decimal comma, no
+// digit grouping.
+QString ConComaDecimal(QString texto)
+{
+    return texto.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 // The quotient of two positive amounts in ten-thousandths, computed exactly: fifteen
 // significant digits as a double's text has, and never fewer than three decimals, so a
 // quotient refused as not whole (its fraction at least 0.005) never reads as whole.
@@ -218,8 +225,9 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
     const __int128 resto = t % u;
     const bool redondeaArriba = resto * 200 >= __int128(u) * 199;
     if (!(resto * 200 < u || redondeaArriba)) {
-        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + total.Texto()
-            + QStringLiteral(" / ") + unitario.Texto() + QStringLiteral(" = ") + CocienteExacto(t, u);
+        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF
+            + ConComaDecimal(total.Texto()) + QStringLiteral(" / ") + ConComaDecimal(unitario.Texto())
+            + QStringLiteral(" = ") + ConComaDecimal(CocienteExacto(t, u));
         return r;
     }
     const qint64 cantidad = t / u + (redondeaArriba ? 1 : 0);

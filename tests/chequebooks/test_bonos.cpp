@@ -72,7 +72,10 @@ TEST_F(BonosTest, RangeOfABook)
         {"1", "100", "922337203685477.59", 0, "El Total no puede superar 922.337.203.685.477,58"},
         // A quotient that is not whole never reads as whole, however large.
         {"1", "7", "922337203685477.58", 0,
-         "La División entre total y unitario no es entera \r\n922337203685477.58 / 7 = 131762457669353.94"},
+         "La División entre total y unitario no es entera \r\n922337203685477,58 / 7 = 131762457669353,94"},
+        // Each number with the decimal comma of the operator's desktop, no digit grouping.
+        {"1", "0.4", "2.5", 0, "La División entre total y unitario no es entera \r\n2,5 / 0,4 = 6,25"},
+        {"1", "4", "1234.5", 0, "La División entre total y unitario no es entera \r\n1234,5 / 4 = 308,625"},
     };
     for (const Caso& c : casos) {
         const Rango r = CalcularRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.unitario),
@@ -85,7 +88,7 @@ TEST_F(BonosTest, RangeOfABook)
     EXPECT_EQ(r.cantidad, 10);
     EXPECT_EQ(r.textoCantidad, QStringLiteral("10"));
     EXPECT_EQ(CalcularRango(QStringLiteral("1"), QStringLiteral("300"), QStringLiteral("1000")).mensaje,
-              QStringLiteral("La División entre total y unitario no es entera \r\n1000 / 300 = 3.33333333333333"));
+              QStringLiteral("La División entre total y unitario no es entera \r\n1000 / 300 = 3,33333333333333"));
 }
 
 TEST_F(BonosTest, OverlappingRangesNameTheStoredBookVoidedOrNot)
