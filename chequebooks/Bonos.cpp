@@ -12,11 +12,18 @@ namespace bonos {
 Configuracion Configuracion::Leer()
 {
     Configuracion c;
-    c.tituloClientes = Cfg(QStringLiteral("tituloclientes"));
-    c.tituloProveedores = Cfg(QStringLiteral("tituloproveedores"));
-    c.tituloPersonal = Cfg(QStringLiteral("tituloPersonal"));
-    c.tituloClientesBonos = Cfg(QStringLiteral("TituloClientesBonos"));
-    c.tituloClientesMutuales = Cfg(QStringLiteral("TituloClientesMutuales"));
+    // An empty prefix admits every account: one that failed to read must not pass for it.
+    auto prefijo = [&c](const QString& clave) {
+        bool leido = false;
+        const QString valor = Cfg(clave, leido);
+        c.prefijosLeidos = c.prefijosLeidos && leido;
+        return valor;
+    };
+    c.tituloClientes = prefijo(QStringLiteral("tituloclientes"));
+    c.tituloProveedores = prefijo(QStringLiteral("tituloproveedores"));
+    c.tituloPersonal = prefijo(QStringLiteral("tituloPersonal"));
+    c.tituloClientesBonos = prefijo(QStringLiteral("TituloClientesBonos"));
+    c.tituloClientesMutuales = prefijo(QStringLiteral("TituloClientesMutuales"));
     c.diasVencimiento = Cfg(QStringLiteral("DiasVencimientoBonos"));
     c.permiteCambiarCuentas = vb::Same(Cfg(QStringLiteral("PermiteCambiarCuentas")), QStringLiteral("SI"));
     c.cuentaADebitar = Cfg(QStringLiteral("BONOSCuentaADebitar"));
@@ -292,9 +299,11 @@ Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg)
     const QString tipo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("TipoVista")));
     const QStringList tipos = {QStringLiteral("CL"), QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("CB"),
                                QStringLiteral("CM")};
-    const bool admitida = gUtil().EstaEnLista(tipo, tipos) || EmpiezaCon(codigo, cfg.tituloClientes)
-        || EmpiezaCon(codigo, cfg.tituloProveedores) || EmpiezaCon(codigo, cfg.tituloPersonal)
-        || EmpiezaCon(codigo, cfg.tituloClientesBonos) || EmpiezaCon(codigo, cfg.tituloClientesMutuales);
+    const bool porPrefijo = cfg.prefijosLeidos
+        && (EmpiezaCon(codigo, cfg.tituloClientes) || EmpiezaCon(codigo, cfg.tituloProveedores)
+            || EmpiezaCon(codigo, cfg.tituloPersonal) || EmpiezaCon(codigo, cfg.tituloClientesBonos)
+            || EmpiezaCon(codigo, cfg.tituloClientesMutuales));
+    const bool admitida = gUtil().EstaEnLista(tipo, tipos) || porPrefijo;
     if (!admitida) {
         c.mensaje = QStringLiteral("La cuenta debe empezar con :") + vb::CRLF + QStringLiteral("Cliente: ")
             + cfg.tituloClientes + vb::CRLF + QStringLiteral("Proveedor: ") + cfg.tituloProveedores + vb::CRLF

@@ -3,6 +3,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/Bonos.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/OtraEstacion.h"
 #include <gtest/gtest.h>
 
 using namespace bonos;
@@ -132,6 +133,23 @@ TEST_F(BonosTest, CustomerAccountAdmission)
     EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("1135001"), cfg).valida());
     cfg.tituloPersonal = QString();
     EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("9990001"), cfg).valida());
+
+    // A prefix that cannot be read is not an empty one: the prefixes admit nothing then.
+    {
+        plat::ScriptedPrompter prompts;
+        plat::ScopedPrompter instalado(&prompts);
+        testing_support::SentenciasObservadas observadas([](const QString& sql) {
+            if (sql.contains(QLatin1String("'tituloPersonal'")))
+                testing_support::SentenciasObservadas::Fallar();
+        });
+        prompts.answerMsgBoxes(plat::mb::IdIgnore, 2);
+        cfg = Configuracion::Leer();
+        EXPECT_FALSE(prompts.shown.empty());
+    }
+    EXPECT_FALSE(cfg.prefijosLeidos);
+    EXPECT_FALSE(ValidarCuentaCliente(QStringLiteral("9990001"), cfg).valida());
+    EXPECT_FALSE(ValidarCuentaCliente(QStringLiteral("2110001"), cfg).valida());
+    EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("1135001"), cfg).valida());
 
     EXPECT_EQ(ValidarCuentaContable(QStringLiteral("2150001"), true).descripcion, QStringLiteral("BONOS EMITIDOS"));
     EXPECT_EQ(ValidarCuentaContable(QString(), false).mensaje, QStringLiteral("Debe informar la Cuenta Contable a Debitar"));
