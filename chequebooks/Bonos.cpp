@@ -12,11 +12,18 @@ namespace bonos {
 Configuracion Configuracion::Leer()
 {
     Configuracion c;
-    c.tituloClientes = Cfg(QStringLiteral("tituloclientes"));
-    c.tituloProveedores = Cfg(QStringLiteral("tituloproveedores"));
-    c.tituloPersonal = Cfg(QStringLiteral("tituloPersonal"));
-    c.tituloClientesBonos = Cfg(QStringLiteral("TituloClientesBonos"));
-    c.tituloClientesMutuales = Cfg(QStringLiteral("TituloClientesMutuales"));
+    // An empty prefix admits every account: one that failed to read must not pass for it.
+    auto prefijo = [&c](const QString& clave) {
+        bool leido = false;
+        const QString valor = Cfg(clave, leido);
+        c.prefijosLeidos = c.prefijosLeidos && leido;
+        return valor;
+    };
+    c.tituloClientes = prefijo(QStringLiteral("tituloclientes"));
+    c.tituloProveedores = prefijo(QStringLiteral("tituloproveedores"));
+    c.tituloPersonal = prefijo(QStringLiteral("tituloPersonal"));
+    c.tituloClientesBonos = prefijo(QStringLiteral("TituloClientesBonos"));
+    c.tituloClientesMutuales = prefijo(QStringLiteral("TituloClientesMutuales"));
     c.diasVencimiento = Cfg(QStringLiteral("DiasVencimientoBonos"));
     c.permiteCambiarCuentas = vb::Same(Cfg(QStringLiteral("PermiteCambiarCuentas")), QStringLiteral("SI"));
     c.cuentaADebitar = Cfg(QStringLiteral("BONOSCuentaADebitar"));
@@ -50,6 +57,13 @@ QString Texto(double v)
 QString NumeroAgrupado(long long n)
 {
     return plat::AgruparMiles(QString::number(n));
+}
+
+// A plain number's text as the operator's Spanish desktop writes it: a decimal comma, no
+// digit grouping.
+QString ConComaDecimal(QString texto)
+{
+    return texto.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // The quotient of two positive amounts in ten-thousandths, computed exactly: fifteen
@@ -218,8 +232,9 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
     const __int128 resto = t % u;
     const bool redondeaArriba = resto * 200 >= __int128(u) * 199;
     if (!(resto * 200 < u || redondeaArriba)) {
-        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF + total.Texto()
-            + QStringLiteral(" / ") + unitario.Texto() + QStringLiteral(" = ") + CocienteExacto(t, u);
+        r.mensaje = QStringLiteral("La División entre total y unitario no es entera ") + vb::CRLF
+            + ConComaDecimal(total.Texto()) + QStringLiteral(" / ") + ConComaDecimal(unitario.Texto())
+            + QStringLiteral(" = ") + ConComaDecimal(CocienteExacto(t, u));
         return r;
     }
     const qint64 cantidad = t / u + (redondeaArriba ? 1 : 0);
@@ -284,9 +299,11 @@ Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg)
     const QString tipo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("TipoVista")));
     const QStringList tipos = {QStringLiteral("CL"), QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("CB"),
                                QStringLiteral("CM")};
-    const bool admitida = gUtil().EstaEnLista(tipo, tipos) || EmpiezaCon(codigo, cfg.tituloClientes)
-        || EmpiezaCon(codigo, cfg.tituloProveedores) || EmpiezaCon(codigo, cfg.tituloPersonal)
-        || EmpiezaCon(codigo, cfg.tituloClientesBonos) || EmpiezaCon(codigo, cfg.tituloClientesMutuales);
+    const bool porPrefijo = cfg.prefijosLeidos
+        && (EmpiezaCon(codigo, cfg.tituloClientes) || EmpiezaCon(codigo, cfg.tituloProveedores)
+            || EmpiezaCon(codigo, cfg.tituloPersonal) || EmpiezaCon(codigo, cfg.tituloClientesBonos)
+            || EmpiezaCon(codigo, cfg.tituloClientesMutuales));
+    const bool admitida = gUtil().EstaEnLista(tipo, tipos) || porPrefijo;
     if (!admitida) {
         c.mensaje = QStringLiteral("La cuenta debe empezar con :") + vb::CRLF + QStringLiteral("Cliente: ")
             + cfg.tituloClientes + vb::CRLF + QStringLiteral("Proveedor: ") + cfg.tituloProveedores + vb::CRLF

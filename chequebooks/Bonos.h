@@ -33,6 +33,9 @@ struct Configuracion {
     QString diasVencimiento;
     bool permiteCambiarCuentas = false;
     QString cuentaADebitar, cuentaAAcreditar, cuentaAsientoDirecto;
+    // False when an account-code prefix could not be read (the reader told why): the
+    // prefixes then admit no account, only the kinds do.
+    bool prefijosLeidos = true;
     static Configuracion Leer();
 };
 

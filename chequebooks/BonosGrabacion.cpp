@@ -139,13 +139,22 @@ void GrabarRenglon(QStringList& script, const LibroNuevo& libro, const Asiento& 
     ArmarSQL(gCamposSQL, script, QStringLiteral("MV_ASIENTOS"));
 }
 
-QString SinTipoAsiento()
-{
-    return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
-}
 QString SinNumeracion(const QString& tc)
 {
     return QStringLiteral("No se pudo obtener la numeración del comprobante %1 del asiento.").arg(vb::Trim(tc));
+}
+
+// The entry's voucher type as configured; the refusal when it cannot be read or is blank
+// (a failed read is never taken for a type left unconfigured).
+std::optional<QString> TipoAsiento(QString& tc)
+{
+    bool leido = false;
+    tc = Cfg(QStringLiteral("BONOS_TC"), leido);
+    if (!leido)
+        return QStringLiteral("No se pudo leer el comprobante configurado para el asiento de las chequeras.");
+    if (vb::Trim(tc).isEmpty())
+        return QStringLiteral("No está configurado el comprobante del asiento de las chequeras (BONOS_TC).");
+    return std::nullopt;
 }
 
 // What the entry's numbering needs, seen before the write lock so that its messages
@@ -153,9 +162,9 @@ QString SinNumeracion(const QString& tc)
 // books has numbers left. The numbers themselves are read again under the lock.
 std::optional<QString> NumeracionPosible()
 {
-    QString tc = Cfg(QStringLiteral("BONOS_TC"));
-    if (vb::Trim(tc).isEmpty())
-        return SinTipoAsiento();
+    QString tc;
+    if (auto motivo = TipoAsiento(tc))
+        return motivo;
     QString sucursal, numero, letra;
     bool modifica = false;
     const QString configurado = tc;
@@ -171,12 +180,9 @@ std::optional<QString> NumeracionPosible()
 // part of it is missing: an entry is never stored without its voucher or with number 0.
 std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
 {
+    if (auto motivo = TipoAsiento(a.tc))
+        return motivo;
     bool leido = false;
-    a.tc = Cfg(QStringLiteral("BONOS_TC"), leido);
-    if (!leido)
-        return QStringLiteral("No se pudo leer el comprobante configurado para el asiento de las chequeras.");
-    if (vb::Trim(a.tc).isEmpty())
-        return SinTipoAsiento();
     const QDate dia = vb::ParseDay(vb::Trim(libro.fechaCarga));
     ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
     a.tipoReg = ast::ObtieneTipoRegCont(a.tc, &estado);
@@ -357,7 +363,12 @@ bool GrabarLibro(const LibroNuevo& libro)
     if (const QString m = ValidarDiasVencimiento(libro.dias); !m.isEmpty())
         return rechazar(m);
 
-    const bool conAsiento = GeneraAsiento(libro.cuenta, Cfg(QStringLiteral("BONOSCuentaAsientoDirecto")));
+    // An unread prefix would store the book without the entry its account asks for.
+    bool leido = false;
+    const QString prefijo = Cfg(QStringLiteral("BONOSCuentaAsientoDirecto"), leido);
+    if (!leido)
+        return rechazar(QStringLiteral("No se pudo leer la cuenta que genera el asiento de las chequeras."));
+    const bool conAsiento = GeneraAsiento(libro.cuenta, prefijo);
     if (conAsiento) {
         if (const auto motivo = NumeracionPosible())
             return rechazar(*motivo);

@@ -18,9 +18,9 @@ namespace bonos {
 
 namespace {
 
-bool Avisar(const QString& texto, int icono = mb::Information)
+bool Avisar(const QString& texto, int icono = mb::Information, const QString& titulo = msg::TituloImpreso)
 {
-    plat::MsgBox(texto, mb::OKOnly + icono, msg::TituloImpreso);
+    plat::MsgBox(texto, mb::OKOnly + icono, titulo);
     return false;
 }
 
@@ -180,8 +180,11 @@ bool ImprimirDetalle(long long desde, long long hasta, const QString& seleccion)
         return false;
     if (c->impresas > 0)
         return Avisar(msg::YaImpreso);
+    // A single book voided or not stored gets the refusal, and the title, it gets wherever a book is refused.
+    if (c->enVigor == 0 && desde == hasta)
+        return Avisar(c->anuladas > 0 ? msg::Anulada : msg::NoExiste, mb::Information, msg::TituloCampo);
     if (c->enVigor == 0)
-        return Avisar(desde == hasta ? (c->anuladas > 0 ? msg::Anulada : msg::NoExiste) : msg::SinVigentes);
+        return Avisar(msg::SinVigentes);
     std::optional<plat::DestinoImpresion> destino;
     if (!ImpresorReportes::PedirDestino(kReporteDetalles, destino))
         return Avisar(msg::Cancelada + vb::CRLF + msg::NadaMarcado);

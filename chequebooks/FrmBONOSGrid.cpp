@@ -140,10 +140,9 @@ void FrmBONOSGrid::cmdEdit_Click()
 {
     plat::FlexGrid* g = ZbDbGrid1->MsFlexGrid;
     const int fila = ZbDbGrid1->Row();
-    // Only a book of the list can be opened: not the caption row, not an empty list.
+    // The current row's book; the caption row, or an empty list, leaves the number box empty
+    // for the clerk to type the first book's number.
     const QString libro = fila >= 1 && fila < g->rows() ? vb::Trim(g->text(fila, 1)) : QString();
-    if (libro.isEmpty())
-        return;
     {
         frmV_MV_BONOS frm(this);
         frm.lEsModificacion = true;

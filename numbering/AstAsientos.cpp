@@ -126,22 +126,27 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
 
 bool FechaOperativaValida(const QDateTime& Fecha)
 {
-    // The setting reader reports its own errors; only the two setting messages are shown here.
-    const QString desde = Cfg(QStringLiteral("FECHAOPERDESDE"));
-    if (!vb::IsDate(desde))
-        plat::MsgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"),
-                     plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
-    const QString hasta = Cfg(QStringLiteral("FECHAOPERHASTA"));
-    if (!vb::IsDate(hasta))
-        plat::MsgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
-                     plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
-    QDateTime d = vb::ParseDate(desde);
-    QDateTime h = vb::ParseDate(hasta);
-    if (!d.isValid())
-        d = vb::ZeroDate();
-    if (!h.isValid())
-        h = vb::ZeroDate();
-    return Fecha >= d && Fecha <= h;
+    bool fallida = false;
+    // One bound, with its setting message when it is no date. A bound whose read failed
+    // (the reader has told why) shuts every date out, rather than opening the window to
+    // the zero date.
+    auto limite = [&fallida](const QString& clave, const QString& mensaje) {
+        bool leido = false;
+        const QString texto = Cfg(clave, leido);
+        if (!leido && gDB().gOpenFlag) {
+            fallida = true;
+            return QDateTime();
+        }
+        if (!vb::IsDate(texto))
+            plat::MsgBox(mensaje, plat::mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+        const QDateTime d = vb::ParseDate(texto);
+        return d.isValid() ? d : vb::ZeroDate();
+    };
+    const QDateTime d = limite(QStringLiteral("FECHAOPERDESDE"),
+                               QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"));
+    const QDateTime h = limite(QStringLiteral("FECHAOPERHASTA"),
+                               QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"));
+    return !fallida && Fecha >= d && Fecha <= h;
 }
 
 } // namespace ast

@@ -29,7 +29,12 @@ QString Campo(ado::Recordset& rs, const QString& nombre) { return gUtil().ValorN
 
 QString ObtieneTCNumeracion(const QString& TC)
 {
-    const QString valor = vb::Trim(Cfg(QStringLiteral("NUM_") + vb::Trim(TC)));
+    // A setting that could not be read is not a type without a mapping: the numbering of
+    // another type would be taken.
+    bool leido = false;
+    const QString valor = vb::Trim(Cfg(QStringLiteral("NUM_") + vb::Trim(TC), leido));
+    if (!leido)
+        throw detail::LecturaFallida();
     return valor.isEmpty() ? TC : valor;
 }
 
@@ -48,8 +53,13 @@ EstadoNumeracion Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Su
         if (EsTipo(tipo, {"OT", "FC", "NC", "ND"}) && vb::Trim(Sucursal).isEmpty()) {
             g.paso([&] {
                 ado::RecordsetPtr usuario = std::make_shared<ado::Recordset>();
-                if (AbrirTabla(QStringLiteral("TA_Usuarios"), gUsuarioLogeado, QStringLiteral("Nombre"), &usuario, 8)
-                    && usuario && usuario->State() == ado::adStateOpen && !usuario->EOF_()) {
+                const bool hay =
+                    AbrirTabla(QStringLiteral("TA_Usuarios"), gUsuarioLogeado, QStringLiteral("Nombre"), &usuario, 8);
+                // The lookup tells its own failure and leaves the recordset closed: a user
+                // whose row could not be read is not a user without defaults.
+                if (!usuario || usuario->State() != ado::adStateOpen)
+                    throw detail::LecturaFallida();
+                if (hay && !usuario->EOF_()) {
                     const QString sucot = vb::Trim(Campo(*usuario, QStringLiteral("sucot")));
                     if (!sucot.isEmpty() && sucot != QLatin1String("0000")) {
                         Sucursal = QStringLiteral("*") + sucot;

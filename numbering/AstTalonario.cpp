@@ -57,8 +57,12 @@ bool ValidaNumeracionComprobante(const QString& TC, const QString& Sucursal, con
     bool resultado = false;
     [&] {
         // A type numbered outside the system accepts every number.
-        const QString externo = vb::NZ(gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(TC),
-                                                        QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"), 8));
+        const QVariant leido = gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(TC), QStringLiteral("EXTERNO"),
+                                                QStringLiteral("CODIGO"), 8);
+        // The lookup has told its failure; an unread mark is not a type numbered here.
+        if (leido.isNull())
+            throw detail::LecturaFallida();
+        const QString externo = vb::NZ(leido);
         if (!externo.isEmpty() && TextoABooleano(externo, true)) {
             resultado = true;
             return;

@@ -52,6 +52,7 @@ void ReiniciarGlobales();
 // ---- book choice and next number -----------------------------------------------
 
 // The voucher type whose books and numbers TC shares (setting "NUM_" + type), or TC.
+// A setting that cannot be read throws, once the reader has told it.
 QString ObtieneTCNumeracion(const QString& TC);
 
 // The book walk: fills Sucursal ("0000"), Numero ("00000000"), Letra, Modifica and

@@ -11,8 +11,9 @@
 
 namespace ast::detail {
 
-// A read whose failure AbrirRecordset has already reported to the operator. Callers
-// outside the module see it as the closed-recordset error the next read would raise.
+// A read whose failure the data layer or the setting reader has already reported to the
+// operator. Callers outside the module see it as the closed-recordset error the next
+// read would raise.
 class LecturaFallida : public plat::AppError {
 public:
     LecturaFallida();

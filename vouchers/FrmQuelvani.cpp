@@ -656,24 +656,31 @@ void FrmQuelvani::GrabarComprobantes()
     try {
         // Values taken once, from the first row of the list.
         const FilaLista primera = FilaDeGrilla(MSFlexGrid1, 1);
-        datos.cuit = vb::NZ(gDB().DatosTabla(QStringLiteral("vt_clientes"), primera.cliente,
-                                             QStringLiteral("numero_documento"), QStringLiteral("codigo"), 8,
-                                             QString(), true));
-        ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
-        datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc, &estado);
-        datos.periodo = ObtenerPeriodo(primera.fecha);
+        // A failed lookup gives no value at all (it has told why); a customer without a row reads empty.
+        const QVariant cuit = gDB().DatosTabla(QStringLiteral("vt_clientes"), primera.cliente,
+                                               QStringLiteral("numero_documento"), QStringLiteral("codigo"), 8,
+                                               QString(), true);
         QString motivo;
-        if (estado == ast::EstadoNumeracion::Fallo) {
-            motivo = QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante ") + primera.tc
+        if (cuit.isNull()) {
+            motivo = QStringLiteral("No se pudo leer el documento del cliente ") + primera.cliente
                 + QStringLiteral("!!!");
-        } else if (datos.periodo == 0) {
-            motivo = QStringLiteral("La fecha ") + primera.fecha
-                + QStringLiteral(" no corresponde a ningún ejercicio contable!!!");
         } else {
-            datos.nroAsiento = ast::ValidaTCRegistraciones(anulados::MesDeFecha(primera.fecha),
-                                                           QString::number(datos.periodo), datos.tipoReg);
-            if (datos.nroAsiento <= 0)
-                motivo = QStringLiteral("No se pudo obtener el número de asiento contable!!!");
+            datos.cuit = vb::NZ(cuit);
+            ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+            datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc, &estado);
+            datos.periodo = ObtenerPeriodo(primera.fecha);
+            if (estado == ast::EstadoNumeracion::Fallo) {
+                motivo = QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante ") + primera.tc
+                    + QStringLiteral("!!!");
+            } else if (datos.periodo == 0) {
+                motivo = QStringLiteral("La fecha ") + primera.fecha
+                    + QStringLiteral(" no corresponde a ningún ejercicio contable!!!");
+            } else {
+                datos.nroAsiento = ast::ValidaTCRegistraciones(anulados::MesDeFecha(primera.fecha),
+                                                               QString::number(datos.periodo), datos.tipoReg);
+                if (datos.nroAsiento <= 0)
+                    motivo = QStringLiteral("No se pudo obtener el número de asiento contable!!!");
+            }
         }
         if (!motivo.isEmpty()) {
             terminar();

@@ -3,6 +3,7 @@
 #include "app/ModGlobal.h"
 #include "chequebooks/Bonos.h"
 #include "tests/chequebooks/BonosFixture.h"
+#include "tests/support/OtraEstacion.h"
 #include <gtest/gtest.h>
 
 using namespace bonos;
@@ -72,7 +73,10 @@ TEST_F(BonosTest, RangeOfABook)
         {"1", "100", "922337203685477.59", 0, "El Total no puede superar 922.337.203.685.477,58"},
         // A quotient that is not whole never reads as whole, however large.
         {"1", "7", "922337203685477.58", 0,
-         "La División entre total y unitario no es entera \r\n922337203685477.58 / 7 = 131762457669353.94"},
+         "La División entre total y unitario no es entera \r\n922337203685477,58 / 7 = 131762457669353,94"},
+        // Each number with the decimal comma of the operator's desktop, no digit grouping.
+        {"1", "0.4", "2.5", 0, "La División entre total y unitario no es entera \r\n2,5 / 0,4 = 6,25"},
+        {"1", "4", "1234.5", 0, "La División entre total y unitario no es entera \r\n1234,5 / 4 = 308,625"},
     };
     for (const Caso& c : casos) {
         const Rango r = CalcularRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.unitario),
@@ -85,7 +89,7 @@ TEST_F(BonosTest, RangeOfABook)
     EXPECT_EQ(r.cantidad, 10);
     EXPECT_EQ(r.textoCantidad, QStringLiteral("10"));
     EXPECT_EQ(CalcularRango(QStringLiteral("1"), QStringLiteral("300"), QStringLiteral("1000")).mensaje,
-              QStringLiteral("La División entre total y unitario no es entera \r\n1000 / 300 = 3.33333333333333"));
+              QStringLiteral("La División entre total y unitario no es entera \r\n1000 / 300 = 3,33333333333333"));
 }
 
 TEST_F(BonosTest, OverlappingRangesNameTheStoredBookVoidedOrNot)
@@ -129,6 +133,23 @@ TEST_F(BonosTest, CustomerAccountAdmission)
     EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("1135001"), cfg).valida());
     cfg.tituloPersonal = QString();
     EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("9990001"), cfg).valida());
+
+    // A prefix that cannot be read is not an empty one: the prefixes admit nothing then.
+    {
+        plat::ScriptedPrompter prompts;
+        plat::ScopedPrompter instalado(&prompts);
+        testing_support::SentenciasObservadas observadas([](const QString& sql) {
+            if (sql.contains(QLatin1String("'tituloPersonal'")))
+                testing_support::SentenciasObservadas::Fallar();
+        });
+        prompts.answerMsgBoxes(plat::mb::IdIgnore, 2);
+        cfg = Configuracion::Leer();
+        EXPECT_FALSE(prompts.shown.empty());
+    }
+    EXPECT_FALSE(cfg.prefijosLeidos);
+    EXPECT_FALSE(ValidarCuentaCliente(QStringLiteral("9990001"), cfg).valida());
+    EXPECT_FALSE(ValidarCuentaCliente(QStringLiteral("2110001"), cfg).valida());
+    EXPECT_TRUE(ValidarCuentaCliente(QStringLiteral("1135001"), cfg).valida());
 
     EXPECT_EQ(ValidarCuentaContable(QStringLiteral("2150001"), true).descripcion, QStringLiteral("BONOS EMITIDOS"));
     EXPECT_EQ(ValidarCuentaContable(QString(), false).mensaje, QStringLiteral("Debe informar la Cuenta Contable a Debitar"));

@@ -864,6 +864,30 @@ TEST_F(FormsTest, PrintOrVoidOnABookNotYetStoredIsOneRefusal)
     EXPECT_TRUE(reportes.isEmpty());
 }
 
+// F4 and F10 on a voided book on show give its one refusal under one title, the title of
+// the form's other refusals; nothing is printed or voided.
+TEST_F(FormsTest, PrintOrVoidOnAVoidedBookIsOneRefusalUnderOneTitle)
+{
+    store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = 1 WHERE IDBONO = 7"));
+    frmV_MV_BONOS f;
+    f.Form_Load(bonosfx::LineaComando(*store));
+    Activar(f);
+    Entrar(f, "IDBONO", QStringLiteral("7"));
+    ASSERT_TRUE(f.lblanulada->isVisibleTo(&f));
+    for (Qt::Key tecla : {Qt::Key_F4, Qt::Key_F10}) {
+        SCOPED_TRACE(tecla);
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdOK);
+        QTest::keyClick(f.txtFields[0], tecla);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("La chequera está anulada."));
+        EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Aviso al operador..."));
+        EXPECT_EQ(prompts.shown[0].buttons, plat::mb::Information);
+    }
+    EXPECT_TRUE(reportes.isEmpty());
+    EXPECT_EQ(cuenta("SELECT IMPRESO FROM V_MV_BONOS WHERE IDBONO = 7"), 0);
+}
+
 namespace {
 
 // Another station that holds the store and lets go at this station's first pause of the

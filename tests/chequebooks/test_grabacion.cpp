@@ -706,3 +706,58 @@ TEST_F(GrabacionTest, AVoucherNumberAnotherBookHoldsIsToldInSpanish)
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }
+
+// A setting the book's entry depends on cannot be read: the prefix that asks for an entry,
+// the entry's voucher type, the setting that maps that type onto another's numbering.
+// Before the write lock the store stops at the failed read, whatever the operator
+// answered; under the lock the book is rolled back whole and only then told.
+TEST_F(GrabacionTest, AnUnreadableSettingOfTheEntryStoresNothing)
+{
+    const char* sinNumeracion = "No se pudo obtener la numeración del comprobante CH del asiento.";
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+        int primeraFallida;   // the read of the key (1: before the lock) that starts to fail
+        int respuesta;        // to each of the two reports of the failed read
+        const char* rechazo;
+    };
+    const Caso casos[] = {
+        {"entry prefix", "BONOSCuentaAsientoDirecto", 1, plat::mb::IdAbort,
+         "No se pudo leer la cuenta que genera el asiento de las chequeras."},
+        {"entry voucher type", "BONOS_TC", 1, plat::mb::IdIgnore,
+         "No se pudo leer el comprobante configurado para el asiento de las chequeras."},
+        {"shared numbering before the lock, aborted", "NUM_CH", 1, plat::mb::IdAbort, sinNumeracion},
+        {"shared numbering before the lock, gone on", "NUM_CH", 1, plat::mb::IdIgnore, sinNumeracion},
+        {"shared numbering under the lock", "NUM_CH", 2, plat::mb::IdOK, sinNumeracion},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        OtroStore();
+        store->exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, ValorAux) VALUES ('NUM_CH', '  CH', '')"));
+        const QString clave = QStringLiteral("'%1'").arg(QString::fromLatin1(c.clave));
+        int lecturas = 0;
+        testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+            if (sql.contains(clave) && ++lecturas >= c.primeraFallida)
+                testing_support::SentenciasObservadas::Fallar();
+        });
+        prompts.shown.clear();
+        prompts.msgAnswers.clear();
+        prompts.answerMsgBoxes(c.respuesta, 2);
+        prompts.answerMsgBox(plat::mb::IdOK);
+        EXPECT_FALSE(GrabarLibro(Libro8()));
+        EXPECT_EQ(lecturas, c.primeraFallida);
+        EXPECT_EQ(prompts.shown.size(), 3u);
+        if (prompts.shown.size() != 3u)
+            continue;
+        // under the lock the read's two reports are held and shown after the rollback, with OK only
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(prompts.shown[i].buttons == plat::mb::OKOnly + plat::mb::Critical, c.primeraFallida == 2)
+                << prompts.shown[i].prompt.toStdString();
+        EXPECT_EQ(prompts.shown[2].prompt, QString::fromUtf8(c.rechazo));
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
+        EXPECT_EQ(cuenta("SELECT X_ULTIMO_NRO FROM V_TA_CPTE"), 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_CTROL_CPTE"), 0);
+    }
+}

@@ -173,6 +173,52 @@ TEST_F(ListaTest, EntryFormOverTheListPaintsTheFocusedBoxCyanAndDisabledBoxesDis
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// With no book on the list (a new store, or every book voided while "Ver Anuladas" is
+// off) F2 still opens the entry form, its number box empty, never holding a caption: the
+// clerk types the first book's number there.
+TEST_F(ListaTest, F2OnAnEmptyListOpensTheEntryFormForTheFirstBook)
+{
+    struct Caso {
+        const char* nombre;
+        const char* estado;
+        int filaActual;   // -1: where the load left the cursor
+    };
+    const Caso casos[] = {
+        {"new store", "DELETE FROM V_MV_BONOS", -1},
+        {"every book voided", "UPDATE V_MV_BONOS SET ANULADO = 1", -1},
+        {"cursor on the captions", "DELETE FROM V_MV_BONOS", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        store->exec(QString::fromLatin1(c.estado));
+        FrmBONOSGrid lista;
+        lista.Form_Load(bonosfx::LineaComando(*store));
+        plat::FlexGrid* g = lista.ZbDbGrid1->MsFlexGrid;
+        ASSERT_EQ(Textos(g).value(1).join(QString()), QString());
+        if (c.filaActual >= 0)
+            lista.ZbDbGrid1->setRowCol(c.filaActual, 1);
+        int abiertos = 0;
+        FrmBONOSGrid::SetAbridor([&](QDialog& d) {
+            ++abiertos;
+            auto& f = dynamic_cast<frmV_MV_BONOS&>(d);
+            QLineEdit* libro = f.Campo(QStringLiteral("IDBONO"));
+            EXPECT_EQ(libro->text(), QString());
+            // the number typed and accepted starts a new book
+            d.show();
+            libro->setFocus();
+            QTest::keyClicks(libro, QStringLiteral("1"));
+            QTest::keyClick(libro, Qt::Key_Return);
+            EXPECT_EQ(libro->text(), QStringLiteral("00000001"));
+            EXPECT_TRUE(f.Campo(QStringLiteral("CUENTA"))->isEnabled());
+            EXPECT_EQ(f.Campo(QStringLiteral("DESDE"))->text(), QStringLiteral("1"));
+            d.hide();
+        });
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_EQ(abiertos, 1);
+        EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().prompt.toStdString();
+    }
+}
+
 TEST_F(ListaTest, SearchThatFindsNoBookShowsNone)
 {
     FrmBONOSGrid lista;

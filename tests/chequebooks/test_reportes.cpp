@@ -206,6 +206,9 @@ TEST_F(ImpresionTest, VoidedBooksAreLeftOutOfARangeAndItsMarking)
     EXPECT_EQ(prompts.shown.at(0).prompt, QStringLiteral("La chequera está anulada."));
     EXPECT_FALSE(bonos::ImprimirDetalle(40, 40, QStringLiteral("{V_MV_BONOS.idbono} =40")));
     EXPECT_EQ(prompts.shown.at(1).prompt, QStringLiteral("La chequera ingresada no está grabada."));
+    // the book's own refusals, under the title they have wherever a book is refused
+    for (const auto& m : prompts.shown)
+        EXPECT_EQ(m.title, QStringLiteral("Aviso al operador..."));
 }
 
 TEST_F(ImpresionTest, CertificatesShowTheCompanyAndAmountsAndWriteNothing)

@@ -1,5 +1,6 @@
 // Register type, next accounting-entry number and the operative date window.
 #include "NumeracionFixture.h"
+#include "tests/support/OtraEstacion.h"
 #include "platform/Vb.h"
 
 using ast::EstadoNumeracion;
@@ -174,6 +175,28 @@ TEST_F(AsientosTest, OperativeWindowWithABadSettingWarnsAndShutsEverythingOut)
     EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
     EXPECT_TRUE(ast::FechaOperativaValida(vb::ZeroDate()));
     EXPECT_EQ(mensajes().count(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles")), 2);
+}
+
+// A bound that cannot be read is not a bound left unset: no date is inside, and the
+// reader's own report is the only message.
+TEST_F(AsientosTest, OperativeWindowWithAnUnreadableBoundShutsEverythingOut)
+{
+    cfg(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2024"));
+    cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2024"));
+    for (const char* clave : {"FECHAOPERDESDE", "FECHAOPERHASTA"}) {
+        SCOPED_TRACE(clave);
+        testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+            if (sql.contains(QLatin1String(clave)))
+                testing_support::SentenciasObservadas::Fallar();
+        });
+        prompts.shown.clear();
+        prompts.msgAnswers.clear();
+        prompts.answerMsgBoxes(plat::mb::IdIgnore, 2);
+        EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
+        EXPECT_FALSE(prompts.shown.empty());
+        for (const QString& m : mensajes())
+            EXPECT_FALSE(m.startsWith(QStringLiteral("Verifique la configuración"))) << m.toStdString();
+    }
 }
 
 } // namespace

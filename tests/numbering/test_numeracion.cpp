@@ -1,5 +1,6 @@
 // Voucher book choice, the proposed number and the used-number control.
 #include "NumeracionFixture.h"
+#include "tests/support/OtraEstacion.h"
 
 using ast::EstadoNumeracion;
 
@@ -251,6 +252,48 @@ TEST_F(NumeracionTest, TextValuesStayValues)
     p = proponer(QStringLiteral("F'C"), {}, QStringLiteral("A"));
     EXPECT_EQ(p.estado, EstadoNumeracion::SinTalonario);
     EXPECT_EQ(informes(QStringLiteral("AbrirRecordset")), 0);
+}
+
+// A read the proposal depends on that fails is told by its reader and makes the proposal
+// a failure, whatever the operator answered: never a number from books the read would
+// have ruled out.
+TEST_F(NumeracionTest, AFailedReadOfTheUsersDefaultsOrTheSharedNumberingIsNoProposal)
+{
+    exec(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre, sucot, letot) VALUES ('sa', '0002', 'A');"));
+    cfg(QStringLiteral("NUM_FC"), QStringLiteral("FC"));
+    libro(Libro{});
+    struct Caso {
+        const char* nombre;
+        const char* lectura;   // a piece of the statement that fails
+        int respuesta;
+    };
+    const Caso casos[] = {
+        {"user row, aborted", "TA_Usuarios", plat::mb::IdAbort},
+        {"user row, gone on", "TA_Usuarios", plat::mb::IdIgnore},
+        {"shared numbering, aborted", "NUM_FC", plat::mb::IdAbort},
+        {"shared numbering, gone on", "NUM_FC", plat::mb::IdIgnore},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        int fallidas = 0;
+        testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+            if (sql.contains(QLatin1String(c.lectura), Qt::CaseInsensitive)) {
+                ++fallidas;
+                testing_support::SentenciasObservadas::Fallar();
+            }
+        });
+        prompts.shown.clear();
+        prompts.msgAnswers.clear();
+        prompts.answerMsgBoxes(c.respuesta, 2);
+        const Propuesta p = proponer(QStringLiteral("FC"), {}, {});
+        EXPECT_EQ(fallidas, 1);
+        EXPECT_EQ(p.estado, EstadoNumeracion::Fallo);
+        EXPECT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(informes(QStringLiteral("Obtener_Nro_Comprobante")), 0) << "told once, by the reader";
+    }
+    // Read, the user's branch (a book of branch 1 only) is not there to be proposed.
+    prompts.msgAnswers.clear();
+    EXPECT_EQ(proponer(QStringLiteral("FC"), {}, {}).estado, EstadoNumeracion::SinTalonario);
 }
 
 struct UsadoTest : NumeracionTest {

@@ -1,6 +1,7 @@
 // Validation of a typed voucher number and the statements that advance its book.
 #include "NumeracionFixture.h"
 #include "tests/support/Globales.h"
+#include "tests/support/OtraEstacion.h"
 #include <QRegularExpression>
 
 namespace {
@@ -271,6 +272,36 @@ TEST_F(AvanceTest, NoConfiguredBookAndExternalBooks)
     EXPECT_EQ(avance(QStringLiteral("00000125"), QStringLiteral("0001"), true, QStringLiteral("previo"), false, false,
                      QStringLiteral("EX")),
               QString());
+}
+
+// A read the advance depends on that fails (the type's shared numbering, whether the type
+// is numbered outside) is a failure of the advance: no statement for the caller's script.
+TEST_F(AvanceTest, AFailedReadIsNoAdvance)
+{
+    for (const char* lectura : {"NUM_FC", "LTRIM(RTRIM(CODIGO))"}) {
+        SCOPED_TRACE(lectura);
+        int fallidas = 0;
+        testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+            if (sql.contains(QLatin1String(lectura), Qt::CaseInsensitive)) {
+                ++fallidas;
+                testing_support::SentenciasObservadas::Fallar();
+            }
+        });
+        prompts.shown.clear();
+        prompts.msgAnswers.clear();
+        prompts.answerMsgBoxes(plat::mb::IdIgnore, 2);
+        actual("  FC", 1);
+        QString tc = QStringLiteral("FC"), letra = QStringLiteral("A"), sql = QStringLiteral("previo");
+        ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
+        ast::ConsultaComprobante(tc, QStringLiteral("Contable"), QStringLiteral("0001"), QStringLiteral("00000125"), letra,
+                                 true, sql, false, false, &estado);
+        EXPECT_EQ(fallidas, 1);
+        EXPECT_EQ(estado, ast::EstadoNumeracion::Fallo);
+        EXPECT_EQ(sql, QStringLiteral("previo"));
+        EXPECT_EQ(tc, QStringLiteral("FC"));
+        EXPECT_EQ(informes(QStringLiteral("ConsultaComprobante")), 0) << "told once, by the reader";
+    }
+    EXPECT_EQ(ultimo(), QStringLiteral("120"));
 }
 
 TEST_F(AvanceTest, OnlyKnownLettersNameTheColumns)

@@ -7,6 +7,7 @@
 #include "platform/AppFiles.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "platform/Vb.h"
 #include "tests/support/OtraEstacion.h"
 #include "tests/support/Teclado.h"
 #include "tests/vouchers/Fixture.h"
@@ -397,6 +398,35 @@ TEST_F(FormularioAnulados, EscInTheDatePickerLeavesTheBoxAsItWas)
         EXPECT_EQ(prompter.shown[0].kind, QStringLiteral("date"));
         EXPECT_EQ(caja("FECHA")->text(), QString::fromLatin1(antes));
         EXPECT_EQ(QApplication::focusWidget(), caja("FECHA"));
+    }
+}
+
+// A value taken once from the first row cannot be read: the run stores nothing, whatever
+// the operator answered to the reader's report, and says so; the list stays.
+TEST_F(FormularioAnulados, AFirstRowValueThatCannotBeReadStoresNothing)
+{
+    Abrir();
+    Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("2"));
+    QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
+    ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);
+    for (int respuesta : {mb::IdAbort, mb::IdIgnore}) {
+        SCOPED_TRACE(respuesta);
+        testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+            if (texto.contains(QLatin1String("vt_clientes"), Qt::CaseInsensitive))
+                testing_support::SentenciasObservadas::Fallar();
+        });
+        prompter.shown.clear();
+        prompter.msgAnswers.clear();
+        prompter.answerMsgBoxes(respuesta, 2);
+        prompter.answerMsgBox(mb::IdOK);
+        QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+        ASSERT_FALSE(prompter.shown.empty());
+        EXPECT_EQ(Ultimo().prompt, QStringLiteral("No se pudo leer el documento del cliente C002!!!") + vb::CRLF
+                                       + QStringLiteral("No se grabó ningún comprobante."));
+        EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 0);
+        EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), 0);
+        EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
+        EXPECT_TRUE(frm->cmdGrabar->isEnabled());
     }
 }
 
