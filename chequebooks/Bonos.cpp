@@ -375,8 +375,9 @@ std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalText
     // than 64 bits.
     if (__int128(saldo->Diezmilesimos()) + total.Diezmilesimos() <= limite->Diezmilesimos())
         return std::nullopt;
-    return QStringLiteral("Credito Excedido, Limite establecido: ") + limite->Texto() + vb::CR
-        + QStringLiteral(" Saldo Actual: ") + saldo->Texto() + vb::CR + QStringLiteral(" Total Bonos: ") + total.Texto();
+    return QStringLiteral("Credito Excedido, Limite establecido: ") + ConComaDecimal(limite->Texto()) + vb::CR
+        + QStringLiteral(" Saldo Actual: ") + ConComaDecimal(saldo->Texto()) + vb::CR + QStringLiteral(" Total Bonos: ")
+        + ConComaDecimal(total.Texto());
 }
 
 bool PuedeAnular()

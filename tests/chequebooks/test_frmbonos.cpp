@@ -689,10 +689,11 @@ TEST_F(FormsTest, CreditWarningComparesExactlyUpToTheLargestAmount)
         EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("1"));
         if (c.aviso) {
             EXPECT_EQ(prompts.shown[0].title, QStringLiteral("ATENCIóN!!!"));
+            // amounts as a Spanish desktop writes them: a decimal comma
+            auto coma = [](const char* importe) { return QString::fromLatin1(importe).replace(QLatin1Char('.'), QLatin1Char(',')); };
             EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Credito Excedido, Limite establecido: %1\r Saldo Actual: %2\r "
                                                               "Total Bonos: %3")
-                                                   .arg(QLatin1String(c.limite), QLatin1String(c.saldo),
-                                                        QLatin1String(c.importe)));
+                                                   .arg(coma(c.limite), coma(c.saldo), coma(c.importe)));
         }
     }
 }
