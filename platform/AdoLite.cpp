@@ -35,6 +35,18 @@ bool writable(const QFileInfo& info)
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 
+// SQLite writes the log, its index and the rollback journal beside the file: one of
+// them that is there and may not be written (another user's) leaves the store unwritable.
+bool companionsWritable(const QString& file)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QFileInfo companion(file + QLatin1String(suffix));
+        if (companion.exists() && !writable(companion))
+            return false;
+    }
+    return true;
+}
+
 ErrorInfo openError(const QString& file, const QString& cause, const QString& state = QStringLiteral("42000"))
 {
     return {err::ProviderFailure,
@@ -439,8 +451,8 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         }
     }
     // The write-ahead log lives beside the file: a store is written only where both
-    // the file and its folder may be.
-    if (!writable(info) || !writable(folder)) {
+    // the file and its folder may be, and every log, index or journal already there.
+    if (!writable(info) || !writable(folder) || !companionsWritable(file)) {
         error = openError(file, QStringLiteral("es de solo lectura"));
         return false;
     }

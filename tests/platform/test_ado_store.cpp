@@ -8,6 +8,7 @@
 #include "tests/support/CarpetaTemporal.h"
 #include "tests/support/DiscoQueFalla.h"
 #include "tests/support/OtraEstacion.h"
+#include "tests/support/SoloLectura.h"
 #include "tests/support/TestStore.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QMap>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace ado;
@@ -158,6 +161,46 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
         EXPECT_TRUE(e.Description().contains(otra + QStringLiteral("/BIEN.sqlite"))) << qPrintable(e.Description());
     }
     EXPECT_FALSE(QFileInfo::exists(otra));
+}
+
+// SQLite writes beside the file too: a log, its index or a journal lying there that may
+// not be written (another user's) leaves the store unwritable. It is refused at the open
+// with the message of a read-only file, and nothing is written.
+TEST(AdoStoreOpen, AStoreWhoseLogIndexOrJournalCannotBeWrittenIsRefusedAsReadOnly)
+{
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        SCOPED_TRACE(qPrintable(suffix));
+        TestStore store{QStringLiteral("VECINOS"), TestStore::Schema};
+        // A station using the store keeps its log and index beside it; an empty journal is
+        // what a commit in the old journal mode may leave.
+        std::optional<OtraEstacion> otra;
+        if (suffix == QLatin1String("-journal")) {
+            ASSERT_TRUE(QFile(store.file() + suffix).open(QIODevice::WriteOnly));
+        } else {
+            store.exec(QStringLiteral("PRAGMA journal_mode=WAL;"));
+            otra.emplace(store.file());
+            ASSERT_EQ(otra->Ejecutar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), SQLITE_OK);
+        }
+        ASSERT_TRUE(QFileInfo::exists(store.file() + suffix));
+        const testing_support::SoloLectura bloqueo(store.file() + suffix);
+        if (!bloqueo.hecho()) {
+            std::cerr << "(skipped: this file system cannot make " << qPrintable(suffix) << " refuse writes to root)\n";
+            continue;
+        }
+        const FileState before = FileState::of(store.file());
+        Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
+        try {
+            cn.Open(store.connectionString());
+            ADD_FAILURE() << "opened";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": es de solo lectura.")
+                                           .arg(QDir::toNativeSeparators(store.file())));
+        }
+        EXPECT_EQ(cn.Errors().Count(), 1);
+        EXPECT_EQ(cn.State(), adStateClosed);
+        EXPECT_TRUE(FileState::of(store.file()) == before);
+    }
 }
 
 // A station in the middle of a commit on a store without a log keeps readers out: the
