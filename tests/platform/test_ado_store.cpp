@@ -203,43 +203,75 @@ TEST(AdoStoreOpen, AStoreWhoseLogIndexOrJournalCannotBeWrittenIsRefusedAsReadOnl
     }
 }
 
-// A station in the middle of a commit on a store without a log keeps readers out: the
-// open waits for it as a statement waits. Let go within the time-out, the store opens;
-// kept past it, the open says so in Spanish, naming the file, and writes nothing.
+// A store another station holds is waited for once, as a statement waits: a station in
+// the middle of a commit on a store without a log keeps even readers out, and one holding
+// the write lock keeps out the rebuild of the indexes with the program's collation that a
+// store the program never opened gets before anything runs on it. Let go within the wait,
+// the store opens rebuilt and marked; kept past it, the open says so in Spanish, naming the
+// file, and writes nothing: no run goes on with indexes that disagree with the collation.
 TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
 {
-    for (const bool letsGo : {true, false}) {
-        SCOPED_TRACE(letsGo ? "lets go" : "kept");
-        TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
-        store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
-        OtraEstacion otra(store.file());
-        ASSERT_EQ(otra.Tomar(true), SQLITE_OK);
-        const FileState before = FileState::of(store.file());
-        EsperaObservada espera(
-            [&] {
-                if (letsGo)
-                    otra.Soltar();
-            },
-            EsperaObservada::Pausa::Omitida);
-        Connection cn;
-        cn.setStoreTables(TestStore::schemaTables());
-        cn.setCommandTimeout(60);
-        if (letsGo) {
-            EXPECT_NO_THROW(cn.Open(store.connectionString()));
-            EXPECT_EQ(cn.State(), adStateOpen);
-            continue;
+    // One wait of the time-out, as this machine's store pauses through it (pauses not slept).
+    int pausasDeUna = 0;
+    {
+        TestStore referencia{QStringLiteral("REFERENCIA"), TestStore::Schema};
+        Connection una;
+        una.setStoreTables(TestStore::schemaTables());
+        una.setCommandTimeout(1);
+        una.Open(referencia.connectionString());
+        OtraEstacion otra(referencia.file());
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
+        EsperaObservada espera({}, EsperaObservada::Pausa::Omitida);
+        EXPECT_ANY_THROW(una.Execute(QStringLiteral("DELETE FROM AUX_ERR")));
+        pausasDeUna = espera.pausas();
+    }
+    ASSERT_GT(pausasDeUna, 0);
+    const struct {
+        const char* name;
+        const char* journal;
+        bool midCommit;
+    } cases[] = {
+        {"mid-commit, no log", "DELETE", true},
+        {"write lock, no log", "DELETE", false},
+        {"write lock, log", "WAL", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool letsGo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (letsGo ? ", lets go" : ", kept"));
+            TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
+            store.exec(QStringLiteral("PRAGMA journal_mode = %1;").arg(QLatin1String(c.journal)));
+            OtraEstacion otra(store.file());
+            ASSERT_EQ(otra.Tomar(c.midCommit), SQLITE_OK);
+            const FileState before = FileState::of(store.file());
+            EsperaObservada espera(
+                [&] {
+                    if (letsGo)
+                        otra.Soltar();
+                },
+                EsperaObservada::Pausa::Omitida);
+            Connection cn;
+            cn.setStoreTables(TestStore::schemaTables());
+            cn.setCommandTimeout(1);
+            if (letsGo) {
+                ASSERT_NO_THROW(cn.Open(store.connectionString()));
+                EXPECT_GT(espera.pausas(), 0);
+                Recordset rs;
+                rs.Open(QStringLiteral("PRAGMA user_version"), &cn);
+                EXPECT_EQ(rs.Fields(0).Value.toLongLong(), 1146246705);
+                continue;
+            }
+            try {
+                cn.Open(store.connectionString());
+                ADD_FAILURE() << "opened";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": otra estación la está "
+                                                          "usando; vuelva a intentarlo en unos momentos.")
+                                               .arg(QDir::toNativeSeparators(store.file())));
+            }
+            EXPECT_EQ(espera.pausas(), pausasDeUna);
+            EXPECT_EQ(cn.State(), adStateClosed);
+            EXPECT_TRUE(FileState::of(store.file()) == before);
         }
-        try {
-            cn.Open(store.connectionString());
-            ADD_FAILURE() << "opened";
-        } catch (const AppError& e) {
-            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("otra estación la está usando"))) << qPrintable(e.Description());
-            EXPECT_FALSE(e.Description().contains(QStringLiteral("locked"))) << qPrintable(e.Description());
-        }
-        EXPECT_GT(espera.pausas(), 1);
-        EXPECT_EQ(cn.State(), adStateClosed);
-        EXPECT_TRUE(FileState::of(store.file()) == before);
     }
 }
 
