@@ -439,6 +439,12 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         error = openError(file, cause);
         return false;
     }
+    // Even a read goes through the log and its index: SQLite's read-only ways around an
+    // index it may not write are not taken (one of them faults the process).
+    if (!companionsWritable(file)) {
+        error = openError(file, QStringLiteral("es de solo lectura"));
+        return false;
+    }
     // Reading the schema, read-only, finds what the header alone cannot (a damaged file),
     // and whose the file is: nothing is written to a file, its journal mode included,
     // before that. The mark in the header spares only the one-time reindex: another
@@ -454,8 +460,8 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         }
     }
     // The write-ahead log lives beside the file: a store is written only where both
-    // the file and its folder may be, and every log, index or journal already there.
-    if (!writable(info) || !writable(folder) || !companionsWritable(file)) {
+    // the file and its folder may be.
+    if (!writable(info) || !writable(folder)) {
         error = openError(file, QStringLiteral("es de solo lectura"));
         return false;
     }

@@ -171,15 +171,20 @@ TEST(AdoStoreOpen, AStoreWhoseLogIndexOrJournalCannotBeWrittenIsRefusedAsReadOnl
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         SCOPED_TRACE(qPrintable(suffix));
         TestStore store{QStringLiteral("VECINOS"), TestStore::Schema};
-        // A station using the store keeps its log and index beside it; an empty journal is
-        // what a commit in the old journal mode may leave.
+        // A station using a store the program has opened before keeps its log, with a change
+        // in it, and the log's index beside it; an empty journal is what a commit in the old
+        // journal mode may leave beside a store made with the sqlite3 tool.
         std::optional<OtraEstacion> otra;
         if (suffix == QLatin1String("-journal")) {
             ASSERT_TRUE(QFile(store.file() + suffix).open(QIODevice::WriteOnly));
         } else {
-            store.exec(QStringLiteral("PRAGMA journal_mode=WAL;"));
+            {
+                Connection programa;
+                programa.setStoreTables(TestStore::schemaTables());
+                programa.Open(store.connectionString());
+            }
             otra.emplace(store.file());
-            ASSERT_EQ(otra->Ejecutar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), SQLITE_OK);
+            ASSERT_EQ(otra->Ejecutar(QStringLiteral("CREATE TABLE relleno(x)")), SQLITE_OK);
         }
         ASSERT_TRUE(QFileInfo::exists(store.file() + suffix));
         const testing_support::SoloLectura bloqueo(store.file() + suffix);
