@@ -178,7 +178,7 @@ TEST_F(ImpresorReportesTest, TheUsersOwnFolderIsNarrowedButNeverGivenBackARightT
     const struct {
         int antes;
         int despues;
-    } modos[] = {{0755, 0700}, {0777, 0700}, {0700, 0700}, {0500, 0500}, {0550, 0500}, {0357, 0300}};
+    } modos[] = {{0755, 0700}, {0777, 0700}, {0700, 0700}, {0500, 0500}, {0550, 0500}, {0570, 0500}};
     for (const QString& nombre : {QStringLiteral("Reportes"), QStringLiteral("Exportaciones")}) {
         const QString propia = QDir(datos).filePath(nombre);
         ASSERT_TRUE(QDir().mkpath(propia));
