@@ -35,6 +35,18 @@ bool writable(const QFileInfo& info)
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 
+// SQLite writes the log, its index and the rollback journal beside the file: one of
+// them that is there and may not be written (another user's) leaves the store unwritable.
+bool companionsWritable(const QString& file)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QFileInfo companion(file + QLatin1String(suffix));
+        if (companion.exists() && !writable(companion))
+            return false;
+    }
+    return true;
+}
+
 ErrorInfo openError(const QString& file, const QString& cause, const QString& state = QStringLiteral("42000"))
 {
     return {err::ProviderFailure,
@@ -80,15 +92,18 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
 // A time-out of 0 waits as long as a statement ever may (ten minutes).
 void waitWhileBusy(sqlite3* db, int seconds) { sqlite3_busy_timeout(db, seconds <= 0 ? 600000 : seconds * 1000); }
 
-// What a failed read of a store's schema says of the file, "" when it read.
+// What a failed read of a store's schema, or its rebuild, says of the file, "" when it
+// read.
 QString readCause(int rc, const QString& message)
 {
     const int primary = rc & 0xff;
-    return primary == SQLITE_OK        ? QString()
-           : primary == SQLITE_BUSY    ? QStringLiteral("otra estación la está usando; vuelva a intentarlo en unos momentos")
-           : primary == SQLITE_NOTADB  ? QStringLiteral("el archivo no es una base de datos")
-           : primary == SQLITE_CORRUPT ? QStringLiteral("el archivo está dañado")
-                                       : message;
+    return primary == SQLITE_OK         ? QString()
+           : primary == SQLITE_BUSY     ? QStringLiteral("otra estación la está usando; vuelva a intentarlo en unos momentos")
+           : primary == SQLITE_NOTADB   ? QStringLiteral("el archivo no es una base de datos")
+           : primary == SQLITE_CORRUPT  ? QStringLiteral("el archivo está dañado")
+           : primary == SQLITE_READONLY ? QStringLiteral("es de solo lectura")
+           : primary == SQLITE_FULL     ? QStringLiteral("no queda espacio en el disco")
+                                        : message;
 }
 
 // Names as SQLite compares them: ASCII letters without regard to case, every other
@@ -424,6 +439,12 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         error = openError(file, cause);
         return false;
     }
+    // Even a read goes through the log and its index: SQLite's read-only ways around an
+    // index it may not write are not taken (one of them faults the process).
+    if (!companionsWritable(file)) {
+        error = openError(file, QStringLiteral("es de solo lectura"));
+        return false;
+    }
     // Reading the schema, read-only, finds what the header alone cannot (a damaged file),
     // and whose the file is: nothing is written to a file, its journal mode included,
     // before that. The mark in the header spares only the one-time reindex: another
@@ -464,7 +485,11 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     // the old journal mode goes on in that mode until it is free.
     sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    reindexOnce();
+    if (const QString cause = reindexOnce(); !cause.isEmpty()) {
+        error = openError(file, cause);
+        close();
+        return false;
+    }
     alive_ = std::make_shared<bool>(true);
     return true;
 }
@@ -489,17 +514,44 @@ void LiteStore::setBusyTimeout(int seconds)
 
 // Indexes built by another program (the sqlite3 shell) follow SQLite's own NOCASE;
 // they are rebuilt once with ours, and the file is marked so it happens only once.
-void LiteStore::reindexOnce()
+// The rebuild takes the write lock, waited for once as a statement waits; a store
+// that cannot be rebuilt is not used under our collation. "" when done, else the cause.
+QString LiteStore::reindexOnce()
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
-        return;
-    const plat::sqlite::Statement st(raw);
-    if (sqlite3_step(raw) != SQLITE_ROW || quint32(sqlite3_column_int(raw, 0)) == kMarca)
-        return;
-    if (sqlite3_exec(db_.get(), "REINDEX NOCASE", nullptr, nullptr, nullptr) == SQLITE_OK)
-        sqlite3_exec(db_.get(), QByteArray("PRAGMA user_version = " + QByteArray::number(kMarca)).constData(), nullptr, nullptr,
-                     nullptr);
+    sqlite3* db = db_.get();
+    // The read ends before the lock is asked for: a connection still reading is refused
+    // the write lock at once, without waiting.
+    const auto marked = [db](int& rc) {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
+        const plat::sqlite::Statement st(raw);
+        if (rc != SQLITE_OK)
+            return false;
+        rc = sqlite3_step(raw);
+        const bool mark = rc == SQLITE_ROW && quint32(sqlite3_column_int(raw, 0)) == kMarca;
+        rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
+        return mark;
+    };
+    int rc = SQLITE_OK;
+    const bool done = marked(rc);
+    if (done || rc != SQLITE_OK)
+        return readCause(rc, QString::fromUtf8(sqlite3_errmsg(db)));   // "" when marked
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // Another station may have rebuilt and marked it while this one waited.
+    const bool meanwhile = rc == SQLITE_OK && marked(rc);
+    if (rc == SQLITE_OK && !meanwhile)
+        rc = sqlite3_exec(db, "REINDEX NOCASE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !meanwhile)
+        rc = sqlite3_exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(kMarca)).constData(), nullptr,
+                          nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return {};
+    const QString cause = readCause(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return cause;
 }
 
 bool LiteStore::run(const QString& sql, const QVariantList& binds, Result& out, ErrorInfo& error)

@@ -56,7 +56,7 @@ private:
     bool prepareNext(const char*& tail, const char* end, plat::sqlite::Statement& st, ErrorInfo& error) const;
     static void describe(sqlite3_stmt* st, const WrittenColumns& written, std::vector<Field>& cols,
                          std::vector<TypeInfo>& types);
-    void reindexOnce();
+    QString reindexOnce();
 
     plat::sqlite::Handle db_;
     // Shared with the row streams of this handle: false once it is closed.

@@ -257,10 +257,13 @@ QString CarpetaPropia(const QString& nombre, QString* error)
     if (!QDir().mkpath(base) || (::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST))
         return fallar(QStringLiteral("No se pudo crear la carpeta %1: %2").arg(carpeta, CausaDelSistema(errno)));
     // Opened without following a link, so what is checked and narrowed is the folder itself.
+    // Only others' rights are taken away: a right the user took from the folder (write, to
+    // keep it read-only) stays taken, and writing there is then refused as anywhere else.
     const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     const bool propia = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    const bool cerrada = propia && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    const mode_t modo = st.st_mode & 07777;
+    const bool cerrada = propia && ((modo & ~mode_t(0700)) == 0 || ::fchmod(fd, modo & 0700) == 0);
     if (fd >= 0)
         ::close(fd);
     if (!propia)

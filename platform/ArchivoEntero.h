@@ -51,9 +51,10 @@ private:
 int BarrerRestos(const QString& carpeta);
 
 // The folder of the user's own (under the user's data folder) where reports and exports
-// go when the installation names none: `nombre` there, made 0700, and narrowed to 0700
-// when it was wider. Empty, with the reason in `error`, when it cannot be made or is not
-// a folder of this user (a link, another owner).
+// go when the installation names none: `nombre` there, made 0700; one already there loses
+// whatever group and others may do, and keeps what the user left to itself (a folder the
+// user made read-only stays so). Empty, with the reason in `error`, when it cannot be made
+// or is not a folder of this user (a link, another owner).
 QString CarpetaPropia(const QString& nombre, QString* error = nullptr);
 
 // The system's cause of a failed file operation, in words for the operator.

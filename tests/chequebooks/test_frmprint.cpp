@@ -8,6 +8,7 @@
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/support/CarpetaTemporal.h"
 #include "tests/support/Pintado.h"
+#include "tests/support/SoloLectura.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 using fixture::Valor;
@@ -130,46 +128,6 @@ TEST_F(FrmPrintTest, BoxesTurnCyanWithTheFocus)
     EXPECT_EQ(testing_support::ColorPintado(hasta), cian);
 }
 
-namespace {
-
-// Makes a folder read-only for this process while it lives: its mode narrowed, or for root
-// (whom modes do not stop) the file system's immutable flag; false when neither holds.
-class SoloLectura {
-public:
-    explicit SoloLectura(const QString& carpeta) : ruta_(QFile::encodeName(carpeta))
-    {
-        if (::geteuid() != 0) {
-            hecho_ = ::chmod(ruta_.constData(), 0500) == 0;
-            return;
-        }
-        fd_ = ::open(ruta_.constData(), O_RDONLY | O_DIRECTORY);
-        int banderas = 0;
-        hecho_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &banderas) == 0
-            && ::ioctl(fd_, FS_IOC_SETFLAGS, &(banderas |= FS_IMMUTABLE_FL)) == 0;
-    }
-    ~SoloLectura()
-    {
-        if (fd_ >= 0) {
-            int banderas = 0;
-            if (::ioctl(fd_, FS_IOC_GETFLAGS, &banderas) == 0)
-                ::ioctl(fd_, FS_IOC_SETFLAGS, &(banderas &= ~FS_IMMUTABLE_FL));
-            ::close(fd_);
-        } else {
-            ::chmod(ruta_.constData(), 0700);
-        }
-    }
-    SoloLectura(const SoloLectura&) = delete;
-    SoloLectura& operator=(const SoloLectura&) = delete;
-    bool hecho() const { return hecho_; }
-
-private:
-    QByteArray ruta_;
-    int fd_ = -1;
-    bool hecho_ = false;
-};
-
-} // namespace
-
 // A report that cannot be written, whatever the state of the reports folder, is one
 // message with its cause in Spanish, and no book is marked printed.
 TEST_F(FrmPrintTest, AReportThatCannotBeWrittenIsOneMessageWithItsCause)
@@ -207,7 +165,7 @@ TEST_F(FrmPrintTest, AReportThatCannotBeWrittenIsOneMessageWithItsCause)
             qunsetenv("DORVAMEX_CARPETAREPORTES");
         else
             qputenv("DORVAMEX_CARPETAREPORTES", c.carpeta.toUtf8());
-        SoloLectura bloqueo(soloLectura);
+        testing_support::SoloLectura bloqueo(soloLectura);
         if (!c.preparar() || (c.carpeta == soloLectura && !bloqueo.hecho())) {
             std::cerr << "(the folder cannot be made " << c.nombre << " here)\n";
             continue;

@@ -8,6 +8,7 @@
 #include "tests/support/CarpetaTemporal.h"
 #include "tests/support/DiscoQueFalla.h"
 #include "tests/support/OtraEstacion.h"
+#include "tests/support/SoloLectura.h"
 #include "tests/support/TestStore.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QMap>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace ado;
@@ -160,43 +163,120 @@ TEST(AdoStoreOpen, EachStoreThatCannotBeOpenedSaysWhereAndWhyOnce)
     EXPECT_FALSE(QFileInfo::exists(otra));
 }
 
-// A station in the middle of a commit on a store without a log keeps readers out: the
-// open waits for it as a statement waits. Let go within the time-out, the store opens;
-// kept past it, the open says so in Spanish, naming the file, and writes nothing.
-TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
+// SQLite writes beside the file too: a log, its index or a journal lying there that may
+// not be written (another user's) leaves the store unwritable. It is refused at the open
+// with the message of a read-only file, and nothing is written.
+TEST(AdoStoreOpen, AStoreWhoseLogIndexOrJournalCannotBeWrittenIsRefusedAsReadOnly)
 {
-    for (const bool letsGo : {true, false}) {
-        SCOPED_TRACE(letsGo ? "lets go" : "kept");
-        TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
-        store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
-        OtraEstacion otra(store.file());
-        ASSERT_EQ(otra.Tomar(true), SQLITE_OK);
-        const FileState before = FileState::of(store.file());
-        EsperaObservada espera(
-            [&] {
-                if (letsGo)
-                    otra.Soltar();
-            },
-            EsperaObservada::Pausa::Omitida);
-        Connection cn;
-        cn.setStoreTables(TestStore::schemaTables());
-        cn.setCommandTimeout(60);
-        if (letsGo) {
-            EXPECT_NO_THROW(cn.Open(store.connectionString()));
-            EXPECT_EQ(cn.State(), adStateOpen);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        SCOPED_TRACE(qPrintable(suffix));
+        TestStore store{QStringLiteral("VECINOS"), TestStore::Schema};
+        // A station using a store the program has opened before keeps its log, with a change
+        // in it, and the log's index beside it; an empty journal is what a commit in the old
+        // journal mode may leave beside a store made with the sqlite3 tool.
+        std::optional<OtraEstacion> otra;
+        if (suffix == QLatin1String("-journal")) {
+            ASSERT_TRUE(QFile(store.file() + suffix).open(QIODevice::WriteOnly));
+        } else {
+            {
+                Connection programa;
+                programa.setStoreTables(TestStore::schemaTables());
+                programa.Open(store.connectionString());
+            }
+            otra.emplace(store.file());
+            ASSERT_EQ(otra->Ejecutar(QStringLiteral("CREATE TABLE relleno(x)")), SQLITE_OK);
+        }
+        ASSERT_TRUE(QFileInfo::exists(store.file() + suffix));
+        const testing_support::SoloLectura bloqueo(store.file() + suffix);
+        if (!bloqueo.hecho()) {
+            std::cerr << "(skipped: this file system cannot make " << qPrintable(suffix) << " refuse writes to root)\n";
             continue;
         }
+        const FileState before = FileState::of(store.file());
+        Connection cn;
+        cn.setStoreTables(TestStore::schemaTables());
         try {
             cn.Open(store.connectionString());
             ADD_FAILURE() << "opened";
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(store.file()))) << qPrintable(e.Description());
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("otra estación la está usando"))) << qPrintable(e.Description());
-            EXPECT_FALSE(e.Description().contains(QStringLiteral("locked"))) << qPrintable(e.Description());
+            EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": es de solo lectura.")
+                                           .arg(QDir::toNativeSeparators(store.file())));
         }
-        EXPECT_GT(espera.pausas(), 1);
+        EXPECT_EQ(cn.Errors().Count(), 1);
         EXPECT_EQ(cn.State(), adStateClosed);
         EXPECT_TRUE(FileState::of(store.file()) == before);
+    }
+}
+
+// A store another station holds is waited for once, as a statement waits: a station in
+// the middle of a commit on a store without a log keeps even readers out, and one holding
+// the write lock keeps out the rebuild of the indexes with the program's collation that a
+// store the program never opened gets before anything runs on it. Let go within the wait,
+// the store opens rebuilt and marked; kept past it, the open says so in Spanish, naming the
+// file, and writes nothing: no run goes on with indexes that disagree with the collation.
+TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
+{
+    // One wait of the time-out, as this machine's store pauses through it (pauses not slept).
+    int pausasDeUna = 0;
+    {
+        TestStore referencia{QStringLiteral("REFERENCIA"), TestStore::Schema};
+        Connection una;
+        una.setStoreTables(TestStore::schemaTables());
+        una.setCommandTimeout(1);
+        una.Open(referencia.connectionString());
+        OtraEstacion otra(referencia.file());
+        ASSERT_EQ(otra.Tomar(), SQLITE_OK);
+        EsperaObservada espera({}, EsperaObservada::Pausa::Omitida);
+        EXPECT_ANY_THROW(una.Execute(QStringLiteral("DELETE FROM AUX_ERR")));
+        pausasDeUna = espera.pausas();
+    }
+    ASSERT_GT(pausasDeUna, 0);
+    const struct {
+        const char* name;
+        const char* journal;
+        bool midCommit;
+    } cases[] = {
+        {"mid-commit, no log", "DELETE", true},
+        {"write lock, no log", "DELETE", false},
+        {"write lock, log", "WAL", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool letsGo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (letsGo ? ", lets go" : ", kept"));
+            TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
+            store.exec(QStringLiteral("PRAGMA journal_mode = %1;").arg(QLatin1String(c.journal)));
+            OtraEstacion otra(store.file());
+            ASSERT_EQ(otra.Tomar(c.midCommit), SQLITE_OK);
+            const FileState before = FileState::of(store.file());
+            EsperaObservada espera(
+                [&] {
+                    if (letsGo)
+                        otra.Soltar();
+                },
+                EsperaObservada::Pausa::Omitida);
+            Connection cn;
+            cn.setStoreTables(TestStore::schemaTables());
+            cn.setCommandTimeout(1);
+            if (letsGo) {
+                ASSERT_NO_THROW(cn.Open(store.connectionString()));
+                EXPECT_GT(espera.pausas(), 0);
+                Recordset rs;
+                rs.Open(QStringLiteral("PRAGMA user_version"), &cn);
+                EXPECT_EQ(rs.Fields(0).Value.toLongLong(), 1146246705);
+                continue;
+            }
+            try {
+                cn.Open(store.connectionString());
+                ADD_FAILURE() << "opened";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.Description(), QStringLiteral("No se puede abrir la base de datos \"%1\": otra estación la está "
+                                                          "usando; vuelva a intentarlo en unos momentos.")
+                                               .arg(QDir::toNativeSeparators(store.file())));
+            }
+            EXPECT_EQ(espera.pausas(), pausasDeUna);
+            EXPECT_EQ(cn.State(), adStateClosed);
+            EXPECT_TRUE(FileState::of(store.file()) == before);
+        }
     }
 }
 

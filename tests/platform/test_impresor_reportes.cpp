@@ -5,12 +5,15 @@
 #include "platform/ArchivoEntero.h"
 #include "platform/XlsxWorkbook.h"
 #include "platform/ui/ImpresorReportes.h"
+#include "tests/support/CarpetaTemporal.h"
+#include "tests/support/SoloLectura.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -143,6 +146,7 @@ TEST_F(ImpresorReportesTest, EveryFailureIsToldAndLeavesNoFile)
 TEST_F(ImpresorReportesTest, WithoutAFolderSetReportsArePrivateToTheUser)
 {
     qunsetenv("DORVAMEX_CARPETAREPORTES");
+    const testing_support::CarpetaTemporal temporal;   // the link made below goes with it
     const QString propia =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Reportes"));
     EXPECT_EQ(ImpresorReportes::CarpetaSalida(), propia);
@@ -160,6 +164,55 @@ TEST_F(ImpresorReportesTest, WithoutAFolderSetReportsArePrivateToTheUser)
     EXPECT_FALSE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("5"), {}, escrito, &error));
     EXPECT_EQ(error, QStringLiteral("La carpeta %1 no es una carpeta propia del usuario.").arg(propia));
     EXPECT_TRUE(Todo(otra.path()).isEmpty());
+}
+
+// The user's own reports and exports folders are made private by taking from group and
+// others what they may do; what the user took from the folder itself stays taken. A folder
+// the user made read-only is left so, and a report or workbook is refused there with the
+// cause a read-only folder set in the settings gives.
+TEST_F(ImpresorReportesTest, TheUsersOwnFolderIsNarrowedButNeverGivenBackARightTheUserTookAway)
+{
+    qunsetenv("DORVAMEX_CARPETAREPORTES");
+    const testing_support::CarpetaTemporal temporal;
+    const QString datos = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const struct {
+        int antes;
+        int despues;
+    } modos[] = {{0755, 0700}, {0777, 0700}, {0700, 0700}, {0500, 0500}, {0550, 0500}, {0570, 0500}};
+    for (const QString& nombre : {QStringLiteral("Reportes"), QStringLiteral("Exportaciones")}) {
+        const QString propia = QDir(datos).filePath(nombre);
+        ASSERT_TRUE(QDir().mkpath(propia));
+        for (const auto& m : modos) {
+            SCOPED_TRACE(qPrintable(nombre + QStringLiteral(" %1").arg(m.antes, 0, 8)));
+            ASSERT_EQ(::chmod(QFile::encodeName(propia).constData(), mode_t(m.antes)), 0);
+            QString error;
+            EXPECT_EQ(plat::CarpetaPropia(nombre, &error), propia) << qPrintable(error);
+            EXPECT_EQ(Modo(propia), m.despues);
+        }
+
+        SCOPED_TRACE(qPrintable(nombre + QStringLiteral(" read-only")));
+        ASSERT_EQ(::chmod(QFile::encodeName(propia).constData(), 0500), 0);
+        const testing_support::SoloLectura bloqueo(propia);
+        if (!bloqueo.hecho()) {
+            std::cerr << "(skipped: this file system cannot make a folder refuse writes to root)\n";
+            continue;
+        }
+        QString error;
+        if (nombre == QLatin1String("Reportes")) {
+            EXPECT_FALSE(reportes.EscribirReporte(conexion, QStringLiteral("PRUEBA_REPORTE"), QStringLiteral("5"), {},
+                                                  escrito, &error));
+        } else {
+            EXPECT_EQ(plat::CarpetaPropia(nombre, &error), propia) << qPrintable(error);
+            plat::XlsxWorkbook libro(QDir(propia).filePath(QStringLiteral("Exportacion_1.xlsx")));
+            EXPECT_FALSE(libro.addSheet(QStringLiteral("Hoja1")) && libro.close());
+            error = libro.error();
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo escribir el archivo ") + propia + QLatin1Char('/')))
+            << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(QStringLiteral(": no hay permiso para escribir allí"))) << qPrintable(error);
+        EXPECT_EQ(Modo(propia), 0500);
+        EXPECT_TRUE(Todo(propia).isEmpty());
+    }
 }
 
 TEST_F(ImpresorReportesTest, AReportAppearsUnderItsNameOnlyWholeAndNeverThroughALink)
