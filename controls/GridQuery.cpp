@@ -100,7 +100,43 @@ QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
         const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
         return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
     }
-    return expresionDeAlias(EntreCorchetes(titulo), vez);
+    const QString e = muestraDe(titulo, vez);
+    return e.isEmpty() ? EntreCorchetes(titulo) : e;
+}
+
+const std::vector<GridQuery::ColumnaMostrada>& GridQuery::columnasMostradas() const
+{
+    if (columnas_ && columnas_->sql == SQL && columnas_->sondeo == nombresSondeo)
+        return columnas_->lista;
+    const SentenciaGrid& m = Modelo();
+    const auto estrellas = std::count_if(m.items.begin(), m.items.end(), [](const ItemSelect& x) { return x.estrella; });
+    const qsizetype n = nombresSondeo.size();
+    const qsizetype propios = qsizetype(m.items.size()) - estrellas;
+    std::vector<ColumnaMostrada> lista;
+    // A "*" spans the columns of the probe the other items do not take.
+    const bool vale = m.select && !m.items.empty()
+        && (estrellas == 0 ? n == 0 || n == propios : estrellas == 1 && n >= propios);
+    for (size_t i = 0, pos = 0; vale && i < m.items.size(); ++i) {
+        const ItemSelect& it = m.items[i];
+        for (qsizetype j = 0; j < (it.estrella ? n - propios : 1); ++j, ++pos)
+            lista.push_back({n > 0 ? nombresSondeo[qsizetype(pos)] : it.titulo, it.estrella ? QString() : it.muestra});
+    }
+    columnas_ = Columnas{SQL, nombresSondeo, std::move(lista)};
+    return columnas_->lista;
+}
+
+QString GridQuery::muestraDe(const QString& titulo, int vez) const
+{
+    const std::vector<ColumnaMostrada>& columnas = columnasMostradas();
+    if (columnas.empty()) {
+        const QString c = EntreCorchetes(titulo);
+        const QString e = expresionDeAlias(c, vez);
+        return e == c ? QString() : e;
+    }
+    for (const ColumnaMostrada& c : columnas)
+        if (c.titulo.compare(titulo, Qt::CaseInsensitive) == 0 && vez-- == 0)
+            return c.muestra;
+    return {};
 }
 
 QString GridQuery::NombreSinBusqueda() const
@@ -136,10 +172,11 @@ QString GridQuery::expresionDeAlias(const QString& campo, int vez) const
 QString GridQuery::AplicarAlias(const QString& lista) const
 {
     QStringList out;
-    // A caption given twice takes each time the next of its expressions.
+    // Each item is one column: a caption given twice is, the second time, the statement's
+    // second column of that caption, whether the first was an alias or not.
     QHash<QString, int> veces;
     for (const QString& item : ItemsLista(lista)) {
-        QSet<QString> usados;
+        QSet<QString> vistos;
         const Tokens k(item);
         int fin = k.size();
         if (fin >= 3 && k.word(fin - 2, "AS") && k.name(fin - 1))
@@ -150,19 +187,19 @@ QString GridQuery::AplicarAlias(const QString& lista) const
             if (!k.name(i) || k.is(i + 1, Kind::LParen) || k.is(i + 1, Kind::Dot) || k.is(i - 1, Kind::Dot)
                 || k.keyword(i))
                 continue;
-            const QString nombre = tokens::conCorchetes(k.tx(i).toString());
-            const QString clave = NombreNormal(nombre);
-            const QString expr = expresionDeAlias(nombre, veces.value(clave));
-            if (expr == nombre)
+            const QString titulo = tokens::lastPart(k, i);
+            const QString clave = titulo.toLower();
+            const QString expr = muestraDe(titulo, veces.value(clave));
+            vistos.insert(clave);
+            if (expr.isEmpty())
                 continue;
-            usados.insert(clave);
             nuevo.replace(k.at(i).pos, k.at(i).len, expr);
             cambiado = true;
         }
         if (cambiado && k.size() == 1)
             nuevo = nuevo + QStringLiteral(" as ") + tokens::conCorchetes(item);
-        for (const QString& u : usados)
-            ++veces[u];
+        for (const QString& v : vistos)
+            ++veces[v];
         out << nuevo;
     }
     return out.join(QStringLiteral(", "));
@@ -279,10 +316,11 @@ const GridQuery::ListaEscrita& GridQuery::listaEscrita() const
     const QString& lista = CamposSel.trimmed().isEmpty() ? Campos : CamposSel;
     auto mismo = [](const AliasGrid& a, const AliasGrid& b) { return a.Expresion == b.Expresion && a.Alias == b.Alias; };
     const bool igual = lista_ && lista_->lista == lista && lista_->alias.size() == TablaAlias.size()
-        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), mismo);
+        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), mismo) && lista_->sql == SQL
+        && lista_->sondeo == nombresSondeo;
     if (igual)
         return *lista_;
-    ListaEscrita l{lista, TablaAlias, AplicarAlias(lista), {}};
+    ListaEscrita l{lista, TablaAlias, SQL, nombresSondeo, AplicarAlias(lista), {}};
     // Names the page's list shows under a caption with other values: a date or an
     // amount turned to text, an expression under a column's name.
     for (const QString& item : ItemsLista(l.pagina)) {

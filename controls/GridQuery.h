@@ -201,6 +201,22 @@ private:
     // The expression of the vez-th alias of that name (0 the first; the last one when
     // fewer), or the name itself when it is no alias.
     QString expresionDeAlias(const QString& campo, int vez) const;
+    // What the vez-th column under that caption (brackets off) shows when it is not the
+    // column its caption names; empty when it is that column, or there is no such column.
+    QString muestraDe(const QString& titulo, int vez) const;
+    // The statement's columns in order: each caption (the probe's name once it is read)
+    // with what it shows. Empty when their places cannot be told (more than one "*", or a
+    // "*" before the probe): the alias table then stands in.
+    struct ColumnaMostrada {
+        QString titulo, muestra;
+    };
+    struct Columnas {
+        QString sql;
+        QStringList sondeo;
+        std::vector<ColumnaMostrada> lista;
+    };
+    mutable std::optional<Columnas> columnas_;
+    const std::vector<ColumnaMostrada>& columnasMostradas() const;
     // The embedded store's paged FROM clause.
     QString fromAlmacen(long pagina, long total);
     QString fromOffset(long pagina, long total, bool invertible);
@@ -247,6 +263,8 @@ private:
     struct ListaEscrita {
         QString lista;
         std::vector<AliasGrid> alias;
+        QString sql;
+        QStringList sondeo;
         QString pagina;           // the list with the aliases applied
         QSet<QString> relabel;    // names the page's list shows other values under
     };

@@ -384,8 +384,10 @@ SentenciaGrid LeerSentencia(const QString& sql)
             QString desnudo = expr;
             desnudo.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
             // «(FECHACARGA)as FECHACARGA»: the column under its own name
-            if (NombreNormal(desnudo) != NombreNormal(it.alias))
+            if (NombreNormal(desnudo) != NombreNormal(it.alias)) {
                 m.alias.push_back({expr, it.alias});
+                it.muestra = expr;
+            }
         } else if (nombre) {
             it.titulo = tokens::lastPart(k, exprFin - 1);
         }

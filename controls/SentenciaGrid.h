@@ -26,6 +26,8 @@ struct ItemSelect {
     QString alias;            // bracketed; empty without one
     QString titulo;           // the column's caption: the alias or a name's last part; empty for neither
     QString columna;          // the column the expression is (a name's last part, brackets off); empty for others
+    QString muestra;          // what it shows under its alias when that names something else (the
+                              // alias table's expression); empty for a column under its own name
     bool estrella = false;    // * or t.*: columns the text does not name
 };
 

@@ -31,9 +31,50 @@ QStringList Ultimas(const QString& sql)
     return out;
 }
 
+// Every cell of the page on show, a row a text ("a|7|1").
+QStringList FilasDe(const ZbDbGrid& g)
+{
+    QStringList out;
+    for (int r = 1; r < g.MsFlexGrid->rows(); ++r) {
+        QStringList fila;
+        for (int c = 1; c < g.MsFlexGrid->cols(); ++c)
+            fila << g.MsFlexGrid->text(r, c);
+        out << fila.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Every row of a statement read on the main connection, a row a text as FilasDe writes it.
+QStringList Filas(const QString& sql)
+{
+    QStringList out;
+    ado::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    for (; rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_(); rs.MoveNext()) {
+        QStringList fila;
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            fila << rs.Fields(c).Value.toString();
+        out << fila.join(QLatin1Char('|'));
+    }
+    gDB().CierraRecordset(rs);
+    return out;
+}
+
+// The column of a caption, or of "caption#n": the n-th column under that caption.
+int ColumnaDe(const ZbDbGrid& g, const QString& nombre)
+{
+    const QString titulo = nombre.section(QLatin1Char('#'), 0, 0);
+    int vez = std::max(nombre.section(QLatin1Char('#'), 1).toInt(), 1);
+    for (int c = 1; c < g.MsFlexGrid->cols(); ++c)
+        if (g.MsFlexGrid->text(0, c).compare(titulo, Qt::CaseInsensitive) == 0 && --vez == 0)
+            return c;
+    return -1;
+}
+
 struct Caso {
     const char* sql;          // the host's statement
-    const char* columna;      // caption the operator sorts on; empty: the statement's own order
+    const char* columna;      // caption the operator sorts on ("caption#2": the second column under
+                              // it); empty: the statement's own order
     int sentido;              // 1 up, 2 down
     const char* referencia;   // the same rows in the same order, the key breaking ties, last
     bool unaPagina;           // shown whole on one page
@@ -43,7 +84,7 @@ struct Caso {
 struct Forma {
     Caso caso;
     const char* busca = "";      // "caption=text" typed into the search
-    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+    const char* segunda = "";    // a further column sorted on (the multi-column sort), up ("caption#n" too)
     const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
 };
 
@@ -73,7 +114,7 @@ protected:
         if (columnas)
             columnas(*g);
         if (*c.columna) {
-            g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
+            g->setRowCol(1, ColumnaDe(*g, QString::fromUtf8(c.columna)));
             c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
         }
         if (antes)
@@ -177,7 +218,7 @@ protected:
         auto operar = [&f](ZbDbGrid& g) {
             if (*f.segunda) {
                 g.setOrder(2);
-                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
+                g.setRowCol(1, ColumnaDe(g, QString::fromUtf8(f.segunda)));
                 g.ImgOrdenAsc_Click();
             }
             if (*f.busca) {
@@ -487,6 +528,45 @@ TEST_F(GridPaginas, ShapesOnceRewrittenArePagedRightOrShownWhole)
     };
     for (const Forma& f : formas)
         Comparar(f, 4);
+}
+
+TEST_F(GridPaginas, TwoColumnsUnderOneCaptionEachShowSortAndSearchTheirOwn)
+{
+    Ejecutar(QStringLiteral("CREATE TABLE R (ID INTEGER PRIMARY KEY, A VARCHAR(20), B INT);"
+                            "INSERT INTO R SELECT ID, A, B FROM T;"));
+    const Forma formas[] = {
+        {{"SELECT A, B AS A FROM T", "", 0, "SELECT ID FROM T ORDER BY ID", false}},
+        {{"SELECT A, B AS A FROM T", "A", 2, "SELECT ID FROM T ORDER BY A DESC, ID", false}},
+        {{"SELECT A, B AS A FROM T", "A#2", 1, "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY B, ID", false}, "A=b"},
+        {{"SELECT A, B AS A FROM T", "A", 1, "SELECT ID FROM T WHERE B LIKE '%3%' ORDER BY A, ID", false}, "A#2=3"},
+        {{"SELECT UPPER(A) AS A, A FROM T", "A#2", 2, "SELECT ID FROM T ORDER BY A DESC, ID", false}},
+        {{"SELECT UPPER(A) AS A, A FROM T", "A", 1, "SELECT ID FROM T ORDER BY UPPER(A), A, ID", false}, "", "A#2"},
+        // A "*" spans the table's columns: the alias after it is the fifth column.
+        {{"SELECT *, B AS A FROM R", "A#2", 2, "SELECT B FROM R WHERE A LIKE '%a%' ORDER BY B DESC, ID", false},
+         "A=a"},
+        {{"SELECT *, B AS A FROM R", "A", 1, "SELECT B FROM R ORDER BY A, ID", false}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+    // Each column shows its own values, page after page.
+    const std::pair<const char*, const char*> valores[] = {
+        {"SELECT A, B AS A FROM T", "SELECT A, B, ID FROM T ORDER BY ID"},
+        {"SELECT UPPER(A) AS A, A FROM T", "SELECT UPPER(A), A, ID FROM T ORDER BY ID"},
+        {"SELECT *, B AS A FROM R", "SELECT ID, A, B, B FROM R ORDER BY ID"},
+    };
+    for (const auto& [sql, referencia] : valores) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 4);
+        int uno = 1;
+        g->CargarPagina(uno);
+        QStringList todas = FilasDe(*g);
+        while (g->PaginaActual() < g->UltimaPagina()) {
+            g->cmdSiguiente_Click();
+            todas << FilasDe(*g);
+        }
+        EXPECT_EQ(todas.join(QLatin1Char('\n')).toStdString(), Filas(QString::fromUtf8(referencia)).join(QLatin1Char('\n')).toStdString());
+    }
+    SinMensajes();
 }
 
 TEST_F(GridPaginas, ClausesTheStoreDoesNotRunAreSentAsWrittenOnOnePage)
