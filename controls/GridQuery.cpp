@@ -221,7 +221,32 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
 
 bool GridQuery::EsExec() const { return Modelo().exec; }
 
-bool GridQuery::Paginable() const
+bool GridQuery::Paginable() const { return paginableSinClave() && EstadoClave() != ClaveTabla::NoUnica; }
+
+QString GridQuery::firmaClave() const { return vb::RTrim(SQL) + QChar(0) + nombreClave(); }
+
+GridQuery::ClaveTabla GridQuery::EstadoClave() const
+{
+    return firmaEstadoClave_ == firmaClave() ? estadoClave_ : ClaveTabla::SinConsultar;
+}
+
+void GridQuery::FijarEstadoClave(ClaveTabla estado)
+{
+    estadoClave_ = estado;
+    firmaEstadoClave_ = firmaClave();
+}
+
+bool GridQuery::ClavePendiente() const { return paginableSinClave() && EstadoClave() == ClaveTabla::SinConsultar; }
+
+QString GridQuery::SentenciaClaves() const
+{
+    const SentenciaGrid& m = Modelo();
+    const QString k = PrimaryKey.trimmed().isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    return QStringLiteral("SELECT COUNT(*) AS Filas, COUNT(DISTINCT ") + k + QStringLiteral(") AS Claves FROM ")
+        + m.FuenteLectura() + (m.condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m.condicion);
+}
+
+bool GridQuery::paginableSinClave() const
 {
     const SentenciaGrid& m = Modelo();
     if (!m.Paginable())

@@ -101,6 +101,19 @@ public:
     // PrimaryKey, set to "ID" when empty.
     QString Clave();
 
+    // ---- the key in what the statement reads ---------------------------------------
+    // Whether the key is unique and never NULL in the table the statement reads: the grid
+    // asks the connection once per statement and key, and pages only on a key so known. A
+    // query never told pages as its text allows.
+    enum class ClaveTabla { SinConsultar, Unica, NoUnica };
+    ClaveTabla EstadoClave() const;   // SinConsultar again once the statement or the key changes
+    void FijarEstadoClave(ClaveTabla estado);
+    // The statement's shape pages and what its key is has not been told.
+    bool ClavePendiente() const;
+    // Where the store cannot tell (a view, a table function): the rows and the distinct
+    // keys of what the statement reads under its own WHERE, counted now.
+    QString SentenciaClaves() const;
+
     // ---- column lists ------------------------------------------------------------
     // The probe: the statement without its ORDER BY and limited to one row.
     QString SentenciaSondeo() const;
@@ -192,6 +205,11 @@ public:
 
 private:
     QString filtroEntre() const;
+    // The statement's shape pages (Paginable, its key aside).
+    bool paginableSinClave() const;
+    QString firmaClave() const;
+    ClaveTabla estadoClave_ = ClaveTabla::SinConsultar;
+    QString firmaEstadoClave_;   // the statement and key it was told for
     // The key's own name (its last part), read once per key.
     const QString& nombreClave() const;
     // An order text read, kept while it is in use.

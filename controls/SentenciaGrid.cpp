@@ -235,9 +235,12 @@ SentenciaGrid LeerSentencia(const QString& sql)
         fuenteIni = p;
         m.fuente.nombre = sql.mid(k.pos(p), k.end(e) - k.pos(p));
         m.fuente.nombreTabla = k.tx(e).toString();
+        for (int j = p; j <= e; j += 2)
+            m.fuente.partes << k.tx(j).toString();
         int ultimo = e;
         int q = e + 1;
         if (k.is(q, Kind::LParen) && !soloSugerencias(k, q)) {
+            m.fuente.argumentos = true;
             if (k.at(q).match < 0)
                 sobrante = true;
             else

@@ -38,6 +38,8 @@ struct FuenteGrid {
     QString alias;            // as written; empty without one
     QString sugerencias;      // the table hints as written (WITH (NOLOCK), (NOLOCK)); empty without
     QString nombreTabla;      // the name's last part as written
+    QStringList partes;       // each part of its name as written
+    bool argumentos = false;  // a table function's call
 };
 
 struct SentenciaGrid {

@@ -1,6 +1,7 @@
 // Loading: the host's statement parsed and probed, the records counted, one page
 // read into the inner grid.
 #include "controls/ZbDbGrid.h"
+#include "controls/ClavePaginas.h"
 #include "controls/GridQueryTextos.h"
 #include "controls/PaginaAlmacen.h"
 #include "app/ModGlobal.h"
@@ -94,6 +95,7 @@ void ZbDbGrid::LoadZbDBGrid()
 {
     if (cargando_)
         return;
+    ComprobarClave(q_);
     if (!q_.Paginable()) {
         // Statements that cannot be paged are neither re-sorted nor given other columns.
         columnas_ = false;
@@ -218,6 +220,7 @@ void ZbDbGrid::CargarPaginas()
     CmdCancel->show();
     if (cancelarCarga_)
         return;
+    ComprobarClave(q_);
     const bool antes = cargando_;
     cargando_ = true;
     bool cancelado = false;
@@ -312,6 +315,7 @@ void ZbDbGrid::CargarGrid()
 {
     Pbar->setRange(0, 100);
     Pbar->setValue(10);
+    ComprobarClave(q_);
     if ((q_.OrdenSent == 1 || q_.OrdenSent == 2) && nombreOrden_.trimmed().isEmpty())
         q_.OrdenSent = 0;   // a sort asked for without a column: the statement's own order
     q_.ArmarOrderBy(nombreOrden_, vezOrden_);

@@ -4,6 +4,7 @@
 // table and orders by position.
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
+#include "data/DB_Dll.h"
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
@@ -565,6 +566,60 @@ TEST_F(GridPaginas, TwoColumnsUnderOneCaptionEachShowSortAndSearchTheirOwn)
             todas << FilasDe(*g);
         }
         EXPECT_EQ(todas.join(QLatin1Char('\n')).toStdString(), Filas(QString::fromUtf8(referencia)).join(QLatin1Char('\n')).toStdString());
+    }
+    SinMensajes();
+}
+
+TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE W (ID INT, X VARCHAR(10)); INSERT INTO W SELECT ID % 20, A || '-' || ID FROM T;"
+        "CREATE TABLE V (K INT, X VARCHAR(10)); INSERT INTO V SELECT ID, A FROM T;"
+        "CREATE TABLE IU (ID INT NOT NULL, X VARCHAR(10)); CREATE UNIQUE INDEX UX_IU ON IU (ID);"
+        "INSERT INTO IU SELECT ID, A FROM T;"
+        "CREATE TABLE INU (ID INT, X VARCHAR(10)); CREATE UNIQUE INDEX UX_INU ON INU (ID);"
+        "INSERT INTO INU SELECT ID, A FROM T;"
+        "CREATE VIEW VT AS SELECT * FROM T WHERE B > 0;"
+        "CREATE VIEW VD AS SELECT ID, A FROM T UNION ALL SELECT ID, A FROM T WHERE B = 1;"
+        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"));
+    const Forma formas[] = {
+        // No key, or a key that may hold NULLs: the statement as written, whole.
+        {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W ORDER BY X", true}},
+        {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W WHERE X LIKE '%b%' ORDER BY X", true}, "X=b"},
+        {{"SELECT K, X FROM V", "", 0, "SELECT X FROM V", true}},
+        {{"SELECT X FROM INU", "", 0, "SELECT X FROM INU", true}},
+        // A unique index on the key alone, NOT NULL.
+        {{"SELECT X FROM IU", "X", 2, "SELECT ID FROM IU ORDER BY X DESC, ID", false}},
+        // A view whose rows hold each key once is paged on it; one that repeats a key or
+        // holds a NULL one is shown whole.
+        {{"SELECT A, B FROM VT", "A", 1, "SELECT ID FROM T WHERE B > 0 ORDER BY A, ID", false}},
+        {{"SELECT A FROM VD WHERE A <> 'x'", "", 0, "SELECT A FROM VD WHERE A <> 'x'", true}},
+        {{"SELECT A FROM VN", "", 0, "SELECT A FROM VN", true}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+}
+
+// A user who is no administrator reads the restricted view in place of the table: the
+// key is judged on what that view holds.
+TEST_F(GridPaginas, ARestrictedUserIsPagedOnTheViewTheStoreReads)
+{
+    Ejecutar(QStringLiteral("INSERT INTO V_TA_CAJAS (IdCaja, Descripcion) SELECT printf('%04d', ID), A FROM T;"
+                            "DROP VIEW SS_V_TA_CAJAS;"
+                            "CREATE VIEW SS_V_TA_CAJAS AS SELECT * FROM V_TA_CAJAS UNION ALL "
+                            "SELECT * FROM V_TA_CAJAS WHERE IdCaja < '0005';"));
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "restricted");
+        gDB().gEsAdmin = admin;
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(4);
+        g->setPrimaryKey(QStringLiteral("IdCaja"));
+        g->setSQL(QStringLiteral("SELECT Descripcion, IdCaja FROM V_TA_CAJAS"));
+        g->show();
+        g->LoadZbDBGrid();
+        const QString tabla = admin ? QStringLiteral("V_TA_CAJAS ORDER BY IdCaja") : QStringLiteral("SS_V_TA_CAJAS");
+        EXPECT_EQ(g->UltimaPagina(), admin ? 15 : 1);
+        EXPECT_EQ(Recorrer(*g), Ultimas(QStringLiteral("SELECT IdCaja FROM ") + tabla));
     }
     SinMensajes();
 }
