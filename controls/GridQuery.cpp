@@ -465,8 +465,9 @@ QString GridQuery::ConsultaConteo()
     }
     QString base;
     // DISTINCT, TOP and a set operation decide which rows there are: the page's list
-    // would drop them or stand in one branch only.
-    if (m.orderPos >= 0 || !m.select || m.distinct || m.top || m.resto)
+    // would drop them or stand in one branch only; a statement not paged has no key
+    // column of the page's list.
+    if (m.orderPos >= 0 || !m.select || m.distinct || m.top || m.resto || !Paginable())
         base = SQL.left(fin);
     else
         base = QStringLiteral("SELECT ") + ListaPagina() + QLatin1Char(' ') + SQL.mid(m.fromPos);

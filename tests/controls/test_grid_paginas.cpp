@@ -587,6 +587,7 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W ORDER BY X", true}},
         {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W WHERE X LIKE '%b%' ORDER BY X", true}, "X=b"},
         {{"SELECT K, X FROM V", "", 0, "SELECT X FROM V", true}},
+        {{"SELECT K, X FROM V", "", 0, "SELECT X FROM V WHERE X LIKE '%b%'", true}, "X=b"},
         {{"SELECT X FROM INU", "", 0, "SELECT X FROM INU", true}},
         // A unique index on the key alone, NOT NULL.
         {{"SELECT X FROM IU", "X", 2, "SELECT ID FROM IU ORDER BY X DESC, ID", false}},
@@ -598,6 +599,13 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
     };
     for (const Forma& f : formas)
         Comparar(f, 4);
+    // What the Excel button exports after a search is the statement's own columns.
+    auto g = Grid(QStringLiteral("SELECT K, X FROM V"), 4);
+    g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QStringLiteral("X")));
+    g->txtBuscar->setText(QStringLiteral("b"));
+    g->Buscar();
+    EXPECT_EQ(Filas(g->UltimaConsulta()), Filas(QStringLiteral("SELECT K, X FROM V WHERE X LIKE '%b%'")));
+    SinMensajes();
 }
 
 // A user who is no administrator reads the restricted view in place of the table: the
