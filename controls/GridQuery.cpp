@@ -93,15 +93,25 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 
 QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
 {
-    // A statement searched by wrapping it is searched on its result, where each
-    // column is its name, or its position's name when two share one.
-    const SentenciaGrid& m = Modelo();
-    if (m.resto) {
-        const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
-        return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
-    }
+    // A statement searched by wrapping it is searched on its result.
+    if (Modelo().BuscaEnvolviendo())
+        return columnaEnvuelta(titulo, vez);
     const QString e = muestraDe(titulo, vez);
     return e.isEmpty() ? EntreCorchetes(titulo) : e;
+}
+
+QString GridQuery::ExpresionOrden(const QString& titulo, int vez) const
+{
+    return Paginable() ? ExpresionColumna(titulo, vez) : columnaEnvuelta(titulo, vez);
+}
+
+QString GridQuery::columnaEnvuelta(const QString& titulo, int vez) const
+{
+    // Around the statement each column is its caption, or its position's name when two
+    // share one.
+    const SentenciaGrid& m = Modelo();
+    const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
+    return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
 }
 
 const std::vector<GridQuery::ColumnaMostrada>& GridQuery::columnasMostradas() const
@@ -142,7 +152,44 @@ QString GridQuery::muestraDe(const QString& titulo, int vez) const
 QString GridQuery::NombreSinBusqueda() const
 {
     const SentenciaGrid& m = Modelo();
-    if (!m.select || !m.resto || m.para || m.into || m.Posicional())
+    if (!m.select || !m.BuscaEnvolviendo() || m.para || m.into)
+        return {};
+    return nombreRepetidoFuera();
+}
+
+QString GridQuery::MotivoSinBusqueda() const
+{
+    if (const QString nombre = NombreSinBusqueda(); !nombre.isEmpty())
+        return QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una columna con el "
+                              "nombre «")
+            + nombre + QStringLiteral("». Puede buscar en la página actual.");
+    // Around a grouping every column needs a name of its own to be searched by.
+    const SentenciaGrid& m = Modelo();
+    if (m.BuscaEnvolviendo() && !m.resto && m.sinNombre)
+        return QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra una columna sin nombre. "
+                              "Puede buscar en la página actual.");
+    return {};
+}
+
+bool GridQuery::Envolvible() const
+{
+    const SentenciaGrid& m = Modelo();
+    if (!m.select || m.para || m.into || m.listaIni < 0 || m.sinNombre || !nombreRepetidoFuera().isEmpty())
+        return false;
+    // Inside, a TOP keeps its order, whose aliases must then be read as what they stand for.
+    return !m.Posicional() || !m.top || m.orderPos < 0 || m.ordenResuelto;
+}
+
+bool GridQuery::OrdenDelOperador() const
+{
+    const SentenciaGrid& m = Modelo();
+    return !OrderBy.trimmed().isEmpty() && !(m.orderPos >= 0 && OrderBy == QLatin1Char(' ') + m.ordenHost);
+}
+
+QString GridQuery::nombreRepetidoFuera() const
+{
+    const SentenciaGrid& m = Modelo();
+    if (m.Posicional())
         return {};
     const QString repetido = m.TituloRepetido();
     if (!repetido.isEmpty() || m.NombraCadaColumna())
@@ -317,9 +364,11 @@ void GridQuery::ArmarOrderBy(const QString& caption, int vez)
             OrderBy = QLatin1Char(' ') + m.ordenHost;
         return;
     }
-    const QString e = ExpresionColumna(caption, vez);
+    const QString e = ExpresionOrden(caption, vez);
     const QString d = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
-    if (Order == 1 || OrderBy.trimmed().isEmpty()) {
+    // Around a statement shown whole, its own order is read inside it: the operator's
+    // terms start afresh.
+    if (Order == 1 || OrderBy.trimmed().isEmpty() || (!Paginable() && !OrdenDelOperador())) {
         OrderBy = QStringLiteral(" Order by ") + e + d;
         return;
     }
@@ -447,6 +496,11 @@ QString GridQuery::SentenciaPagina(long pagina, DialectoGrid dialecto, long tota
 
 QString GridQuery::SentenciaSinPaginar() const
 {
+    if (OrdenDelOperador() && Envolvible()) {
+        const QString s = ConOrden(Modelo(), FiltroBusqueda, OrderBy);
+        if (!s.isEmpty())
+            return s;
+    }
     if (FiltroBusqueda.trimmed().isEmpty())
         return SQL;
     return ConCondicion(Modelo(), FiltroBusqueda);
@@ -457,8 +511,9 @@ QString GridQuery::SentenciaUnaPagina() const { return ConTopHasta(Modelo(), int
 QString GridQuery::ConsultaConteo()
 {
     const SentenciaGrid& m = Modelo();
-    // What the statement gives when it gives no rows of its own (FOR XML) is counted whole.
-    const int fin = m.para ? m.fin : m.finCuerpo;
+    // What the statement gives when it gives no rows of its own (FOR XML) is counted whole;
+    // a TOP keeps the order it takes its rows by.
+    const int fin = m.para ? m.fin : m.top && m.orderPos >= 0 ? m.finOrden : m.finCuerpo;
     if (FiltroBusqueda.trimmed().isEmpty() || m.exec) {
         UltimaConsulta = SQL;
         return SQL.left(fin);

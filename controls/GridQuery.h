@@ -76,10 +76,21 @@ public:
     // given twice names two expressions. Around a statement searched by wrapping it, the
     // column of the wrapped result.
     QString ExpresionColumna(const QString& titulo, int vez) const;
+    // The expression a sort on that column orders by: ExpresionColumna on a statement the
+    // grid pages, the column of the wrapped result on one it shows whole.
+    QString ExpresionOrden(const QString& titulo, int vez) const;
     // A name the wrapped result gives to two columns that no search around the statement
     // can tell apart (its list holds a "*", or it keeps its order inside); empty when
     // every column can be searched.
     QString NombreSinBusqueda() const;
+    // Why no all-pages search can be made on the statement, as the operator is told; empty
+    // when one can.
+    QString MotivoSinBusqueda() const;
+    // The statement can be read around it, each column of the result under a name of its
+    // own: what a sort of a statement shown whole needs.
+    bool Envolvible() const;
+    // OrderBy holds an order the operator asked for, not the statement's own (nor none).
+    bool OrdenDelOperador() const;
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
@@ -222,6 +233,10 @@ private:
     // What the vez-th column under that caption (brackets off) shows when it is not the
     // column its caption names; empty when it is that column, or there is no such column.
     QString muestraDe(const QString& titulo, int vez) const;
+    // The vez-th column of that caption in the result read around the statement.
+    QString columnaEnvuelta(const QString& titulo, int vez) const;
+    // A name two columns of the result read around the statement would share; empty for none.
+    QString nombreRepetidoFuera() const;
     // The statement's columns in order: each caption (the probe's name once it is read)
     // with what it shows. Empty when their places cannot be told (more than one "*", or a
     // "*" before the probe): the alias table then stands in.

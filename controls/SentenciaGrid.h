@@ -96,10 +96,13 @@ struct SentenciaGrid {
     bool NombraCadaColumna() const;
     // The first caption the text gives to two columns (letter case aside); empty for none.
     QString TituloRepetido() const;
-    // Searched by wrapping it, the statement's columns take their positions' names inside
-    // and their captions back outside, so that two columns of one name stay apart: it
-    // repeats a caption, names every column and keeps no order of its own inside.
+    // Read around it (searched or sorted), the statement's columns take their positions'
+    // names inside and their captions back outside, so that two columns of one name stay
+    // apart: it repeats a caption, names every column and keeps no order of its own inside.
     bool Posicional() const;
+    // A search goes around the statement, not into its WHERE: what the model does not hold,
+    // and an aggregate or grouping, whose values a WHERE would change.
+    bool BuscaEnvolviendo() const;
     // The item shown as the vez-th column of that caption (0 the first); -1 for none.
     int ItemDe(const QString& titulo, int vez) const;
 };
@@ -111,9 +114,15 @@ SentenciaGrid LeerSentencia(const QString& sql);
 
 // The statement with a search condition: joined to its WHERE (or a WHERE of its own)
 // where the model holds it, around it ("SELECT * FROM (...) Busqueda WHERE ...") when
-// it holds more, its columns then under their positions' names when two share a caption
-// (Posicional); unchanged when it cannot be wrapped (a procedure call, FOR XML ...).
+// it is searched so (BuscaEnvolviendo), its columns then under their positions' names
+// when two share a caption (Posicional); unchanged when it cannot be wrapped (a procedure
+// call, FOR XML ...).
 QString ConCondicion(const SentenciaGrid& m, const QString& condicion);
+
+// The statement searched as ConCondicion does and sorted around it on `orden` (an ORDER BY
+// over the wrapped result's columns: captions, or positions' names when Posicional);
+// empty when it cannot be read around it.
+QString ConOrden(const SentenciaGrid& m, const QString& condicion, const QString& orden);
 
 // The statement's COUNT(*): its select list replaced, or the statement wrapped when
 // its rows are not its table's (DISTINCT, TOP, grouping, set operation, OFFSET);

@@ -138,7 +138,7 @@ void ZbDbGrid::conservarOrden()
         const QString nombre = item.startsWith(QLatin1Char('[')) ? item : EntreCorchetes(item);
         const QString titulo = textos::UltimoNombre(nombre);
         const int vez = veces[titulo.toLower()]++;
-        columnas.push_back({titulo, NombreNormal(q_.ExpresionColumna(titulo, vez)), vez});
+        columnas.push_back({titulo, NombreNormal(q_.ExpresionOrden(titulo, vez)), vez});
     }
     // The terms of the statement's own order are there too, shown or not.
     QSet<QString> propias;
@@ -319,6 +319,11 @@ void ZbDbGrid::CargarGrid()
     if ((q_.OrdenSent == 1 || q_.OrdenSent == 2) && nombreOrden_.trimmed().isEmpty())
         q_.OrdenSent = 0;   // a sort asked for without a column: the statement's own order
     q_.ArmarOrderBy(nombreOrden_, vezOrden_);
+    if (!q_.Paginable() && q_.OrdenDelOperador() && !q_.Envolvible()) {
+        // An order the statement shown whole cannot be sorted on is not claimed.
+        q_.OrdenSent = 0;
+        q_.ArmarOrderBy(nombreOrden_, vezOrden_);
+    }
     actualizarEstado();
     Pbar->setValue(20);
     q_.ArmarWhere();

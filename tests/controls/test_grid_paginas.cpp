@@ -8,6 +8,7 @@
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -630,6 +631,87 @@ TEST_F(GridPaginas, ARestrictedUserIsPagedOnTheViewTheStoreReads)
         EXPECT_EQ(Recorrer(*g), Ultimas(QStringLiteral("SELECT IdCaja FROM ") + tabla));
     }
     SinMensajes();
+}
+
+TEST_F(GridPaginas, AStatementShownWholeIsSortedAndSearchedAroundIt)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
+        "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID + 100) FROM T WHERE ID % 2 = 0;"
+        "CREATE TABLE W (ID INT, X VARCHAR(10)); INSERT INTO W SELECT ID % 20, A || '-' || ID FROM T;"));
+    const Forma formas[] = {
+        // Sorted by the operator: joins, unions, DISTINCT, windows, groupings, TOP, a table
+        // without a key; captions given twice by their positions.
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "ID", 2,
+          "SELECT ID FROM U ORDER BY ID DESC", true}},
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "A2", 1,
+          "SELECT ID FROM U WHERE A LIKE '%2%' ORDER BY A", true}, "A2=2"},
+        {{"SELECT x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3", "A#2", 2,
+          "SELECT ID FROM U ORDER BY A DESC", true}},
+        {{"SELECT x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3", "A#2", 1,
+          "SELECT y.ID FROM T x JOIN U y ON y.TID = x.ID WHERE x.A LIKE '%a%' ORDER BY y.A", true}, "A=a"},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "ID", 2,
+          "SELECT ID FROM T WHERE B IN (1, 2) ORDER BY ID DESC", true}},
+        {{"SELECT DISTINCT B, B + 100 AS ID FROM T", "B", 2, "SELECT DISTINCT B + 100 FROM T ORDER BY B DESC", true}},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "ID", 2, "SELECT ID FROM T ORDER BY ID DESC", true}},
+        {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "ID", 2,
+          "SELECT ID FROM (SELECT ID FROM T ORDER BY A, ID LIMIT 10) ORDER BY ID DESC", true}},
+        {{"SELECT X, ID FROM W ORDER BY X", "X", 2, "SELECT ID FROM W ORDER BY X DESC", true}},
+        {{"SELECT ID, X FROM W ORDER BY X", "ID", 2, "SELECT X FROM W WHERE X LIKE '%a%' ORDER BY ID DESC, X", true},
+         "X=a", "X"},
+        // A TOP takes its rows by its own order before they are searched around it.
+        {{"SELECT TOP 5 x.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC", "", 0,
+          "SELECT ID FROM (SELECT x.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC LIMIT 5) "
+          "WHERE A LIKE '%a%' ORDER BY ID DESC", true}, "A=a"},
+        {{"SELECT TOP 5 x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3 DESC", "A#2", 1,
+          "SELECT ID FROM (SELECT y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC LIMIT 5) "
+          "WHERE A LIKE '%5%' ORDER BY A", true}, "A#2=5"},
+        // Aggregates searched on what the list shows of them, around the statement.
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "ID", 2,
+          "SELECT B + 100 FROM T GROUP BY B HAVING COUNT(*) LIKE '%9%' ORDER BY B DESC", true}, "n=9"},
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "", 0,
+          "SELECT B + 100 FROM T GROUP BY B HAVING B LIKE '%8%' OR COUNT(*) LIKE '%8%' OR B + 100 LIKE '%8%'", true},
+         "Todos=8"},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "", 0, "SELECT ID FROM T", true}, "n=60"},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "", 0, "SELECT ID FROM T WHERE A LIKE '%b%'", true}, "A=b"},
+        {{"SELECT MAX(C) AS m FROM T", "", 0, "SELECT MAX(C) FROM T", true}, "m=0,159"},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+
+    // What cannot be read around the statement (a "*" hides which columns share a name)
+    // keeps its rows and the order the panel reads; a sort kept from the statement before
+    // is not claimed.
+    const QString junta = QStringLiteral("SELECT x.*, y.A FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID");
+    auto g = Grid(junta, 4);
+    const QString panel = g->panelOrden->text();
+    const QStringList filas = FilasDe(*g);
+    EXPECT_EQ(panel.trimmed().toStdString(), "Orden:  ORDER BY y.ID");
+    g->setRowCol(1, ColumnaDe(*g, QStringLiteral("B")));
+    g->ImgOrdenDesc_Click();
+    EXPECT_EQ(g->panelOrden->text(), panel);
+    EXPECT_EQ(FilasDe(*g), filas);
+    g->setSQL(QStringLiteral("SELECT A, B, ID FROM T"));
+    g->LoadZbDBGrid();
+    g->setRowCol(1, ColumnaDe(*g, QStringLiteral("B")));
+    g->ImgOrdenDesc_Click();
+    g->setSQL(junta);
+    g->LoadZbDBGrid();
+    EXPECT_EQ(g->panelOrden->text(), panel);
+    EXPECT_EQ(FilasDe(*g), filas);
+    SinMensajes();
+    // Around a grouping, a column without a name of its own cannot be searched: said so.
+    auto h = Grid(QStringLiteral("SELECT B, COUNT(*) FROM T GROUP BY B"), 4);
+    h->setFind(2);
+    prompter.answerMsgBox(plat::mb::IdOK);
+    h->txtBuscar->setText(QStringLiteral("9"));
+    h->Buscar();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra una "
+                                                       "columna sin nombre. Puede buscar en la página actual."));
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_TRUE(h->FiltroBusqueda().isEmpty());
+    EXPECT_EQ(h->TotalRegistros(), 7);
 }
 
 TEST_F(GridPaginas, ClausesTheStoreDoesNotRunAreSentAsWrittenOnOnePage)
