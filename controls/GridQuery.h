@@ -204,11 +204,13 @@ public:
 
     // ---- search ------------------------------------------------------------------
     // The condition for text t on one column (expression e); empty for a date column
-    // when t is no date.
-    static QString CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto);
+    // when t is no date. decimales: the decimals the list shows an amount column with
+    // (-1: as the number reads), which its text is searched with.
+    static QString CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto,
+                                    int decimales = -1);
     // The "Todos" group over the columns; empty when no column gets a term.
     static QString CondicionTodos(const QStringList& expresiones, const QList<ClaseBusqueda>& clases,
-                                  const QString& t, DialectoGrid dialecto);
+                                  const QString& t, DialectoGrid dialecto, const QList<int>& decimales = {});
     // Adds a condition to FiltroBusqueda (" and " between conditions).
     void AgregarFiltro(const QString& condicion);
     // How the column of this name is searched (by name: a chosen order moves positions).

@@ -52,6 +52,10 @@ std::vector<CampoSondeo> camposDe(ado::Recordset& rs)
     return out;
 }
 
+// The decimals the list shows a field's numbers with: a decimal field's scale; -1 for
+// any other, shown as the number reads.
+int decimalesDe(const ado::Field& f) { return EsTipoDecimal(f.Type) && f.NumericScale > 0 ? f.NumericScale : -1; }
+
 QString textoCelda(const ado::Field& f)
 {
     const QVariant& v = f.Value;
@@ -64,9 +68,9 @@ QString textoCelda(const ado::Field& f)
     // Numbers read as a Spanish desktop shows them: a decimal comma, no digit grouping (so a
     // page search for "1000" still finds 1000,00). The values behind stay numbers.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        QString t = v.typeId() == QMetaType::Double && EsTipoDecimal(f.Type) && f.NumericScale > 0
-            ? QString::number(v.toDouble(), 'f', f.NumericScale)
-            : vb::Str(v);
+        const int decimales = decimalesDe(f);
+        QString t = v.typeId() == QMetaType::Double && decimales > 0 ? QString::number(v.toDouble(), 'f', decimales)
+                                                                     : vb::Str(v);
         return t.replace(QLatin1Char('.'), QLatin1Char(','));
     }
     return vb::Str(v);
@@ -355,6 +359,9 @@ void ZbDbGrid::CargarGrid()
     }
     moviendoCelda_ = true;
     limpiarEstilos();
+    decimales_.assign(size_t(rs.FieldCount()) + 1, -1);
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        decimales_[size_t(c) + 1] = decimalesDe(rs.Fields(c));
     if (rs.BOF()) {
         q_.FiltroBusqueda.clear();
         totalRegistros_ = 0;

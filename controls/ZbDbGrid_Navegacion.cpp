@@ -227,17 +227,22 @@ void ZbDbGrid::Buscar()
     } else {
         const DialectoGrid d = dialecto();
         QString condicion;
+        // An amount is searched in the text the list shows it with.
+        auto decimales = [this](int c) { return c >= 0 && size_t(c) < decimales_.size() ? decimales_[size_t(c)] : -1; };
         if (todos) {
             QStringList expresiones;
             QList<ClaseBusqueda> clases;
+            QList<int> fijos;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
                 expresiones << q_.ExpresionColumna(MSFlexGrid1->text(0, c), vezColumna(c));
                 clases << q_.ClaseCampo(MSFlexGrid1->text(0, c));
+                fijos << decimales(c);
             }
-            condicion = GridQuery::CondicionTodos(expresiones, clases, t, d);
+            condicion = GridQuery::CondicionTodos(expresiones, clases, t, d, fijos);
         } else {
             const QString e = q_.ExpresionColumna(campo, vezCampo);
-            condicion = GridQuery::CondicionColumna(e, t, q_.ClaseCampo(campo), d);
+            condicion =
+                GridQuery::CondicionColumna(e, t, q_.ClaseCampo(campo), d, decimales(columnaDe(campo, vezCampo)));
             if (condicion.isEmpty()) {
                 plat::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), plat::mb::Information, kAviso);
                 return;

@@ -714,6 +714,70 @@ TEST_F(GridPaginas, AStatementShownWholeIsSortedAndSearchedAroundIt)
     EXPECT_EQ(h->TotalRegistros(), 7);
 }
 
+// Every text the list shows of an amount, typed into the search, finds exactly the rows
+// that show it: on the column and on "Todos", whatever the column's kind and scale, its
+// alias or expression, and around a join or a grouping.
+TEST_F(GridPaginas, AnAmountIsFoundByTheTextTheListShowsOfIt)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE D (ID INTEGER PRIMARY KEY, C DECIMAL(18,4), Z DECIMAL(18,0), M MONEY, F FLOAT, N NUMERIC(12,3));"
+        "INSERT INTO D VALUES (1, 0.128, 5, 1000, 0.1, 7.25), (2, 1000, 12, 0.128, 1000, 1000),"
+        "(3, 2.675, NULL, NULL, 2.5, NULL), (4, -0.5, -3, 2.675, -1.25, 0.0005), (5, 0, 0, 0, 0, 0);"
+        "DELETE FROM V_MV_BONOS;"
+        "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, DESDE, HASTA, UNITARIO, TOTAL, ANULADO) VALUES "
+        "(1, 1, '   1', 1, 10, 0.128, 1.28, 0), (2, 2, '   1', 11, 20, 100, 1000, 0),"
+        "(3, 3, '   1', 21, 30, 0.5, 5, 0);"));
+    const char* sentencias[] = {
+        "SELECT C, Z, M, F, N FROM D",
+        "SELECT C AS C1, Z AS Z1, M AS M1, F AS F1, N AS N1, ID FROM D",
+        "SELECT C * 1 AS C2, M + 0 AS M2, F * 2 AS F2 FROM D",
+        "SELECT x.C, x.M, y.ID FROM D x JOIN D y ON y.ID = x.ID",
+        "SELECT Z, SUM(M) AS S, MAX(C) AS X, Z + 100 AS ID FROM D GROUP BY Z",
+        "SELECT IDBONO AS [Nro Chequera],UNITARIO,TOTAL FROM v_mv_bonos where anulado=0  order by idbono",
+    };
+    for (const char* sql : sentencias) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 50);
+        g->setFind(2);
+        const int cols = g->MsFlexGrid->cols();
+        const QStringList filas = FilasDe(*g);
+        auto claves = [&](const QString& t, int columna) {
+            QStringList out;
+            for (const QString& f : filas) {
+                const QStringList celdas = f.split(QLatin1Char('|'));
+                for (int c = 0; c < celdas.size(); ++c)
+                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
+                        out << celdas.last();
+                        break;
+                    }
+            }
+            return out;
+        };
+        for (int c = 1; c < cols - 1; ++c)
+            for (int r = 1; r < g->MsFlexGrid->rows(); ++r) {
+                const QString t = g->MsFlexGrid->text(r, c);
+                if (t.isEmpty())
+                    continue;
+                for (const int columna : {c, -1}) {
+                    SCOPED_TRACE((g->MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
+                                 + (columna < 0 ? " on Todos" : ""));
+                    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+                    const int entrada = columna < 0 ? 0 : g->CboFiltroCampo->findText(g->MsFlexGrid->text(0, c));
+                    g->CboFiltroCampo->setCurrentIndex(entrada);
+                    QTest::keyClicks(g->txtBuscar, t);
+                    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+                    QStringList halladas = Claves(*g), esperadas = claves(t, columna);
+                    halladas.sort();
+                    esperadas.sort();
+                    EXPECT_EQ(halladas, esperadas);
+                }
+            }
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        EXPECT_EQ(FilasDe(*g), filas);
+    }
+    SinMensajes();
+}
+
 TEST_F(GridPaginas, ClausesTheStoreDoesNotRunAreSentAsWrittenOnOnePage)
 {
     // The store knows none of these clauses: its refusal of the statement as written is
