@@ -98,7 +98,7 @@ struct SentenciaGrid {
     QString TituloRepetido() const;
     // Read around it (searched or sorted), the statement's columns take their positions'
     // names inside and their captions back outside, so that two columns of one name stay
-    // apart: it repeats a caption, names every column and keeps no order of its own inside.
+    // apart: it repeats a caption, names every column and no OFFSET picks its rows.
     bool Posicional() const;
     // A search goes around the statement, not into its WHERE: what the model does not hold,
     // and an aggregate or grouping, whose values a WHERE would change.

@@ -548,8 +548,9 @@ TEST(AdoClaves, TheStoreSaysWhichColumnAloneKeysItsTable)
     for (const Caso& c : CasosDeClave()) {
         SCOPED_TRACE(c.tabla.join(QLatin1Char('.')).toStdString() + " " + c.columna);
         EXPECT_EQ(lite.KeyOf(c.tabla, QString::fromUtf8(c.columna)), c.lite);
-        if (c.odbc)
+        if (c.odbc) {
             EXPECT_EQ(odbc.KeyOf(c.tabla, QString::fromUtf8(c.columna)), *c.odbc);
+        }
     }
     lite.Close();
     EXPECT_EQ(lite.KeyOf({QStringLiteral("ENTERA")}, QStringLiteral("ID")), Connection::KeyKind::NotATable);
