@@ -93,20 +93,103 @@ QString GridQuery::EquiCampo(const QString& campo, bool equivalencia) const
 
 QString GridQuery::ExpresionColumna(const QString& titulo, int vez) const
 {
-    // A statement searched by wrapping it is searched on its result, where each
-    // column is its name, or its position's name when two share one.
+    // A statement searched by wrapping it is searched on its result.
+    if (Modelo().BuscaEnvolviendo())
+        return columnaEnvuelta(titulo, vez);
+    const QString e = muestraDe(titulo, vez);
+    return e.isEmpty() ? EntreCorchetes(titulo) : e;
+}
+
+QString GridQuery::ExpresionOrden(const QString& titulo, int vez) const
+{
+    return Paginable() ? ExpresionColumna(titulo, vez) : columnaEnvuelta(titulo, vez);
+}
+
+QString GridQuery::columnaEnvuelta(const QString& titulo, int vez) const
+{
+    // Around the statement each column is its caption, or its position's name when two
+    // share one.
     const SentenciaGrid& m = Modelo();
-    if (m.resto) {
-        const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
-        return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
+    const int i = m.Posicional() ? m.ItemDe(titulo, vez) : -1;
+    return i >= 0 ? NombrePosicional(i) : EntreCorchetes(titulo);
+}
+
+const std::vector<GridQuery::ColumnaMostrada>& GridQuery::columnasMostradas() const
+{
+    if (columnas_ && columnas_->sql == SQL && columnas_->sondeo == nombresSondeo)
+        return columnas_->lista;
+    const SentenciaGrid& m = Modelo();
+    const auto estrellas = std::count_if(m.items.begin(), m.items.end(), [](const ItemSelect& x) { return x.estrella; });
+    const qsizetype n = nombresSondeo.size();
+    const qsizetype propios = qsizetype(m.items.size()) - estrellas;
+    std::vector<ColumnaMostrada> lista;
+    // A "*" spans the columns of the probe the other items do not take.
+    const bool vale = m.select && !m.items.empty()
+        && (estrellas == 0 ? n == 0 || n == propios : estrellas == 1 && n >= propios);
+    for (size_t i = 0, pos = 0; vale && i < m.items.size(); ++i) {
+        const ItemSelect& it = m.items[i];
+        for (qsizetype j = 0; j < (it.estrella ? n - propios : 1); ++j, ++pos)
+            lista.push_back({n > 0 ? nombresSondeo[qsizetype(pos)] : it.titulo, it.estrella ? QString() : it.muestra});
     }
-    return expresionDeAlias(EntreCorchetes(titulo), vez);
+    columnas_ = Columnas{SQL, nombresSondeo, std::move(lista)};
+    return columnas_->lista;
+}
+
+QString GridQuery::muestraDe(const QString& titulo, int vez) const
+{
+    const std::vector<ColumnaMostrada>& columnas = columnasMostradas();
+    if (columnas.empty()) {
+        const QString c = EntreCorchetes(titulo);
+        const QString e = expresionDeAlias(c, vez);
+        return e == c ? QString() : e;
+    }
+    for (const ColumnaMostrada& c : columnas)
+        if (c.titulo.compare(titulo, Qt::CaseInsensitive) == 0 && vez-- == 0)
+            return c.muestra;
+    return {};
 }
 
 QString GridQuery::NombreSinBusqueda() const
 {
     const SentenciaGrid& m = Modelo();
-    if (!m.select || !m.resto || m.para || m.into || m.Posicional())
+    if (!m.select || !m.BuscaEnvolviendo() || m.para || m.into)
+        return {};
+    return nombreRepetidoFuera();
+}
+
+QString GridQuery::MotivoSinBusqueda() const
+{
+    if (const QString nombre = NombreSinBusqueda(); !nombre.isEmpty())
+        return QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una columna con el "
+                              "nombre «")
+            + nombre + QStringLiteral("». Puede buscar en la página actual.");
+    // Around a grouping every column needs a name of its own to be searched by.
+    const SentenciaGrid& m = Modelo();
+    if (m.BuscaEnvolviendo() && !m.resto && m.sinNombre)
+        return QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra una columna sin nombre. "
+                              "Puede buscar en la página actual.");
+    return {};
+}
+
+bool GridQuery::Envolvible() const
+{
+    const SentenciaGrid& m = Modelo();
+    if (!m.select || m.para || m.into || m.listaIni < 0 || m.sinNombre || !nombreRepetidoFuera().isEmpty())
+        return false;
+    // Inside, a TOP keeps its order, whose aliases must then be read as what they stand for.
+    return !m.Posicional() || !m.top || m.orderPos < 0 || m.ordenResuelto;
+}
+
+bool GridQuery::OrdenDelOperador() const
+{
+    const SentenciaGrid& m = Modelo();
+    return !OrderBy.trimmed().isEmpty() && !(m.orderPos >= 0 && OrderBy == QLatin1Char(' ') + m.ordenHost);
+}
+
+QString GridQuery::nombreRepetidoFuera() const
+{
+    const SentenciaGrid& m = Modelo();
+    if (m.Posicional())
         return {};
     const QString repetido = m.TituloRepetido();
     if (!repetido.isEmpty() || m.NombraCadaColumna())
@@ -136,10 +219,11 @@ QString GridQuery::expresionDeAlias(const QString& campo, int vez) const
 QString GridQuery::AplicarAlias(const QString& lista) const
 {
     QStringList out;
-    // A caption given twice takes each time the next of its expressions.
+    // Each item is one column: a caption given twice is, the second time, the statement's
+    // second column of that caption, whether the first was an alias or not.
     QHash<QString, int> veces;
     for (const QString& item : ItemsLista(lista)) {
-        QSet<QString> usados;
+        QSet<QString> vistos;
         const Tokens k(item);
         int fin = k.size();
         if (fin >= 3 && k.word(fin - 2, "AS") && k.name(fin - 1))
@@ -150,19 +234,19 @@ QString GridQuery::AplicarAlias(const QString& lista) const
             if (!k.name(i) || k.is(i + 1, Kind::LParen) || k.is(i + 1, Kind::Dot) || k.is(i - 1, Kind::Dot)
                 || k.keyword(i))
                 continue;
-            const QString nombre = tokens::conCorchetes(k.tx(i).toString());
-            const QString clave = NombreNormal(nombre);
-            const QString expr = expresionDeAlias(nombre, veces.value(clave));
-            if (expr == nombre)
+            const QString titulo = tokens::lastPart(k, i);
+            const QString clave = titulo.toLower();
+            const QString expr = muestraDe(titulo, veces.value(clave));
+            vistos.insert(clave);
+            if (expr.isEmpty())
                 continue;
-            usados.insert(clave);
             nuevo.replace(k.at(i).pos, k.at(i).len, expr);
             cambiado = true;
         }
         if (cambiado && k.size() == 1)
             nuevo = nuevo + QStringLiteral(" as ") + tokens::conCorchetes(item);
-        for (const QString& u : usados)
-            ++veces[u];
+        for (const QString& v : vistos)
+            ++veces[v];
         out << nuevo;
     }
     return out.join(QStringLiteral(", "));
@@ -184,7 +268,32 @@ QString GridQuery::OrdenDelHost(bool* resuelto) const
 
 bool GridQuery::EsExec() const { return Modelo().exec; }
 
-bool GridQuery::Paginable() const
+bool GridQuery::Paginable() const { return paginableSinClave() && EstadoClave() != ClaveTabla::NoUnica; }
+
+QString GridQuery::firmaClave() const { return vb::RTrim(SQL) + QChar(0) + nombreClave(); }
+
+GridQuery::ClaveTabla GridQuery::EstadoClave() const
+{
+    return firmaEstadoClave_ == firmaClave() ? estadoClave_ : ClaveTabla::SinConsultar;
+}
+
+void GridQuery::FijarEstadoClave(ClaveTabla estado)
+{
+    estadoClave_ = estado;
+    firmaEstadoClave_ = firmaClave();
+}
+
+bool GridQuery::ClavePendiente() const { return paginableSinClave() && EstadoClave() == ClaveTabla::SinConsultar; }
+
+QString GridQuery::SentenciaClaves() const
+{
+    const SentenciaGrid& m = Modelo();
+    const QString k = PrimaryKey.trimmed().isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    return QStringLiteral("SELECT COUNT(*) AS Filas, COUNT(DISTINCT ") + k + QStringLiteral(") AS Claves FROM ")
+        + m.FuenteLectura() + (m.condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m.condicion);
+}
+
+bool GridQuery::paginableSinClave() const
 {
     const SentenciaGrid& m = Modelo();
     if (!m.Paginable())
@@ -255,9 +364,11 @@ void GridQuery::ArmarOrderBy(const QString& caption, int vez)
             OrderBy = QLatin1Char(' ') + m.ordenHost;
         return;
     }
-    const QString e = ExpresionColumna(caption, vez);
+    const QString e = ExpresionOrden(caption, vez);
     const QString d = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
-    if (Order == 1 || OrderBy.trimmed().isEmpty()) {
+    // Around a statement shown whole, its own order is read inside it: the operator's
+    // terms start afresh.
+    if (Order == 1 || OrderBy.trimmed().isEmpty() || (!Paginable() && !OrdenDelOperador())) {
         OrderBy = QStringLiteral(" Order by ") + e + d;
         return;
     }
@@ -279,10 +390,11 @@ const GridQuery::ListaEscrita& GridQuery::listaEscrita() const
     const QString& lista = CamposSel.trimmed().isEmpty() ? Campos : CamposSel;
     auto mismo = [](const AliasGrid& a, const AliasGrid& b) { return a.Expresion == b.Expresion && a.Alias == b.Alias; };
     const bool igual = lista_ && lista_->lista == lista && lista_->alias.size() == TablaAlias.size()
-        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), mismo);
+        && std::equal(TablaAlias.begin(), TablaAlias.end(), lista_->alias.begin(), mismo) && lista_->sql == SQL
+        && lista_->sondeo == nombresSondeo;
     if (igual)
         return *lista_;
-    ListaEscrita l{lista, TablaAlias, AplicarAlias(lista), {}};
+    ListaEscrita l{lista, TablaAlias, SQL, nombresSondeo, AplicarAlias(lista), {}};
     // Names the page's list shows under a caption with other values: a date or an
     // amount turned to text, an expression under a column's name.
     for (const QString& item : ItemsLista(l.pagina)) {
@@ -384,6 +496,11 @@ QString GridQuery::SentenciaPagina(long pagina, DialectoGrid dialecto, long tota
 
 QString GridQuery::SentenciaSinPaginar() const
 {
+    if (OrdenDelOperador() && Envolvible()) {
+        const QString s = ConOrden(Modelo(), FiltroBusqueda, OrderBy);
+        if (!s.isEmpty())
+            return s;
+    }
     if (FiltroBusqueda.trimmed().isEmpty())
         return SQL;
     return ConCondicion(Modelo(), FiltroBusqueda);
@@ -394,16 +511,18 @@ QString GridQuery::SentenciaUnaPagina() const { return ConTopHasta(Modelo(), int
 QString GridQuery::ConsultaConteo()
 {
     const SentenciaGrid& m = Modelo();
-    // What the statement gives when it gives no rows of its own (FOR XML) is counted whole.
-    const int fin = m.para ? m.fin : m.finCuerpo;
+    // What the statement gives when it gives no rows of its own (FOR XML) is counted whole;
+    // a TOP keeps the order it takes its rows by.
+    const int fin = m.para ? m.fin : m.top && m.orderPos >= 0 ? m.finOrden : m.finCuerpo;
     if (FiltroBusqueda.trimmed().isEmpty() || m.exec) {
         UltimaConsulta = SQL;
         return SQL.left(fin);
     }
     QString base;
     // DISTINCT, TOP and a set operation decide which rows there are: the page's list
-    // would drop them or stand in one branch only.
-    if (m.orderPos >= 0 || !m.select || m.distinct || m.top || m.resto)
+    // would drop them or stand in one branch only; a statement not paged has no key
+    // column of the page's list.
+    if (m.orderPos >= 0 || !m.select || m.distinct || m.top || m.resto || !Paginable())
         base = SQL.left(fin);
     else
         base = QStringLiteral("SELECT ") + ListaPagina() + QLatin1Char(' ') + SQL.mid(m.fromPos);

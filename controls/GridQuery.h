@@ -76,10 +76,21 @@ public:
     // given twice names two expressions. Around a statement searched by wrapping it, the
     // column of the wrapped result.
     QString ExpresionColumna(const QString& titulo, int vez) const;
+    // The expression a sort on that column orders by: ExpresionColumna on a statement the
+    // grid pages, the column of the wrapped result on one it shows whole.
+    QString ExpresionOrden(const QString& titulo, int vez) const;
     // A name the wrapped result gives to two columns that no search around the statement
     // can tell apart (its list holds a "*", or it keeps its order inside); empty when
     // every column can be searched.
     QString NombreSinBusqueda() const;
+    // Why no all-pages search can be made on the statement, as the operator is told; empty
+    // when one can.
+    QString MotivoSinBusqueda() const;
+    // The statement can be read around it, each column of the result under a name of its
+    // own: what a sort of a statement shown whole needs.
+    bool Envolvible() const;
+    // OrderBy holds an order the operator asked for, not the statement's own (nor none).
+    bool OrdenDelOperador() const;
     // Each item of the list that names an alias gets its expression (and the alias).
     QString AplicarAlias(const QString& lista) const;
     QString TablaSQL() const;
@@ -100,6 +111,19 @@ public:
     bool EsExec() const;
     // PrimaryKey, set to "ID" when empty.
     QString Clave();
+
+    // ---- the key in what the statement reads ---------------------------------------
+    // Whether the key is unique and never NULL in the table the statement reads: the grid
+    // asks the connection once per statement and key, and pages only on a key so known. A
+    // query never told pages as its text allows.
+    enum class ClaveTabla { SinConsultar, Unica, NoUnica };
+    ClaveTabla EstadoClave() const;   // SinConsultar again once the statement or the key changes
+    void FijarEstadoClave(ClaveTabla estado);
+    // The statement's shape pages and what its key is has not been told.
+    bool ClavePendiente() const;
+    // Where the store cannot tell (a view, a table function): the rows and the distinct
+    // keys of what the statement reads under its own WHERE, counted now.
+    QString SentenciaClaves() const;
 
     // ---- column lists ------------------------------------------------------------
     // The probe: the statement without its ORDER BY and limited to one row.
@@ -180,11 +204,13 @@ public:
 
     // ---- search ------------------------------------------------------------------
     // The condition for text t on one column (expression e); empty for a date column
-    // when t is no date.
-    static QString CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto);
+    // when t is no date. decimales: the decimals the list shows an amount column with
+    // (-1: as the number reads), which its text is searched with.
+    static QString CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto,
+                                    int decimales = -1);
     // The "Todos" group over the columns; empty when no column gets a term.
     static QString CondicionTodos(const QStringList& expresiones, const QList<ClaseBusqueda>& clases,
-                                  const QString& t, DialectoGrid dialecto);
+                                  const QString& t, DialectoGrid dialecto, const QList<int>& decimales = {});
     // Adds a condition to FiltroBusqueda (" and " between conditions).
     void AgregarFiltro(const QString& condicion);
     // How the column of this name is searched (by name: a chosen order moves positions).
@@ -192,6 +218,11 @@ public:
 
 private:
     QString filtroEntre() const;
+    // The statement's shape pages (Paginable, its key aside).
+    bool paginableSinClave() const;
+    QString firmaClave() const;
+    ClaveTabla estadoClave_ = ClaveTabla::SinConsultar;
+    QString firmaEstadoClave_;   // the statement and key it was told for
     // The key's own name (its last part), read once per key.
     const QString& nombreClave() const;
     // An order text read, kept while it is in use.
@@ -201,6 +232,26 @@ private:
     // The expression of the vez-th alias of that name (0 the first; the last one when
     // fewer), or the name itself when it is no alias.
     QString expresionDeAlias(const QString& campo, int vez) const;
+    // What the vez-th column under that caption (brackets off) shows when it is not the
+    // column its caption names; empty when it is that column, or there is no such column.
+    QString muestraDe(const QString& titulo, int vez) const;
+    // The vez-th column of that caption in the result read around the statement.
+    QString columnaEnvuelta(const QString& titulo, int vez) const;
+    // A name two columns of the result read around the statement would share; empty for none.
+    QString nombreRepetidoFuera() const;
+    // The statement's columns in order: each caption (the probe's name once it is read)
+    // with what it shows. Empty when their places cannot be told (more than one "*", or a
+    // "*" before the probe): the alias table then stands in.
+    struct ColumnaMostrada {
+        QString titulo, muestra;
+    };
+    struct Columnas {
+        QString sql;
+        QStringList sondeo;
+        std::vector<ColumnaMostrada> lista;
+    };
+    mutable std::optional<Columnas> columnas_;
+    const std::vector<ColumnaMostrada>& columnasMostradas() const;
     // The embedded store's paged FROM clause.
     QString fromAlmacen(long pagina, long total);
     QString fromOffset(long pagina, long total, bool invertible);
@@ -247,6 +298,8 @@ private:
     struct ListaEscrita {
         QString lista;
         std::vector<AliasGrid> alias;
+        QString sql;
+        QStringList sondeo;
         QString pagina;           // the list with the aliases applied
         QSet<QString> relabel;    // names the page's list shows other values under
     };

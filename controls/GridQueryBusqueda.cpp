@@ -25,18 +25,39 @@ QString literalFecha(const QDate& d, DialectoGrid dialecto)
 
 } // namespace
 
-QString GridQuery::CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto)
+QString GridQuery::CondicionColumna(const QString& e, const QString& t, ClaseBusqueda clase, DialectoGrid dialecto,
+                                    int decimales)
 {
     if (clase != ClaseBusqueda::Fecha) {
         // The whole text is searched: a CONVERT without a length would cut it at 30.
         const QString conv = dialecto == DialectoGrid::Oracle ? QStringLiteral("CONVERT(NVARCHAR,")
                                                                : QStringLiteral("CONVERT(NVARCHAR(MAX),");
-        if (clase == ClaseBusqueda::Texto)
-            return QLatin1Char(' ') + conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t) + QStringLiteral("%'");
         // The list shows a decimal comma and no digit grouping, the database's text a decimal
         // point: the clerk's comma is that point. Oracle writes the decimal sign its
         // session's language asks for, so its text is read with a point too.
         const QString numero = vb::SqlEscape(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+        if (clase == ClaseBusqueda::Texto) {
+            const QString texto = QLatin1Char(' ') + conv + e + QStringLiteral(") LIKE '%") + vb::SqlEscape(t)
+                + QStringLiteral("%'");
+            // The embedded store types a computed column by its first row: a column read as
+            // text may hold numbers, which the list shows with the comma too.
+            if (dialecto != DialectoGrid::Sqlite || !t.contains(QLatin1Char(',')))
+                return texto;
+            return QStringLiteral(" (") + texto.trimmed() + QStringLiteral(" OR (typeof(") + e
+                + QStringLiteral(") IN ('integer', 'real') AND ") + conv + e + QStringLiteral(") LIKE '%") + numero
+                + QStringLiteral("%'))");
+        }
+        // An amount the list shows with fixed decimals is searched in that text: the value
+        // rounded to them, every decimal written ("1000.00", "0.13"). The embedded store
+        // writes a rounded number's text short ("1000.0"), so its own format writes them.
+        const QString n = QString::number(decimales);
+        if (decimales >= 0 && dialecto == DialectoGrid::SqlServer)
+            return QStringLiteral(" CONVERT(NVARCHAR(MAX),CONVERT(decimal(38,") + n + QStringLiteral("),") + e
+                + QStringLiteral(")) LIKE '%") + numero + QStringLiteral("%'");
+        if (decimales >= 0 && dialecto == DialectoGrid::Sqlite)
+            return QStringLiteral(" (") + e + QStringLiteral(" IS NOT NULL AND printf('%.") + n
+                + QStringLiteral("f', ROUND(") + e + QStringLiteral(", ") + n + QStringLiteral(")) LIKE '%") + numero
+                + QStringLiteral("%')");
         const QString texto = dialecto == DialectoGrid::Oracle
             ? QStringLiteral("REPLACE(") + conv + e + QStringLiteral("), ',', '.')")
             : conv + e + QLatin1Char(')');
@@ -51,12 +72,12 @@ QString GridQuery::CondicionColumna(const QString& e, const QString& t, ClaseBus
 }
 
 QString GridQuery::CondicionTodos(const QStringList& expresiones, const QList<ClaseBusqueda>& clases,
-                                  const QString& t, DialectoGrid dialecto)
+                                  const QString& t, DialectoGrid dialecto, const QList<int>& decimales)
 {
     QStringList terms;
     for (int i = 0; i < expresiones.size(); ++i) {
-        const QString c =
-            CondicionColumna(expresiones[i], t, i < clases.size() ? clases[i] : ClaseBusqueda::Texto, dialecto);
+        const QString c = CondicionColumna(expresiones[i], t, i < clases.size() ? clases[i] : ClaseBusqueda::Texto,
+                                           dialecto, decimales.value(i, -1));
         if (!c.isEmpty())
             terms << c;
     }

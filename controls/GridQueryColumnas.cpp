@@ -3,6 +3,8 @@
 #include "controls/GridQuery.h"
 #include "platform/Vb.h"
 
+#include <QHash>
+
 namespace controls {
 
 QString GridQuery::SentenciaSondeo() const
@@ -25,8 +27,11 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
     bool tieneId = false;
     int pos = 0;
     const QString fmt = QString::number(FormatDate);
-    for (const CampoSondeo& f : campos) {
+    for (const CampoSondeo& f : campos)
         nombresSondeo << f.nombre;
+    QHash<QString, int> veces;   // a caption given twice: which of its columns
+    for (const CampoSondeo& f : campos) {
+        const int vez = veces[f.nombre.toLower()]++;
         if (EsTipoLargo(f.tipo))
             continue;
         if (EsTipoConDecimales(f.tipo))
@@ -35,7 +40,7 @@ QStringList GridQuery::ArmarCampos(const std::vector<CampoSondeo>& campos)
         combo << f.nombre;
         tieneId = tieneId || NombreNormal(f.nombre) == QLatin1String("id");
         const bool primero = CamposTodos.isEmpty();
-        const bool esAlias = EquiCampo(EntreCorchetes(f.nombre), false) != EntreCorchetes(f.nombre);
+        const bool esAlias = !muestraDe(f.nombre, vez).isEmpty();
         if (EsTipoFecha(f.tipo)) {
             ColumnasFecha += QLatin1Char('|') + QString::number(pos) + QLatin1Char('|');
             nombresFecha.insert(NombreNormal(f.nombre));
@@ -73,8 +78,9 @@ QStringList GridQuery::ArmarCamposElegidos(const std::vector<CampoSondeo>& campo
     nombresSondeo.clear();
     bool tieneId = false;
     const QString fmt = QString::number(FormatDate);
-    for (const CampoSondeo& f : campos) {
+    for (const CampoSondeo& f : campos)
         nombresSondeo << f.nombre;
+    for (const CampoSondeo& f : campos) {
         if (EsTipoLargo(f.tipo))
             continue;
         if (EsTipoConDecimales(f.tipo))

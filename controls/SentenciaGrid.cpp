@@ -235,9 +235,12 @@ SentenciaGrid LeerSentencia(const QString& sql)
         fuenteIni = p;
         m.fuente.nombre = sql.mid(k.pos(p), k.end(e) - k.pos(p));
         m.fuente.nombreTabla = k.tx(e).toString();
+        for (int j = p; j <= e; j += 2)
+            m.fuente.partes << k.tx(j).toString();
         int ultimo = e;
         int q = e + 1;
         if (k.is(q, Kind::LParen) && !soloSugerencias(k, q)) {
+            m.fuente.argumentos = true;
             if (k.at(q).match < 0)
                 sobrante = true;
             else
@@ -384,8 +387,10 @@ SentenciaGrid LeerSentencia(const QString& sql)
             QString desnudo = expr;
             desnudo.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
             // «(FECHACARGA)as FECHACARGA»: the column under its own name
-            if (NombreNormal(desnudo) != NombreNormal(it.alias))
+            if (NombreNormal(desnudo) != NombreNormal(it.alias)) {
                 m.alias.push_back({expr, it.alias});
+                it.muestra = expr;
+            }
         } else if (nombre) {
             it.titulo = tokens::lastPart(k, exprFin - 1);
         }
@@ -482,9 +487,10 @@ QString SentenciaGrid::TituloRepetido() const
 
 bool SentenciaGrid::Posicional() const
 {
-    return select && resto && !para && !into && !offset && listaIni >= 0 && NombraCadaColumna()
-        && !TituloRepetido().isEmpty();
+    return select && !para && !into && !offset && listaIni >= 0 && NombraCadaColumna() && !TituloRepetido().isEmpty();
 }
+
+bool SentenciaGrid::BuscaEnvolviendo() const { return select && (resto || groupBy || agregado); }
 
 int SentenciaGrid::ItemDe(const QString& titulo, int vez) const
 {
@@ -496,31 +502,60 @@ int SentenciaGrid::ItemDe(const QString& titulo, int vez) const
 
 QString NombrePosicional(int i) { return QStringLiteral("[c") + QString::number(i + 1) + QLatin1Char(']'); }
 
-QString ConCondicion(const SentenciaGrid& m, const QString& condicion)
+namespace {
+
+// The statement read around it: inside, the statement without its order unless a TOP picks
+// its rows by it; outside, the condition, then the order given or else the statement's own
+// as the wrapped result reads it, and whatever clauses followed the order. Empty when it
+// cannot be read around (FOR XML and the like give no rows, INTO writes a table).
+QString envuelta(const SentenciaGrid& m, const QString& condicion, const QString& orden)
 {
     const QString& sql = m.texto;
-    if (!m.select || condicion.trimmed().isEmpty())
-        return sql;
-    if (m.resto) {
-        // FOR XML and the like give no rows to filter, INTO writes a table: as written.
-        if (m.para || m.into)
-            return sql;
-        if (!m.Posicional())
-            return QStringLiteral("SELECT * FROM (") + Recortado(QStringView(sql).left(m.finCuerpo))
-                + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ") + m.colaEnvuelta;
+    if (!m.select || m.para || m.into || m.listaIni < 0)
+        return {};
+    const bool ordenDentro = m.top && m.orderPos >= 0 && !m.offset;
+    const int finInterior = ordenDentro ? m.finOrden : m.finCuerpo;
+    QString out;
+    if (!m.Posicional()) {
+        out = QStringLiteral("SELECT * FROM (") + Recortado(QStringView(sql).left(finInterior));
+    } else {
         // A derived table may not name two columns alike (the store would read the first):
         // inside, each column goes by its position; outside, it gets its caption back.
+        if (ordenDentro && !m.ordenResuelto)
+            return {};
         QStringList dentro, fuera;
         for (size_t i = 0; i < m.items.size(); ++i) {
             const QString p = NombrePosicional(int(i));
             dentro << m.items[i].expresion + QStringLiteral(" AS ") + p;
             fuera << p + QStringLiteral(" AS ") + EntreCorchetes(m.items[i].titulo);
         }
-        const QString interior = sql.left(m.listaIni) + dentro.join(QStringLiteral(", ")) + QLatin1Char(' ')
+        // Inside, the order names what its aliases stood for: they are positions' names there.
+        QString interior = sql.left(m.listaIni) + dentro.join(QStringLiteral(", ")) + QLatin1Char(' ')
             + sql.mid(m.listaFin, m.finCuerpo - m.listaFin);
-        return QStringLiteral("SELECT ") + fuera.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-            + Recortado(interior) + QStringLiteral(") Busqueda WHERE (") + condicion.trimmed() + QStringLiteral(") ")
-            + m.colaEnvuelta;
+        if (ordenDentro)
+            interior += QLatin1Char(' ') + m.ordenHost;
+        out = QStringLiteral("SELECT ") + fuera.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+            + Recortado(interior);
+    }
+    out += QStringLiteral(") Busqueda");
+    if (!condicion.trimmed().isEmpty())
+        out += QStringLiteral(" WHERE (") + condicion.trimmed() + QLatin1Char(')');
+    out += QLatin1Char(' ');
+    if (orden.trimmed().isEmpty())
+        return out + m.colaEnvuelta;
+    return out + orden.trimmed() + QLatin1Char(' ') + sql.mid(m.finOrden);
+}
+
+} // namespace
+
+QString ConCondicion(const SentenciaGrid& m, const QString& condicion)
+{
+    const QString& sql = m.texto;
+    if (!m.select || condicion.trimmed().isEmpty())
+        return sql;
+    if (m.BuscaEnvolviendo()) {
+        const QString s = envuelta(m, condicion, {});
+        return s.isEmpty() ? sql : s;
     }
     if (m.wherePos >= 0) {
         const QString cond = Recortado(QStringView(sql).mid(m.condIni, m.condFin - m.condIni));
@@ -529,6 +564,14 @@ QString ConCondicion(const SentenciaGrid& m, const QString& condicion)
     }
     return Recortado(QStringView(sql).left(m.condIni)) + QStringLiteral(" WHERE (") + condicion.trimmed()
         + QStringLiteral(") ") + sql.mid(m.condIni);
+}
+
+QString ConOrden(const SentenciaGrid& m, const QString& condicion, const QString& orden)
+{
+    // A search the statement's own WHERE takes goes there, and the order around it.
+    if (!m.BuscaEnvolviendo() && m.select && !condicion.trimmed().isEmpty())
+        return envuelta(LeerSentencia(ConCondicion(m, condicion)), {}, orden);
+    return envuelta(m, condicion, orden);
 }
 
 QString ConTopHasta(const SentenciaGrid& m, int hasta, long n)

@@ -26,6 +26,8 @@ struct ItemSelect {
     QString alias;            // bracketed; empty without one
     QString titulo;           // the column's caption: the alias or a name's last part; empty for neither
     QString columna;          // the column the expression is (a name's last part, brackets off); empty for others
+    QString muestra;          // what it shows under its alias when that names something else (the
+                              // alias table's expression); empty for a column under its own name
     bool estrella = false;    // * or t.*: columns the text does not name
 };
 
@@ -36,6 +38,8 @@ struct FuenteGrid {
     QString alias;            // as written; empty without one
     QString sugerencias;      // the table hints as written (WITH (NOLOCK), (NOLOCK)); empty without
     QString nombreTabla;      // the name's last part as written
+    QStringList partes;       // each part of its name as written
+    bool argumentos = false;  // a table function's call
 };
 
 struct SentenciaGrid {
@@ -92,10 +96,13 @@ struct SentenciaGrid {
     bool NombraCadaColumna() const;
     // The first caption the text gives to two columns (letter case aside); empty for none.
     QString TituloRepetido() const;
-    // Searched by wrapping it, the statement's columns take their positions' names inside
-    // and their captions back outside, so that two columns of one name stay apart: it
-    // repeats a caption, names every column and keeps no order of its own inside.
+    // Read around it (searched or sorted), the statement's columns take their positions'
+    // names inside and their captions back outside, so that two columns of one name stay
+    // apart: it repeats a caption, names every column and no OFFSET picks its rows.
     bool Posicional() const;
+    // A search goes around the statement, not into its WHERE: what the model does not hold,
+    // and an aggregate or grouping, whose values a WHERE would change.
+    bool BuscaEnvolviendo() const;
     // The item shown as the vez-th column of that caption (0 the first); -1 for none.
     int ItemDe(const QString& titulo, int vez) const;
 };
@@ -107,9 +114,15 @@ SentenciaGrid LeerSentencia(const QString& sql);
 
 // The statement with a search condition: joined to its WHERE (or a WHERE of its own)
 // where the model holds it, around it ("SELECT * FROM (...) Busqueda WHERE ...") when
-// it holds more, its columns then under their positions' names when two share a caption
-// (Posicional); unchanged when it cannot be wrapped (a procedure call, FOR XML ...).
+// it is searched so (BuscaEnvolviendo), its columns then under their positions' names
+// when two share a caption (Posicional); unchanged when it cannot be wrapped (a procedure
+// call, FOR XML ...).
 QString ConCondicion(const SentenciaGrid& m, const QString& condicion);
+
+// The statement searched as ConCondicion does and sorted around it on `orden` (an ORDER BY
+// over the wrapped result's columns: captions, or positions' names when Posicional);
+// empty when it cannot be read around it.
+QString ConOrden(const SentenciaGrid& m, const QString& condicion, const QString& orden);
 
 // The statement's COUNT(*): its select list replaced, or the statement wrapped when
 // its rows are not its table's (DISTINCT, TOP, grouping, set operation, OFFSET);

@@ -274,6 +274,7 @@ private:
     int columna_ = 0;
     bool moviendoCelda_ = false;
     QString ultimaSentencia_;
+    std::vector<int> decimales_;   // per grid column, the decimals its amounts show (-1: as they read)
     struct Estilo {
         QColor fondo;
         bool negrita = false;

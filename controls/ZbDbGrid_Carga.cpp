@@ -1,6 +1,7 @@
 // Loading: the host's statement parsed and probed, the records counted, one page
 // read into the inner grid.
 #include "controls/ZbDbGrid.h"
+#include "controls/ClavePaginas.h"
 #include "controls/GridQueryTextos.h"
 #include "controls/PaginaAlmacen.h"
 #include "app/ModGlobal.h"
@@ -51,6 +52,10 @@ std::vector<CampoSondeo> camposDe(ado::Recordset& rs)
     return out;
 }
 
+// The decimals the list shows a field's numbers with: a decimal field's scale; -1 for
+// any other, shown as the number reads.
+int decimalesDe(const ado::Field& f) { return EsTipoDecimal(f.Type) && f.NumericScale > 0 ? f.NumericScale : -1; }
+
 QString textoCelda(const ado::Field& f)
 {
     const QVariant& v = f.Value;
@@ -63,9 +68,9 @@ QString textoCelda(const ado::Field& f)
     // Numbers read as a Spanish desktop shows them: a decimal comma, no digit grouping (so a
     // page search for "1000" still finds 1000,00). The values behind stay numbers.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        QString t = v.typeId() == QMetaType::Double && EsTipoDecimal(f.Type) && f.NumericScale > 0
-            ? QString::number(v.toDouble(), 'f', f.NumericScale)
-            : vb::Str(v);
+        const int decimales = decimalesDe(f);
+        QString t = v.typeId() == QMetaType::Double && decimales > 0 ? QString::number(v.toDouble(), 'f', decimales)
+                                                                     : vb::Str(v);
         return t.replace(QLatin1Char('.'), QLatin1Char(','));
     }
     return vb::Str(v);
@@ -94,6 +99,7 @@ void ZbDbGrid::LoadZbDBGrid()
 {
     if (cargando_)
         return;
+    ComprobarClave(q_);
     if (!q_.Paginable()) {
         // Statements that cannot be paged are neither re-sorted nor given other columns.
         columnas_ = false;
@@ -136,7 +142,7 @@ void ZbDbGrid::conservarOrden()
         const QString nombre = item.startsWith(QLatin1Char('[')) ? item : EntreCorchetes(item);
         const QString titulo = textos::UltimoNombre(nombre);
         const int vez = veces[titulo.toLower()]++;
-        columnas.push_back({titulo, NombreNormal(q_.ExpresionColumna(titulo, vez)), vez});
+        columnas.push_back({titulo, NombreNormal(q_.ExpresionOrden(titulo, vez)), vez});
     }
     // The terms of the statement's own order are there too, shown or not.
     QSet<QString> propias;
@@ -218,6 +224,7 @@ void ZbDbGrid::CargarPaginas()
     CmdCancel->show();
     if (cancelarCarga_)
         return;
+    ComprobarClave(q_);
     const bool antes = cargando_;
     cargando_ = true;
     bool cancelado = false;
@@ -312,9 +319,15 @@ void ZbDbGrid::CargarGrid()
 {
     Pbar->setRange(0, 100);
     Pbar->setValue(10);
+    ComprobarClave(q_);
     if ((q_.OrdenSent == 1 || q_.OrdenSent == 2) && nombreOrden_.trimmed().isEmpty())
         q_.OrdenSent = 0;   // a sort asked for without a column: the statement's own order
     q_.ArmarOrderBy(nombreOrden_, vezOrden_);
+    if (!q_.Paginable() && q_.OrdenDelOperador() && !q_.Envolvible()) {
+        // An order the statement shown whole cannot be sorted on is not claimed.
+        q_.OrdenSent = 0;
+        q_.ArmarOrderBy(nombreOrden_, vezOrden_);
+    }
     actualizarEstado();
     Pbar->setValue(20);
     q_.ArmarWhere();
@@ -346,6 +359,9 @@ void ZbDbGrid::CargarGrid()
     }
     moviendoCelda_ = true;
     limpiarEstilos();
+    decimales_.assign(size_t(rs.FieldCount()) + 1, -1);
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        decimales_[size_t(c) + 1] = decimalesDe(rs.Fields(c));
     if (rs.BOF()) {
         q_.FiltroBusqueda.clear();
         totalRegistros_ = 0;

@@ -141,7 +141,9 @@ void ZbDbGrid::ordenar(int sentido)
     // column is sorted.
     const int c = columna_ >= 1 && columna_ < MSFlexGrid1->cols() ? columna_ : primeraColumnaVisible();
     const QString nombre = MSFlexGrid1->text(0, c);
-    if (c < 1 || nombre.trimmed().isEmpty())
+    // A statement shown whole is sorted around it; one that cannot be keeps its rows and
+    // the order the panel reads.
+    if (c < 1 || nombre.trimmed().isEmpty() || (!q_.Paginable() && !q_.Envolvible()))
         return;
     q_.OrdenSent = sentido;
     columnaOrden_ = c;
@@ -182,14 +184,11 @@ void ZbDbGrid::Buscar()
 {
     if (cargando_)
         return;
-    // Two columns of one name that a search around the statement cannot tell apart: no
-    // filter rather than one on the other column.
+    // Columns that a search around the statement cannot tell apart or name: no filter
+    // rather than one on another column.
     if (q_.Find != 1) {
-        if (const QString nombre = q_.NombreSinBusqueda(); !nombre.isEmpty()) {
-            plat::MsgBox(QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra más de una "
-                                        "columna con el nombre «")
-                             + nombre + QStringLiteral("». Puede buscar en la página actual."),
-                         plat::mb::Information, kAviso);
+        if (const QString motivo = q_.MotivoSinBusqueda(); !motivo.isEmpty()) {
+            plat::MsgBox(motivo, plat::mb::Information, kAviso);
             return;
         }
     }
@@ -228,17 +227,22 @@ void ZbDbGrid::Buscar()
     } else {
         const DialectoGrid d = dialecto();
         QString condicion;
+        // An amount is searched in the text the list shows it with.
+        auto decimales = [this](int c) { return c >= 0 && size_t(c) < decimales_.size() ? decimales_[size_t(c)] : -1; };
         if (todos) {
             QStringList expresiones;
             QList<ClaseBusqueda> clases;
+            QList<int> fijos;
             for (int c = 1; c < MSFlexGrid1->cols(); ++c) {
                 expresiones << q_.ExpresionColumna(MSFlexGrid1->text(0, c), vezColumna(c));
                 clases << q_.ClaseCampo(MSFlexGrid1->text(0, c));
+                fijos << decimales(c);
             }
-            condicion = GridQuery::CondicionTodos(expresiones, clases, t, d);
+            condicion = GridQuery::CondicionTodos(expresiones, clases, t, d, fijos);
         } else {
             const QString e = q_.ExpresionColumna(campo, vezCampo);
-            condicion = GridQuery::CondicionColumna(e, t, q_.ClaseCampo(campo), d);
+            condicion =
+                GridQuery::CondicionColumna(e, t, q_.ClaseCampo(campo), d, decimales(columnaDe(campo, vezCampo)));
             if (condicion.isEmpty()) {
                 plat::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), plat::mb::Information, kAviso);
                 return;

@@ -152,6 +152,10 @@ public:
                         ado::Connection* Conexionactiva = nullptr, long CursorType = 0, long LockType = 1,
                         long Options = -1, bool ConvOracle = true);
 
+    // AbrirRecordset on gCnn without a box, a log line or a reconnection: a failure leaves
+    // Lrcs closed and the connection's error list as the store left it. True when opened.
+    bool AbrirRecordsetSilencioso(QString& SentenciaSQL, ado::Recordset& Lrcs);
+
     // The statement rewritten for Oracle; unchanged when gConnString names no Oracle provider.
     QString ORACLE_Dicc(const QString& Valor);
 

@@ -360,6 +360,11 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
     abrir(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle, false);
 }
 
+bool DB_Dll::AbrirRecordsetSilencioso(QString& SentenciaSQL, ado::Recordset& Lrcs)
+{
+    return abrir(SentenciaSQL, Lrcs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true, true);
+}
+
 bool DB_Dll::abrir(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva, long CursorType,
                    long LockType, long Options, bool ConvOracle, bool silencioso)
 {

@@ -209,6 +209,15 @@ public:
     // criteria: catalog, schema, table name, (column name / table type); empty = any.
     RecordsetPtr OpenSchema(int schema, const QVariantList& criteria = {});
 
+    // Ours: what the store declares of `column` in the table of that dotted name (each
+    // part as a statement writes it, brackets or quotes kept; an owner "dbo" as the
+    // statements read it). Key: the table's primary key is that column alone, or a unique
+    // index covers that column alone and it is declared NOT NULL. NoKey: a table without
+    // such a key. NotATable: a view, a name the store does not hold as one table, or a
+    // catalog that could not be read: what its rows are, the store does not say.
+    enum class KeyKind { Key, NoKey, NotATable };
+    KeyKind KeyOf(const QStringList& table, const QString& column);
+
     // Ours: why a connection is not open. NeverOpened and Closed are the program's
     // own doing: a statement on it raises 3709 (08003). Lost is a link that broke
     // under an open connection (an I/O failure of the embedded store, a connection-

@@ -14,6 +14,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QHash>
+#include <optional>
+
 namespace ado::detail {
 
 namespace err = plat::err;
@@ -229,5 +232,143 @@ QStringList OdbcLink::tables(bool views) const
 }
 
 QSqlRecord OdbcLink::record(const QString& table) const { return QSqlDatabase::database(name_, false).record(table); }
+
+namespace {
+
+std::vector<SQLWCHAR> ancho(const QString& s)
+{
+    std::vector<SQLWCHAR> out;
+    if constexpr (sizeof(SQLWCHAR) == 2) {
+        for (QChar c : s)
+            out.push_back(SQLWCHAR(c.unicode()));
+    } else {
+        for (char32_t c : s.toUcs4())
+            out.push_back(SQLWCHAR(c));
+    }
+    out.push_back(0);
+    return out;
+}
+
+QString deAncho(const SQLWCHAR* s, SQLLEN bytes)
+{
+    const qsizetype n = qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR)));
+    if constexpr (sizeof(SQLWCHAR) == 2)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), n);
+    else
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(s), n);
+}
+
+// The rows of one catalog call, the columns asked as text (NULL as empty); none when
+// the call failed.
+std::optional<std::vector<QStringList>> catalogo(SQLHANDLE dbc, const std::function<SQLRETURN(SQLHSTMT)>& llamada,
+                                                 std::initializer_list<SQLUSMALLINT> columnas)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
+        return std::nullopt;
+    std::optional<std::vector<QStringList>> out;
+    if (SQL_SUCCEEDED(llamada(st))) {
+        out.emplace();
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            QStringList fila;
+            for (SQLUSMALLINT c : columnas) {
+                SQLWCHAR texto[256] = {};
+                SQLLEN largo = 0;
+                const SQLRETURN r = SQLGetData(st, c, SQL_C_WCHAR, texto, sizeof texto, &largo);
+                const SQLLEN leido = std::min<SQLLEN>(largo, sizeof texto - sizeof(SQLWCHAR));
+                fila << (SQL_SUCCEEDED(r) && largo > 0 ? deAncho(texto, leido) : QString());
+            }
+            out->push_back(fila);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return out;
+}
+
+} // namespace
+
+Connection::KeyKind OdbcLink::keyOf(const QStringList& parts, const std::vector<bool>& quoted,
+                                    const QString& column) const
+{
+    using KeyKind = Connection::KeyKind;
+    const QVariant h = QSqlDatabase::database(name_, false).driver()->handle();
+    // Qt 6 gives the connection handle as a void*.
+    const bool manejo = h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0);
+    if (parts.isEmpty() || parts.size() > 3 || !manejo)
+        return KeyKind::NotATable;
+    const SQLHANDLE dbc = *static_cast<SQLHANDLE const*>(h.data());
+    // Oracle keeps a name written without quotes in capitals.
+    QStringList n = parts;
+    for (qsizetype i = 0; i < n.size(); ++i)
+        if (flavor_ == OdbcFlavor::Oracle && !quoted[size_t(i)])
+            n[i] = n[i].toUpper();
+    const qsizetype k = n.size();
+    std::vector<SQLWCHAR> cat = ancho(k == 3 ? n[0] : QString()), esq = ancho(k >= 2 ? n[k - 2] : QString()),
+                          tab = ancho(n[k - 1]), tipo = ancho(QStringLiteral("TABLE"));
+    auto arg = [](std::vector<SQLWCHAR>& v) { return v.size() > 1 ? v.data() : nullptr; };
+    auto largo = [](std::vector<SQLWCHAR>& v) { return v.size() > 1 ? SQLSMALLINT(SQL_NTS) : SQLSMALLINT(0); };
+    const auto tablas = catalogo(
+        dbc,
+        [&](SQLHSTMT st) {
+            return SQLTablesW(st, arg(cat), largo(cat), arg(esq), largo(esq), tab.data(), SQL_NTS, tipo.data(),
+                              SQL_NTS);
+        },
+        {1, 2, 3});
+    // One base table of that name (the name is a pattern there: "_" matches any letter).
+    std::vector<QStringList> propias;
+    for (const QStringList& t : tablas.value_or(std::vector<QStringList>{}))
+        if (t[2].compare(n[k - 1], Qt::CaseInsensitive) == 0
+            && (k < 2 || t[1].isEmpty() || t[1].compare(n[k - 2], Qt::CaseInsensitive) == 0))
+            propias.push_back(t);
+    if (propias.size() != 1)
+        return KeyKind::NotATable;
+    cat = ancho(propias[0][0]);
+    esq = ancho(propias[0][1]);
+    tab = ancho(propias[0][2]);
+    const auto primaria = catalogo(
+        dbc,
+        [&](SQLHSTMT st) {
+            return SQLPrimaryKeysW(st, arg(cat), largo(cat), arg(esq), largo(esq), tab.data(), SQL_NTS);
+        },
+        {4});
+    if (!primaria)
+        return KeyKind::NotATable;
+    if (primaria->size() == 1 && primaria->front()[0].compare(column, Qt::CaseInsensitive) == 0)
+        return KeyKind::Key;
+    const auto indices = catalogo(
+        dbc,
+        [&](SQLHSTMT st) {
+            return SQLStatisticsW(st, arg(cat), largo(cat), arg(esq), largo(esq), tab.data(), SQL_NTS, SQL_INDEX_UNIQUE,
+                                  SQL_QUICK);
+        },
+        {6, 7, 9, 13});
+    if (!indices)
+        return KeyKind::NotATable;
+    // A unique index of that column alone, over the whole table.
+    QHash<QString, std::pair<int, bool>> porIndice;   // its columns, and whether that column is one
+    for (const QStringList& i : *indices) {
+        if (i[1] == QLatin1String("0") || i[0].isEmpty())
+            continue;   // the table's statistics row
+        auto& [cuantas, suya] = porIndice[i[0]];
+        ++cuantas;
+        suya = suya || (i[2].compare(column, Qt::CaseInsensitive) == 0 && i[3].isEmpty());
+    }
+    const bool unica = std::any_of(porIndice.begin(), porIndice.end(),
+                                   [](const std::pair<int, bool>& v) { return v.first == 1 && v.second; });
+    if (!unica)
+        return KeyKind::NoKey;
+    std::vector<SQLWCHAR> col = ancho(column);
+    const auto columnas = catalogo(
+        dbc,
+        [&](SQLHSTMT st) {
+            return SQLColumnsW(st, arg(cat), largo(cat), arg(esq), largo(esq), tab.data(), SQL_NTS, col.data(),
+                               SQL_NTS);
+        },
+        {4, 11});
+    for (const QStringList& c : columnas.value_or(std::vector<QStringList>{}))
+        if (c[0].compare(column, Qt::CaseInsensitive) == 0)
+            return c[1] == QString::number(SQL_NO_NULLS) ? KeyKind::Key : KeyKind::NoKey;
+    return KeyKind::NoKey;
+}
 
 } // namespace ado::detail

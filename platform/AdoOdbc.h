@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QSqlError;
 
@@ -46,6 +47,9 @@ public:
 
     QStringList tables(bool views) const;
     QSqlRecord record(const QString& table) const;
+    // Connection::KeyOf on the server's catalog: the name's parts without their quotes,
+    // and whether each was quoted.
+    Connection::KeyKind keyOf(const QStringList& parts, const std::vector<bool>& quoted, const QString& column) const;
 
 private:
     ErrorInfo error(const QSqlError& qe, const QString& state) const;

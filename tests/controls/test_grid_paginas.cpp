@@ -4,9 +4,11 @@
 // table and orders by position.
 #include "controls/ZbDbGrid.h"
 #include "data/DataGlobals.h"
+#include "data/DB_Dll.h"
 #include "tests/controls/GridFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -31,9 +33,50 @@ QStringList Ultimas(const QString& sql)
     return out;
 }
 
+// Every cell of the page on show, a row a text ("a|7|1").
+QStringList FilasDe(const ZbDbGrid& g)
+{
+    QStringList out;
+    for (int r = 1; r < g.MsFlexGrid->rows(); ++r) {
+        QStringList fila;
+        for (int c = 1; c < g.MsFlexGrid->cols(); ++c)
+            fila << g.MsFlexGrid->text(r, c);
+        out << fila.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Every row of a statement read on the main connection, a row a text as FilasDe writes it.
+QStringList Filas(const QString& sql)
+{
+    QStringList out;
+    ado::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    for (; rs.State() == ado::adStateOpen && !rs.BOF() && !rs.EOF_(); rs.MoveNext()) {
+        QStringList fila;
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            fila << rs.Fields(c).Value.toString();
+        out << fila.join(QLatin1Char('|'));
+    }
+    gDB().CierraRecordset(rs);
+    return out;
+}
+
+// The column of a caption, or of "caption#n": the n-th column under that caption.
+int ColumnaDe(const ZbDbGrid& g, const QString& nombre)
+{
+    const QString titulo = nombre.section(QLatin1Char('#'), 0, 0);
+    int vez = std::max(nombre.section(QLatin1Char('#'), 1).toInt(), 1);
+    for (int c = 1; c < g.MsFlexGrid->cols(); ++c)
+        if (g.MsFlexGrid->text(0, c).compare(titulo, Qt::CaseInsensitive) == 0 && --vez == 0)
+            return c;
+    return -1;
+}
+
 struct Caso {
     const char* sql;          // the host's statement
-    const char* columna;      // caption the operator sorts on; empty: the statement's own order
+    const char* columna;      // caption the operator sorts on ("caption#2": the second column under
+                              // it); empty: the statement's own order
     int sentido;              // 1 up, 2 down
     const char* referencia;   // the same rows in the same order, the key breaking ties, last
     bool unaPagina;           // shown whole on one page
@@ -43,7 +86,7 @@ struct Caso {
 struct Forma {
     Caso caso;
     const char* busca = "";      // "caption=text" typed into the search
-    const char* segunda = "";    // a further column sorted on (the multi-column sort), up
+    const char* segunda = "";    // a further column sorted on (the multi-column sort), up ("caption#n" too)
     const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
 };
 
@@ -73,7 +116,7 @@ protected:
         if (columnas)
             columnas(*g);
         if (*c.columna) {
-            g->setRowCol(1, Columna(*g, QString::fromUtf8(c.columna)));
+            g->setRowCol(1, ColumnaDe(*g, QString::fromUtf8(c.columna)));
             c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
         }
         if (antes)
@@ -177,7 +220,7 @@ protected:
         auto operar = [&f](ZbDbGrid& g) {
             if (*f.segunda) {
                 g.setOrder(2);
-                g.setRowCol(1, Columna(g, QString::fromUtf8(f.segunda)));
+                g.setRowCol(1, ColumnaDe(g, QString::fromUtf8(f.segunda)));
                 g.ImgOrdenAsc_Click();
             }
             if (*f.busca) {
@@ -487,6 +530,252 @@ TEST_F(GridPaginas, ShapesOnceRewrittenArePagedRightOrShownWhole)
     };
     for (const Forma& f : formas)
         Comparar(f, 4);
+}
+
+TEST_F(GridPaginas, TwoColumnsUnderOneCaptionEachShowSortAndSearchTheirOwn)
+{
+    Ejecutar(QStringLiteral("CREATE TABLE R (ID INTEGER PRIMARY KEY, A VARCHAR(20), B INT);"
+                            "INSERT INTO R SELECT ID, A, B FROM T;"));
+    const Forma formas[] = {
+        {{"SELECT A, B AS A FROM T", "", 0, "SELECT ID FROM T ORDER BY ID", false}},
+        {{"SELECT A, B AS A FROM T", "A", 2, "SELECT ID FROM T ORDER BY A DESC, ID", false}},
+        {{"SELECT A, B AS A FROM T", "A#2", 1, "SELECT ID FROM T WHERE A LIKE '%b%' ORDER BY B, ID", false}, "A=b"},
+        {{"SELECT A, B AS A FROM T", "A", 1, "SELECT ID FROM T WHERE B LIKE '%3%' ORDER BY A, ID", false}, "A#2=3"},
+        {{"SELECT UPPER(A) AS A, A FROM T", "A#2", 2, "SELECT ID FROM T ORDER BY A DESC, ID", false}},
+        {{"SELECT UPPER(A) AS A, A FROM T", "A", 1, "SELECT ID FROM T ORDER BY UPPER(A), A, ID", false}, "", "A#2"},
+        // A "*" spans the table's columns: the alias after it is the fifth column.
+        {{"SELECT *, B AS A FROM R", "A#2", 2, "SELECT B FROM R WHERE A LIKE '%a%' ORDER BY B DESC, ID", false},
+         "A=a"},
+        {{"SELECT *, B AS A FROM R", "A", 1, "SELECT B FROM R ORDER BY A, ID", false}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+    // Each column shows its own values, page after page.
+    const std::pair<const char*, const char*> valores[] = {
+        {"SELECT A, B AS A FROM T", "SELECT A, B, ID FROM T ORDER BY ID"},
+        {"SELECT UPPER(A) AS A, A FROM T", "SELECT UPPER(A), A, ID FROM T ORDER BY ID"},
+        {"SELECT *, B AS A FROM R", "SELECT ID, A, B, B FROM R ORDER BY ID"},
+    };
+    for (const auto& [sql, referencia] : valores) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 4);
+        int uno = 1;
+        g->CargarPagina(uno);
+        QStringList todas = FilasDe(*g);
+        while (g->PaginaActual() < g->UltimaPagina()) {
+            g->cmdSiguiente_Click();
+            todas << FilasDe(*g);
+        }
+        EXPECT_EQ(todas.join(QLatin1Char('\n')).toStdString(), Filas(QString::fromUtf8(referencia)).join(QLatin1Char('\n')).toStdString());
+    }
+    SinMensajes();
+}
+
+TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE W (ID INT, X VARCHAR(10)); INSERT INTO W SELECT ID % 20, A || '-' || ID FROM T;"
+        "CREATE TABLE V (K INT, X VARCHAR(10)); INSERT INTO V SELECT ID, A FROM T;"
+        "CREATE TABLE IU (ID INT NOT NULL, X VARCHAR(10)); CREATE UNIQUE INDEX UX_IU ON IU (ID);"
+        "INSERT INTO IU SELECT ID, A FROM T;"
+        "CREATE TABLE INU (ID INT, X VARCHAR(10)); CREATE UNIQUE INDEX UX_INU ON INU (ID);"
+        "INSERT INTO INU SELECT ID, A FROM T;"
+        "CREATE VIEW VT AS SELECT * FROM T WHERE B > 0;"
+        "CREATE VIEW VD AS SELECT ID, A FROM T UNION ALL SELECT ID, A FROM T WHERE B = 1;"
+        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"));
+    const Forma formas[] = {
+        // No key, or a key that may hold NULLs: the statement as written, whole.
+        {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W ORDER BY X", true}},
+        {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W WHERE X LIKE '%b%' ORDER BY X", true}, "X=b"},
+        {{"SELECT K, X FROM V", "", 0, "SELECT X FROM V", true}},
+        {{"SELECT K, X FROM V", "", 0, "SELECT X FROM V WHERE X LIKE '%b%'", true}, "X=b"},
+        {{"SELECT X FROM INU", "", 0, "SELECT X FROM INU", true}},
+        // A unique index on the key alone, NOT NULL.
+        {{"SELECT X FROM IU", "X", 2, "SELECT ID FROM IU ORDER BY X DESC, ID", false}},
+        // A view whose rows hold each key once is paged on it; one that repeats a key or
+        // holds a NULL one is shown whole.
+        {{"SELECT A, B FROM VT", "A", 1, "SELECT ID FROM T WHERE B > 0 ORDER BY A, ID", false}},
+        {{"SELECT A FROM VD WHERE A <> 'x'", "", 0, "SELECT A FROM VD WHERE A <> 'x'", true}},
+        {{"SELECT A FROM VN", "", 0, "SELECT A FROM VN", true}},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+    // What the Excel button exports after a search is the statement's own columns.
+    auto g = Grid(QStringLiteral("SELECT K, X FROM V"), 4);
+    g->CboFiltroCampo->setCurrentIndex(g->CboFiltroCampo->findText(QStringLiteral("X")));
+    g->txtBuscar->setText(QStringLiteral("b"));
+    g->Buscar();
+    EXPECT_EQ(Filas(g->UltimaConsulta()), Filas(QStringLiteral("SELECT K, X FROM V WHERE X LIKE '%b%'")));
+    SinMensajes();
+}
+
+// A user who is no administrator reads the restricted view in place of the table: the
+// key is judged on what that view holds.
+TEST_F(GridPaginas, ARestrictedUserIsPagedOnTheViewTheStoreReads)
+{
+    Ejecutar(QStringLiteral("INSERT INTO V_TA_CAJAS (IdCaja, Descripcion) SELECT printf('%04d', ID), A FROM T;"
+                            "DROP VIEW SS_V_TA_CAJAS;"
+                            "CREATE VIEW SS_V_TA_CAJAS AS SELECT * FROM V_TA_CAJAS UNION ALL "
+                            "SELECT * FROM V_TA_CAJAS WHERE IdCaja < '0005';"));
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "restricted");
+        gDB().gEsAdmin = admin;
+        auto g = std::make_unique<ZbDbGrid>();
+        g->setPageSize(4);
+        g->setPrimaryKey(QStringLiteral("IdCaja"));
+        g->setSQL(QStringLiteral("SELECT Descripcion, IdCaja FROM V_TA_CAJAS"));
+        g->show();
+        g->LoadZbDBGrid();
+        const QString tabla = admin ? QStringLiteral("V_TA_CAJAS ORDER BY IdCaja") : QStringLiteral("SS_V_TA_CAJAS");
+        EXPECT_EQ(g->UltimaPagina(), admin ? 15 : 1);
+        EXPECT_EQ(Recorrer(*g), Ultimas(QStringLiteral("SELECT IdCaja FROM ") + tabla));
+    }
+    SinMensajes();
+}
+
+TEST_F(GridPaginas, AStatementShownWholeIsSortedAndSearchedAroundIt)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE U (ID INTEGER PRIMARY KEY, TID INT, A VARCHAR(20));"
+        "INSERT INTO U SELECT ID + 100, ID, 'u' || (ID + 100) FROM T WHERE ID % 2 = 0;"
+        "CREATE TABLE W (ID INT, X VARCHAR(10)); INSERT INTO W SELECT ID % 20, A || '-' || ID FROM T;"));
+    const Forma formas[] = {
+        // Sorted by the operator: joins, unions, DISTINCT, windows, groupings, TOP, a table
+        // without a key; captions given twice by their positions.
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "ID", 2,
+          "SELECT ID FROM U ORDER BY ID DESC", true}},
+        {{"SELECT x.A, y.A AS A2, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID", "A2", 1,
+          "SELECT ID FROM U WHERE A LIKE '%2%' ORDER BY A", true}, "A2=2"},
+        {{"SELECT x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3", "A#2", 2,
+          "SELECT ID FROM U ORDER BY A DESC", true}},
+        {{"SELECT x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3", "A#2", 1,
+          "SELECT y.ID FROM T x JOIN U y ON y.TID = x.ID WHERE x.A LIKE '%a%' ORDER BY y.A", true}, "A=a"},
+        {{"SELECT ID FROM T WHERE B = 1 UNION SELECT ID FROM T WHERE B = 2", "ID", 2,
+          "SELECT ID FROM T WHERE B IN (1, 2) ORDER BY ID DESC", true}},
+        {{"SELECT DISTINCT B, B + 100 AS ID FROM T", "B", 2, "SELECT DISTINCT B + 100 FROM T ORDER BY B DESC", true}},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "ID", 2, "SELECT ID FROM T ORDER BY ID DESC", true}},
+        {{"SELECT TOP 10 A, B, ID FROM T ORDER BY A, ID", "ID", 2,
+          "SELECT ID FROM (SELECT ID FROM T ORDER BY A, ID LIMIT 10) ORDER BY ID DESC", true}},
+        {{"SELECT X, ID FROM W ORDER BY X", "X", 2, "SELECT ID FROM W ORDER BY X DESC", true}},
+        {{"SELECT ID, X FROM W ORDER BY X", "ID", 2, "SELECT X FROM W WHERE X LIKE '%a%' ORDER BY ID DESC, X", true},
+         "X=a", "X"},
+        // A TOP takes its rows by its own order before they are searched around it.
+        {{"SELECT TOP 5 x.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC", "", 0,
+          "SELECT ID FROM (SELECT x.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC LIMIT 5) "
+          "WHERE A LIKE '%a%' ORDER BY ID DESC", true}, "A=a"},
+        {{"SELECT TOP 5 x.A, y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY 3 DESC", "A#2", 1,
+          "SELECT ID FROM (SELECT y.A, y.ID FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID DESC LIMIT 5) "
+          "WHERE A LIKE '%5%' ORDER BY A", true}, "A#2=5"},
+        // Aggregates searched on what the list shows of them, around the statement.
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "ID", 2,
+          "SELECT B + 100 FROM T GROUP BY B HAVING COUNT(*) LIKE '%9%' ORDER BY B DESC", true}, "n=9"},
+        {{"SELECT B, COUNT(*) AS n, B + 100 AS ID FROM T GROUP BY B", "", 0,
+          "SELECT B + 100 FROM T GROUP BY B HAVING B LIKE '%8%' OR COUNT(*) LIKE '%8%' OR B + 100 LIKE '%8%'", true},
+         "Todos=8"},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "", 0, "SELECT ID FROM T", true}, "n=60"},
+        {{"SELECT A, COUNT(*) OVER () AS n, ID FROM T", "", 0, "SELECT ID FROM T WHERE A LIKE '%b%'", true}, "A=b"},
+        {{"SELECT MAX(C) AS m FROM T", "", 0, "SELECT MAX(C) FROM T", true}, "m=0,159"},
+    };
+    for (const Forma& f : formas)
+        Comparar(f, 4);
+
+    // What cannot be read around the statement (a "*" hides which columns share a name)
+    // keeps its rows and the order the panel reads; a sort kept from the statement before
+    // is not claimed.
+    const QString junta = QStringLiteral("SELECT x.*, y.A FROM T x JOIN U y ON y.TID = x.ID ORDER BY y.ID");
+    auto g = Grid(junta, 4);
+    const QString panel = g->panelOrden->text();
+    const QStringList filas = FilasDe(*g);
+    EXPECT_EQ(panel.trimmed().toStdString(), "Orden:  ORDER BY y.ID");
+    g->setRowCol(1, ColumnaDe(*g, QStringLiteral("B")));
+    g->ImgOrdenDesc_Click();
+    EXPECT_EQ(g->panelOrden->text(), panel);
+    EXPECT_EQ(FilasDe(*g), filas);
+    g->setSQL(QStringLiteral("SELECT A, B, ID FROM T"));
+    g->LoadZbDBGrid();
+    g->setRowCol(1, ColumnaDe(*g, QStringLiteral("B")));
+    g->ImgOrdenDesc_Click();
+    g->setSQL(junta);
+    g->LoadZbDBGrid();
+    EXPECT_EQ(g->panelOrden->text(), panel);
+    EXPECT_EQ(FilasDe(*g), filas);
+    SinMensajes();
+    // Around a grouping, a column without a name of its own cannot be searched: said so.
+    auto h = Grid(QStringLiteral("SELECT B, COUNT(*) FROM T GROUP BY B"), 4);
+    h->setFind(2);
+    prompter.answerMsgBox(plat::mb::IdOK);
+    h->txtBuscar->setText(QStringLiteral("9"));
+    h->Buscar();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].prompt, QStringLiteral("No se puede buscar en todas las páginas: la consulta muestra una "
+                                                       "columna sin nombre. Puede buscar en la página actual."));
+    EXPECT_EQ(prompter.shown[0].title, QStringLiteral("Aviso al Usuario"));
+    EXPECT_TRUE(h->FiltroBusqueda().isEmpty());
+    EXPECT_EQ(h->TotalRegistros(), 7);
+}
+
+// Every text the list shows of an amount, typed into the search, finds exactly the rows
+// that show it: on the column and on "Todos", whatever the column's kind and scale, its
+// alias or expression, and around a join or a grouping.
+TEST_F(GridPaginas, AnAmountIsFoundByTheTextTheListShowsOfIt)
+{
+    Ejecutar(QStringLiteral(
+        "CREATE TABLE D (ID INTEGER PRIMARY KEY, C DECIMAL(18,4), Z DECIMAL(18,0), M MONEY, F FLOAT, N NUMERIC(12,3));"
+        "INSERT INTO D VALUES (1, 0.128, 5, 1000, 0.1, 7.25), (2, 1000, 12, 0.128, 1000, 1000),"
+        "(3, 2.675, NULL, NULL, 2.5, NULL), (4, -0.5, -3, 2.675, -1.25, 0.0005), (5, 0, 0, 0, 0, 0);"
+        "DELETE FROM V_MV_BONOS;"
+        "INSERT INTO V_MV_BONOS (ID, IDBONO, IDTIPOBONO, DESDE, HASTA, UNITARIO, TOTAL, ANULADO) VALUES "
+        "(1, 1, '   1', 1, 10, 0.128, 1.28, 0), (2, 2, '   1', 11, 20, 100, 1000, 0),"
+        "(3, 3, '   1', 21, 30, 0.5, 5, 0);"));
+    const char* sentencias[] = {
+        "SELECT C, Z, M, F, N FROM D",
+        "SELECT C AS C1, Z AS Z1, M AS M1, F AS F1, N AS N1, ID FROM D",
+        "SELECT C * 1 AS C2, M + 0 AS M2, F * 2 AS F2 FROM D",
+        "SELECT x.C, x.M, y.ID FROM D x JOIN D y ON y.ID = x.ID",
+        "SELECT Z, SUM(M) AS S, MAX(C) AS X, Z + 100 AS ID FROM D GROUP BY Z",
+        "SELECT IDBONO AS [Nro Chequera],UNITARIO,TOTAL FROM v_mv_bonos where anulado=0  order by idbono",
+    };
+    for (const char* sql : sentencias) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 50);
+        g->setFind(2);
+        const int cols = g->MsFlexGrid->cols();
+        const QStringList filas = FilasDe(*g);
+        auto claves = [&](const QString& t, int columna) {
+            QStringList out;
+            for (const QString& f : filas) {
+                const QStringList celdas = f.split(QLatin1Char('|'));
+                for (int c = 0; c < celdas.size(); ++c)
+                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
+                        out << celdas.last();
+                        break;
+                    }
+            }
+            return out;
+        };
+        for (int c = 1; c < cols - 1; ++c)
+            for (int r = 1; r < g->MsFlexGrid->rows(); ++r) {
+                const QString t = g->MsFlexGrid->text(r, c);
+                if (t.isEmpty())
+                    continue;
+                for (const int columna : {c, -1}) {
+                    SCOPED_TRACE((g->MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
+                                 + (columna < 0 ? " on Todos" : ""));
+                    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+                    const int entrada = columna < 0 ? 0 : g->CboFiltroCampo->findText(g->MsFlexGrid->text(0, c));
+                    g->CboFiltroCampo->setCurrentIndex(entrada);
+                    QTest::keyClicks(g->txtBuscar, t);
+                    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+                    QStringList halladas = Claves(*g), esperadas = claves(t, columna);
+                    halladas.sort();
+                    esperadas.sort();
+                    EXPECT_EQ(halladas, esperadas);
+                }
+            }
+        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        EXPECT_EQ(FilasDe(*g), filas);
+    }
+    SinMensajes();
 }
 
 TEST_F(GridPaginas, ClausesTheStoreDoesNotRunAreSentAsWrittenOnOnePage)

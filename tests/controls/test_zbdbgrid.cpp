@@ -382,14 +382,25 @@ TEST_F(GridFixture, StatementsThatCannotBePagedShowAsOnePage)
 
 TEST_F(GridFixture, MissingKeyColumnLoadsOnePageOfTheHostStatement)
 {
-    prompter.answerMsgBox(plat::mb::IdIgnore);
+    // A key the table does not hold is never paged on: the statement as written, whole.
     auto g = std::make_unique<ZbDbGrid>();
     g->setPageSize(5);
     g->setPrimaryKey(QStringLiteral("NOEXISTE"));
     g->setSQL(kSql);
     g->LoadZbDBGrid();
-    EXPECT_EQ(Claves(*g).size(), 5);
-    EXPECT_TRUE(g->UltimaSentencia().contains(QStringLiteral("TOP 5"))) << g->UltimaSentencia().toStdString();
+    EXPECT_EQ(Claves(*g).size(), 31);
+    EXPECT_EQ(g->UltimaPagina(), 1);
+    EXPECT_EQ(g->UltimaSentencia().trimmed(), kSql);
+    SinMensajes();
+    // A chosen column the statement no longer returns: one page of the host's statement.
+    prompter.answerMsgBox(plat::mb::IdIgnore);
+    auto h = std::make_unique<ZbDbGrid>();
+    h->setPageSize(5);
+    h->setCamposSel(QStringLiteral("[Codigo], [NOEXISTE], [ID]"));
+    h->setSQL(kSql);
+    h->LoadZbDBGrid();
+    EXPECT_EQ(Claves(*h).size(), 5);
+    EXPECT_TRUE(h->UltimaSentencia().contains(QStringLiteral("TOP 5"))) << h->UltimaSentencia().toStdString();
 }
 
 TEST_F(GridFixture, PageSizeEntry)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace ado;
 using testing_support::TestStore;
@@ -466,3 +467,91 @@ TEST(AdoOdbc, RunsStatementsAndReportsErrorsThroughOdbc)
 }
 
 } // namespace
+
+namespace {
+
+// Tables keyed every way the store declares a key, and some that only look keyed.
+const char* kClaves = R"SQL(
+CREATE TABLE ENTERA (ID INTEGER PRIMARY KEY, X INT);
+CREATE TABLE DECLARADA (ID INT NOT NULL PRIMARY KEY, X INT);
+CREATE TABLE NULA (ID INT PRIMARY KEY, X INT);
+CREATE TABLE SINROWID (ID VARCHAR(10) PRIMARY KEY, X INT) WITHOUT ROWID;
+CREATE TABLE INDICE (ID INT NOT NULL, X INT);
+CREATE UNIQUE INDEX UX_INDICE ON INDICE (ID);
+CREATE TABLE INDICENULO (ID INT, X INT);
+CREATE UNIQUE INDEX UX_INDICENULO ON INDICENULO (ID);
+CREATE TABLE PARCIAL (ID INT NOT NULL, X INT);
+CREATE UNIQUE INDEX UX_PARCIAL ON PARCIAL (ID) WHERE X > 0;
+CREATE TABLE DOBLE (ID INT NOT NULL, X INT NOT NULL, PRIMARY KEY (ID, X));
+CREATE TABLE COMPUESTO (ID INT NOT NULL, X INT);
+CREATE UNIQUE INDEX UX_COMPUESTO ON COMPUESTO (ID, X);
+CREATE TABLE SUELTA (ID INT, X INT);
+CREATE TABLE "Tabla Ñ" (ID INTEGER PRIMARY KEY, X INT);
+CREATE VIEW VISTA AS SELECT * FROM ENTERA;
+)SQL";
+
+struct Caso {
+    QStringList tabla;
+    const char* columna;
+    Connection::KeyKind lite;
+    std::optional<Connection::KeyKind> odbc;   // none: the SQLite ODBC driver reads no owners nor index filters
+};
+
+std::vector<Caso> CasosDeClave()
+{
+    using K = Connection::KeyKind;
+    auto n = [](std::initializer_list<const char*> p) {
+        QStringList l;
+        for (const char* x : p)
+            l << QString::fromUtf8(x);
+        return l;
+    };
+    // ODBC reads a primary key as never NULL, as the servers keep it; the embedded store
+    // lets a primary key that is no INTEGER rowid hold NULLs unless declared NOT NULL.
+    return {
+        {n({"ENTERA"}), "ID", K::Key, K::Key},
+        {n({"entera"}), "id", K::Key, K::Key},
+        {n({"dbo", "ENTERA"}), "ID", K::Key, K::Key},
+        {n({"[ENTERA]"}), "ID", K::Key, K::Key},
+        {n({"\"Tabla Ñ\""}), "ID", K::Key, K::Key},
+        {n({"[Tabla Ñ]"}), "ID", K::Key, K::Key},
+        {n({"ENTERA"}), "X", K::NoKey, K::NoKey},
+        {n({"ENTERA"}), "NOEXISTE", K::NoKey, K::NoKey},
+        {n({"DECLARADA"}), "ID", K::Key, K::Key},
+        {n({"NULA"}), "ID", K::NoKey, K::Key},
+        {n({"SINROWID"}), "ID", K::Key, K::Key},
+        {n({"INDICE"}), "ID", K::Key, K::Key},
+        {n({"INDICENULO"}), "ID", K::NoKey, K::NoKey},
+        {n({"PARCIAL"}), "ID", K::NoKey, std::nullopt},
+        {n({"DOBLE"}), "ID", K::NoKey, K::NoKey},
+        {n({"COMPUESTO"}), "ID", K::NoKey, K::NoKey},
+        {n({"SUELTA"}), "ID", K::NoKey, K::NoKey},
+        {n({"VISTA"}), "ID", K::NotATable, K::NotATable},
+        {n({"NOEXISTE"}), "ID", K::NotATable, K::NotATable},
+        {n({"otra", "ENTERA"}), "ID", K::NotATable, std::nullopt},
+    };
+}
+
+} // namespace
+
+TEST(AdoClaves, TheStoreSaysWhichColumnAloneKeysItsTable)
+{
+    TestStore store{QStringLiteral("CLAVES"), TestStore::Empty};
+    store.exec(QString::fromUtf8(kClaves));
+    Connection lite;
+    testing_support::AbrirTablasPropias(lite, store);
+    qputenv("DORVAMEX_SQLSERVERODBCDRIVER", "SQLite3");
+    Connection odbc;
+    odbc.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =CLAVES;UId=sa;Pwd=x;").arg(store.folder()));
+    qunsetenv("DORVAMEX_SQLSERVERODBCDRIVER");
+    ASSERT_EQ(odbc.backend(), Backend::SqlServer);
+    for (const Caso& c : CasosDeClave()) {
+        SCOPED_TRACE(c.tabla.join(QLatin1Char('.')).toStdString() + " " + c.columna);
+        EXPECT_EQ(lite.KeyOf(c.tabla, QString::fromUtf8(c.columna)), c.lite);
+        if (c.odbc) {
+            EXPECT_EQ(odbc.KeyOf(c.tabla, QString::fromUtf8(c.columna)), *c.odbc);
+        }
+    }
+    lite.Close();
+    EXPECT_EQ(lite.KeyOf({QStringLiteral("ENTERA")}, QStringLiteral("ID")), Connection::KeyKind::NotATable);
+}
