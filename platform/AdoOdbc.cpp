@@ -41,13 +41,20 @@ bool linkError(long native, OdbcFlavor flavor)
     return std::find(std::begin(mssql), std::end(mssql), native) != std::end(mssql);
 }
 
+// The driver's own handle behind one of Qt's: Qt 6 gives it as a void*, Qt 5 named it
+// SQLHANDLE. Null when the variant holds no handle.
+SQLHANDLE odbcHandle(const QVariant& handle)
+{
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<SQLHANDLE const*>(handle.data());
+}
+
 // The SQLSTATE of the handle's first diagnostic record, read from the driver itself:
 // Qt's error keeps only the native number and the text.
 QString diagnosticState(const QVariant& handle, SQLSMALLINT type)
 {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
-        return {};
-    SQLHANDLE h = *static_cast<SQLHANDLE const*>(handle.data());
+    SQLHANDLE h = odbcHandle(handle);
     if (!h)
         return {};
     SQLCHAR state[6] = {};
@@ -291,12 +298,9 @@ Connection::KeyKind OdbcLink::keyOf(const QStringList& parts, const std::vector<
                                     const QString& column) const
 {
     using KeyKind = Connection::KeyKind;
-    const QVariant h = QSqlDatabase::database(name_, false).driver()->handle();
-    // Qt 6 gives the connection handle as a void*.
-    const bool manejo = h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0);
-    if (parts.isEmpty() || parts.size() > 3 || !manejo)
+    const SQLHANDLE dbc = odbcHandle(QSqlDatabase::database(name_, false).driver()->handle());
+    if (parts.isEmpty() || parts.size() > 3 || !dbc)
         return KeyKind::NotATable;
-    const SQLHANDLE dbc = *static_cast<SQLHANDLE const*>(h.data());
     // Oracle keeps a name written without quotes in capitals.
     QStringList n = parts;
     for (qsizetype i = 0; i < n.size(); ++i)

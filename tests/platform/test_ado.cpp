@@ -461,6 +461,11 @@ TEST(AdoOdbc, RunsStatementsAndReportsErrorsThroughOdbc)
                  AppError);
     ASSERT_EQ(cn.Errors().Count(), 1);
     EXPECT_EQ(cn.Errors()[0].NativeError, 2627);
+    // the SQLSTATE is the driver's own, read from its handle: this driver's "S1000" is in
+    // no text of the error
+    EXPECT_THROW(cn.Execute(QStringLiteral("SELECT nofunc(1)")), AppError);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].SQLState, QStringLiteral("S1000"));
     rs.Close();
     rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &cn);
     EXPECT_EQ(rs.Fields(0).Value.toInt(), 2);
