@@ -184,6 +184,26 @@ TEST_F(BonosTest, AnAccountThatCannotBeReadIsRefusedForThat)
     }
 }
 
+// A load date whose operative window cannot be read is refused for that, after the
+// reader's one report, not called out of range.
+TEST_F(BonosTest, ALoadDateWhoseWindowCannotBeReadIsRefusedForThat)
+{
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter instalado(&prompts);
+    testing_support::SentenciasObservadas observadas([](const QString& sql) {
+        if (sql.contains(QLatin1String("FECHAOPERHASTA")))
+            testing_support::SentenciasObservadas::Fallar();
+    });
+    for (const int respuesta : {plat::mb::IdAbort, plat::mb::IdIgnore}) {
+        SCOPED_TRACE(respuesta);
+        prompts.shown.clear();
+        prompts.answerMsgBox(respuesta);
+        EXPECT_EQ(ValidarFechaCarga(QStringLiteral("15/03/2024")),
+                  QStringLiteral("No se pudo leer el rango de fechas operativas posibles."));
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
 TEST_F(BonosTest, DirectEntryPrefixAndLoadDate)
 {
     EXPECT_TRUE(GeneraAsiento(QStringLiteral("1135001"), QStringLiteral("1135")));
