@@ -360,7 +360,11 @@ QString ValidarFechaCarga(const QString& texto)
     const QDateTime fecha = vb::ParseDate(t);
     if (!fecha.isValid())
         return QStringLiteral("Debe ingresar un formato de fecha valido.");
-    if (!ast::FechaOperativaValida(fecha))
+    bool leido = false;
+    const bool dentro = ast::FechaOperativaValida(fecha, leido);
+    if (!leido)
+        return QStringLiteral("No se pudo leer el rango de fechas operativas posibles.");
+    if (!dentro)
         return QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible");
     return {};
 }
