@@ -358,21 +358,24 @@ bool AbrirTabla(const QString& tabla, const QString& valor, const QString& campo
                 bool soloLectura = true);
 // An account of MA_CUENTAS by code, then by optional code (or the other way round with
 // porCodigoOpcional true). Found: codigo becomes the account's Codigo (by optional code)
-// and rs holds the row. Errors reach the caller.
+// and rs holds the row. A read that failed (the data layer has told why) gives false with
+// rs closed: the caller tells it from an account not found. Other errors reach the caller.
 bool BuscarCuenta(QString& codigo, ado::RecordsetPtr& rs, bool soloLectura, bool& porCodigoOpcional);
 bool BuscarCuenta(QString& codigo, ado::RecordsetPtr& rs, bool soloLectura = true,
                   const bool& porCodigoOpcional = false);
 // An account of tabla (sucursal < 1; "MA_CUENTASSUC" then reads MA_CUENTAS) by CODIGO then
-// CODIGOOPCIONAL, or of ma_cuentassuc for a branch (sucursal >= 1). Errors reach the caller.
+// CODIGOOPCIONAL, or of ma_cuentassuc for a branch (sucursal >= 1). A failed read gives
+// false with rs closed, as BuscarCuenta. Other errors reach the caller.
 bool BuscarCuentaSucursal(const QString& tabla, QString& codigo, ado::RecordsetPtr& rs, bool soloLectura,
                           long sucursal);
 // The account's balance (0 for the final-consumer account CuentaConsunmidorFinal); with a
-// salesperson, open debits less open credits of that salesperson. Errors reach the caller.
-double SaldoCuenta(const QVariant& cuenta, const QString& idVendedor = {});
+// salesperson, open debits less open credits of that salesperson. leido false (and 0) when
+// a read failed: the reader has told why. Other errors reach the caller.
+double SaldoCuenta(const QVariant& cuenta, const QString& idVendedor, bool& leido);
 // The fiscal period (MV_EJERCICIOS) holding the date, both ends included; 0 when none.
-// leido, when given, says whether the table was read (a failed read also gives 0).
-int ObtenerPeriodo(const QDate& fecha, bool* leido = nullptr);
-int ObtenerPeriodo(const QString& fecha);   // a day-first or ISO date text
+// leido false (and 0) when the table could not be read: the reader has told why.
+int ObtenerPeriodo(const QDate& fecha, bool& leido);
+int ObtenerPeriodo(const QString& fecha, bool& leido);   // a day-first or ISO date text
 // The server's date and time; without a server value, the configured FECHAOPERHASTA when
 // the run uses the operative date and it is a date, else the local date and time.
 QDateTime FechaServidor();

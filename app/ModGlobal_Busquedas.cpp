@@ -11,12 +11,15 @@
 
 namespace {
 
-void abrir(const QString& sql, ado::RecordsetPtr& rs, bool soloLectura)
+// False when the statement could not be read (the data layer has told why, or there is no
+// connection): the recordset is left closed and no row of it is read.
+bool abrir(const QString& sql, ado::RecordsetPtr& rs, bool soloLectura)
 {
     if (!rs)
         rs = std::make_shared<ado::Recordset>();
     gDB().AbrirRecordset(sql, *rs, nullptr, soloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic,
                          soloLectura ? ado::adLockReadOnly : ado::adLockOptimistic, -1, true);
+    return rs->State() == ado::adStateOpen;
 }
 
 // The row's Codigo; a null one is an error of the caller's data.
@@ -96,17 +99,15 @@ bool BuscarCuenta(QString& codigo, ado::RecordsetPtr& rs, bool soloLectura, bool
         + modglobal::Literal(codigo);
     const QString porCodigo = QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  ")
         + modglobal::Literal(codigo);
-    abrir(porCodigoOpcional ? porOpcional : porCodigo, rs, soloLectura);
+    if (!abrir(porCodigoOpcional ? porOpcional : porCodigo, rs, soloLectura))
+        return false;
     if (!rs->BOF()) {
         codigo = codigoDeFila(*rs);
         return true;
     }
-    if (porCodigoOpcional) {
-        abrir(porCodigo, rs, soloLectura);
-        return !rs->BOF();
-    }
-    abrir(porOpcional, rs, soloLectura);
-    if (rs->BOF())
+    if (porCodigoOpcional)
+        return abrir(porCodigo, rs, soloLectura) && !rs->BOF();
+    if (!abrir(porOpcional, rs, soloLectura) || rs->BOF())
         return false;
     porCodigoOpcional = true;
     codigo = codigoDeFila(*rs);
@@ -123,41 +124,57 @@ bool BuscarCuentaSucursal(const QString& tablaDada, QString& codigo, ado::Record
                           long sucursal)
 {
     const QString cod = modglobal::Literal(vb::Trim(codigo));
-    if (sucursal >= 1) {
-        abrir(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + cod
-                  + QStringLiteral(" and SUCURSAL = ") + QString::number(sucursal),
-              rs, soloLectura);
-        return !rs->BOF();
-    }
+    if (sucursal >= 1)
+        return abrir(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + cod
+                         + QStringLiteral(" and SUCURSAL = ") + QString::number(sucursal),
+                     rs, soloLectura)
+            && !rs->BOF();
     QString tabla = tablaDada;
     if (vb::Same(tabla, QStringLiteral("MA_CUENTASSUC")))
         tabla = QStringLiteral("MA_CUENTAS");
-    abrir(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + cod, rs, soloLectura);
+    if (!abrir(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + cod, rs,
+               soloLectura))
+        return false;
     if (!rs->BOF())
         return true;
-    abrir(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ") + cod, rs,
-          soloLectura);
-    if (rs->BOF())
+    if (!abrir(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ") + cod,
+               rs, soloLectura)
+        || rs->BOF())
         return false;
     codigo = codigoDeFila(*rs);
     return true;
 }
 
-double SaldoCuenta(const QVariant& cuentaDada, const QString& idVendedor)
+double SaldoCuenta(const QVariant& cuentaDada, const QString& idVendedor, bool& leido)
 {
+    leido = true;
     const QString cuenta = vb::Str(cuentaDada);
-    if (vb::Same(vb::Trim(cuenta), vb::Trim(Cfg(QStringLiteral("CuentaConsunmidorFinal")))))
+    // The final-consumer account has no balance; a setting that could not be read does not
+    // make an account that one.
+    bool cfgLeido = false;
+    const QString consumidorFinal = Cfg(QStringLiteral("CuentaConsunmidorFinal"), cfgLeido);
+    if (!cfgLeido) {
+        leido = false;
+        return 0;
+    }
+    if (vb::Same(vb::Trim(cuenta), vb::Trim(consumidorFinal)))
         return 0;
     ado::RecordsetPtr rs;
     double saldo = 0;
     auto suma = [&](const QString& sql) {
-        abrir(sql, rs, true);
+        if (!leido || !abrir(sql, rs, true)) {
+            leido = false;
+            return 0.0;
+        }
         if (rs->BOF() || rs->Fields(0).isNull())
             return 0.0;
         return vb::CDbl(rs->Fields(0).Value);
     };
     if (idVendedor.isEmpty()) {
-        abrir(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = ") + modglobal::Literal(cuenta), rs, true);
+        if (!abrir(QStringLiteral("Select * from Ve_SaldosCta where Cuenta = ") + modglobal::Literal(cuenta), rs, true)) {
+            leido = false;
+            return 0;
+        }
         if (!rs->BOF() && !rs->Fields(QStringLiteral("Saldo")).isNull())
             saldo = vb::CDbl(rs->Fields(QStringLiteral("Saldo")).Value);
     } else {
@@ -169,23 +186,20 @@ double SaldoCuenta(const QVariant& cuentaDada, const QString& idVendedor)
         saldo = debe - haber;
     }
     gDB().CierraRecordset(rs);
-    return vb::RoundBank(saldo, 4);
+    return leido ? vb::RoundBank(saldo, 4) : 0;
 }
 
-int ObtenerPeriodo(const QDate& fecha, bool* leido)
+int ObtenerPeriodo(const QDate& fecha, bool& leido)
 {
-    if (leido)
-        *leido = true;
+    leido = true;
     if (!fecha.isValid())
         return 0;
     const QString d = vb::FormatDate(fecha);
     ado::RecordsetPtr rs;
-    abrir(QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + d
-              + QStringLiteral("' and [FECHA HASTA] >= '") + d + QStringLiteral("'"),
-          rs, true);
-    if (leido && rs->State() != ado::adStateOpen) {
-        // The data layer has reported the failure.
-        *leido = false;
+    if (!abrir(QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + d
+                   + QStringLiteral("' and [FECHA HASTA] >= '") + d + QStringLiteral("'"),
+               rs, true)) {
+        leido = false;
         return 0;
     }
     int periodo = 0;
@@ -195,9 +209,9 @@ int ObtenerPeriodo(const QDate& fecha, bool* leido)
     return periodo;
 }
 
-int ObtenerPeriodo(const QString& fecha)
+int ObtenerPeriodo(const QString& fecha, bool& leido)
 {
-    return ObtenerPeriodo(vb::ParseDate(vb::Trim(fecha)).date());
+    return ObtenerPeriodo(vb::ParseDate(vb::Trim(fecha)).date(), leido);
 }
 
 QDateTime FechaServidor()

@@ -36,7 +36,14 @@ QString leerCfg(DB_Dll& db, const QString& clave, QString& valorAux, const QStri
             if (vb::Same(c, QStringLiteral("[FECHA HASTA]")) || vb::Same(c, QStringLiteral("[FECHA DESDE]")))
                 sql = vb::UCase(sql);
         },
-        [&] { db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
+        [&] {
+            // A table that could not be read on an open connection has been reported by the
+            // opening: the read gives up without reading the closed recordset and reporting
+            // again. On a closed connection the opening said nothing, and the read reports it.
+            db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (rs.State() != ado::adStateOpen && db.gCnn().State() == ado::adStateOpen)
+                throw plat::LeaveProcedure{};
+        },
         [&] {
             if (rs.BOF()) {
                 resultado = QStringLiteral(" ");

@@ -259,12 +259,13 @@ Rango CalcularRango(const QString& desdeTexto, const QString& unitarioTexto, con
     return r;
 }
 
-QString LibroSuperpuesto(long long desde, long long hasta)
+QString LibroSuperpuesto(long long desde, long long hasta, bool& leido)
 {
     ado::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT idbono, desde,hasta FROM V_MV_BONOS WHERE idtipobono='   1' "), rs);
     QString libro;
-    if (rs.State() != ado::adStateOpen)
+    leido = rs.State() == ado::adStateOpen;
+    if (!leido)
         return libro;
     for (; !rs.EOF_(); rs.MoveNext()) {
         const double d = vb::Val(gUtil().ValorNoNulo(rs.Value(QStringLiteral("desde"))));
@@ -278,6 +279,23 @@ QString LibroSuperpuesto(long long desde, long long hasta)
     return libro;
 }
 
+namespace {
+
+// The account of a box by code or optional code, its row in rs; the refusal when it is
+// not there or could not be read (the reader has told why).
+QString BuscarCuentaDeCaja(QString& codigo, ado::RecordsetPtr& rs)
+{
+    if (BuscarCuenta(codigo, rs, true, false))
+        return {};
+    if (rs && rs->State() == ado::adStateOpen) {
+        gDB().CierraRecordset(rs);
+        return QStringLiteral("La cuenta ingresada es inexistente.");
+    }
+    return QStringLiteral("No se pudo leer la cuenta ingresada.");
+}
+
+} // namespace
+
 Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg)
 {
     Cuenta c;
@@ -287,10 +305,8 @@ Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg)
         return c;
     }
     ado::RecordsetPtr rs;
-    if (!BuscarCuenta(codigo, rs, true, false)) {
-        c.mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
+    if (c.mensaje = BuscarCuentaDeCaja(codigo, rs); !c.valida())
         return c;
-    }
     if (!rs->Value(QStringLiteral("MedioDePago")).isNull()) {
         c.mensaje = QStringLiteral("No puede ingresar un medio de pago.");
         gDB().CierraRecordset(rs);
@@ -328,10 +344,8 @@ Cuenta ValidarCuentaContable(const QString& texto, bool acreditar)
         return c;
     }
     ado::RecordsetPtr rs;
-    if (!BuscarCuenta(codigo, rs, true, false)) {
-        c.mensaje = QStringLiteral("La cuenta ingresada es inexistente.");
+    if (c.mensaje = BuscarCuentaDeCaja(codigo, rs); !c.valida())
         return c;
-    }
     c.codigo = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Codigo")));
     c.descripcion = gUtil().ValorNoNulo(rs->Value(QStringLiteral("Descripcion")));
     gDB().CierraRecordset(rs);
@@ -346,7 +360,11 @@ QString ValidarFechaCarga(const QString& texto)
     const QDateTime fecha = vb::ParseDate(t);
     if (!fecha.isValid())
         return QStringLiteral("Debe ingresar un formato de fecha valido.");
-    if (!ast::FechaOperativaValida(fecha))
+    bool leido = false;
+    const bool dentro = ast::FechaOperativaValida(fecha, leido);
+    if (!leido)
+        return QStringLiteral("No se pudo leer el rango de fechas operativas posibles.");
+    if (!dentro)
         return QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible");
     return {};
 }
@@ -359,8 +377,17 @@ std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalText
         return std::nullopt;
     ado::RecordsetPtr rs;
     QString codigo = vb::Trim(cuenta);
+    // A read that failed (the reader has told why) is not a customer without a limit or
+    // balance: the check says it was not made.
+    auto sinVerificar = [&](const QString& que) {
+        return QStringLiteral("No se verificó el crédito de la cuenta ") + codigo + QStringLiteral(": no se pudo leer ")
+            + que + QStringLiteral(".");
+    };
     if (!BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0)) {
+        const bool leido = rs && rs->State() == ado::adStateOpen;
         gDB().CierraRecordset(rs);
+        if (!leido)
+            return sinVerificar(QStringLiteral("su límite de crédito"));
         return std::nullopt;
     }
     cuenta = codigo;
@@ -368,7 +395,11 @@ std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalText
     gDB().CierraRecordset(rs);
     if (!limite || limite->Diezmilesimos() <= 0)
         return std::nullopt;
-    const std::optional<plat::Moneda> saldo = plat::Moneda::DeDoble(SaldoCuenta(cuenta, QString()));
+    bool leido = false;
+    const double saldoLeido = SaldoCuenta(cuenta, QString(), leido);
+    if (!leido)
+        return sinVerificar(QStringLiteral("su saldo"));
+    const std::optional<plat::Moneda> saldo = plat::Moneda::DeDoble(saldoLeido);
     if (!saldo)
         return std::nullopt;
     // Compared exactly in ten-thousandths: the sum of two amounts of the type needs more

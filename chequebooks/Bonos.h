@@ -96,8 +96,9 @@ struct Rango {
 // kMaxBonosPorLibro or below 1, and a last number beyond kMaxNumero.
 Rango CalcularRango(const QString& desde, const QString& unitario, const QString& total);
 // The number of the first stored book of the type (voided ones too) whose range
-// shares a number with desde..hasta; empty when none.
-QString LibroSuperpuesto(long long desde, long long hasta);
+// shares a number with desde..hasta; empty when none. leido false (and empty) when the
+// books could not be read: the reader has told why.
+QString LibroSuperpuesto(long long desde, long long hasta, bool& leido);
 
 // ---- field checks -------------------------------------------------------------------
 
@@ -108,7 +109,8 @@ struct Cuenta {
     bool valida() const { return mensaje.isEmpty(); }
 };
 // The customer account of the book: exists (by code or optional code), is no means of
-// payment, and is of an allowed kind or begins with one of the five prefixes.
+// payment, and is of an allowed kind or begins with one of the five prefixes. An account
+// that could not be read is refused with that cause.
 Cuenta ValidarCuentaCliente(const QString& texto, const Configuracion& cfg);
 // A ledger account (debit or credit): it must exist.
 Cuenta ValidarCuentaContable(const QString& texto, bool acreditar);
@@ -117,7 +119,9 @@ QString ValidarFechaCarga(const QString& texto);
 
 // The credit-limit warning's text when the customer's balance plus the book's total is
 // over its limit, compared exactly in ten-thousandths; nullopt when there is no
-// customer, no limit or no excess. cuenta may become the customer's main code.
+// customer, no limit or no excess. When the limit or the balance could not be read (the
+// reader has told why), the text that the credit was not checked: a warning too, never a
+// refusal. cuenta may become the customer's main code.
 std::optional<QString> CreditoExcedido(QString& cuenta, const QString& totalTexto);
 
 // The right to void books of the logged-in user (TA_Usuarios.AnulaBonos).

@@ -189,7 +189,7 @@ std::optional<QString> Numerar(const LibroNuevo& libro, Asiento& a)
     if (estado == ast::EstadoNumeracion::Fallo)
         return QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante %1 del asiento.")
             .arg(vb::Trim(a.tc));
-    a.periodo = ObtenerPeriodo(dia, &leido);
+    a.periodo = ObtenerPeriodo(dia, leido);
     if (!leido)
         return QStringLiteral("No se pudo obtener el período contable de la fecha de carga.");
     a.mes = dia.month();

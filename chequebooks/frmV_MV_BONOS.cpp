@@ -277,8 +277,11 @@ void frmV_MV_BONOS::CalcularRango(const QString& dataField)
     }
     lblHasta->setText(QString::number(r.hasta));
     lblCantidad->setText(r.textoCantidad);
-    const QString otro = bonos::LibroSuperpuesto(r.desde, r.hasta);
-    if (!otro.isEmpty())
+    bool leido = false;
+    const QString otro = bonos::LibroSuperpuesto(r.desde, r.hasta, leido);
+    if (!leido)
+        Error(QStringLiteral("No se pudo verificar que el rango de numeración no se superponga con otra chequera."));
+    else if (!otro.isEmpty())
         Error(QStringLiteral("El rango de numeración se superpone con la chequera: ") + otro);
 }
 
@@ -310,6 +313,10 @@ void frmV_MV_BONOS::CampoValida(int Index)
                     MostrarRegistro(rs);
                     UtilMarq1->setBorrarEnabled(true);
                     UtilMarq1->setReporteEnabled(true);
+                } else if (rs.State() != ado::adStateOpen) {
+                    // The lookup has told why it failed: a book not read is no new book.
+                    return Error(QStringLiteral("No se pudo verificar si la chequera ") + bonos::FormatoLibro(id)
+                                 + QStringLiteral(" está grabada."));
                 } else {
                     bNuevo = true;
                     lEsModificacion = false;

@@ -244,10 +244,11 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                 sql += QStringLiteral(" AND ") + Condicion;
         },
         [&] {
-            // With IgnoraError a failed opening ends the lookup quietly with the empty text.
-            if (!abrir(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true, IgnoraError)
-                && IgnoraError) {
-                fallo = true;
+            // A failed opening has been reported by the opening itself (quietly with IgnoraError,
+            // which ends with the empty text): the lookup leaves without reading the closed
+            // recordset, so no second report follows.
+            if (!abrir(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true, IgnoraError)) {
+                fallo = IgnoraError;
                 throw plat::LeaveProcedure{};
             }
         },

@@ -124,7 +124,7 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
     return n;
 }
 
-bool FechaOperativaValida(const QDateTime& Fecha)
+bool FechaOperativaValida(const QDateTime& Fecha, bool& leidoTodo)
 {
     bool fallida = false;
     // One bound, with its setting message when it is no date. A bound whose read failed
@@ -146,6 +146,7 @@ bool FechaOperativaValida(const QDateTime& Fecha)
                                QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"));
     const QDateTime h = limite(QStringLiteral("FECHAOPERHASTA"),
                                QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"));
+    leidoTodo = !fallida;
     return !fallida && Fecha >= d && Fecha <= h;
 }
 

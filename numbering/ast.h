@@ -108,7 +108,8 @@ long ValidaTCRegistraciones(const QVariant& MesOperativo, const QVariant& Period
                             const QVariant& TipoReg = {}, EstadoNumeracion* estado = nullptr,
                             ado::Connection* conexion = nullptr);
 
-// True when FECHAOPERDESDE <= Fecha <= FECHAOPERHASTA (settings read day-first).
-bool FechaOperativaValida(const QDateTime& Fecha);
+// True when FECHAOPERDESDE <= Fecha <= FECHAOPERHASTA (settings read day-first). leido
+// false (and the result false) when a bound could not be read: the reader has told why.
+bool FechaOperativaValida(const QDateTime& Fecha, bool& leido);
 
 } // namespace ast

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace ado::detail {
@@ -90,7 +91,37 @@ QString headerCause(const QString& file, qint64 size, bool& wal)
 }
 
 // A time-out of 0 waits as long as a statement ever may (ten minutes).
-void waitWhileBusy(sqlite3* db, int seconds) { sqlite3_busy_timeout(db, seconds <= 0 ? 600000 : seconds * 1000); }
+int waitMs(int seconds) { return seconds <= 0 ? 600000 : seconds * 1000; }
+void waitWhileBusy(sqlite3* db, int seconds) { sqlite3_busy_timeout(db, waitMs(seconds)); }
+
+// The one wait of a whole open: every step of it that finds the store held pauses out of
+// the same time-out, as one statement's wait pauses (SQLite's own steps), so an open never
+// waits longer than a statement would.
+class OpenWait {
+public:
+    explicit OpenWait(int seconds) : limitMs_(waitMs(seconds)) {}
+    // Lets the connection's busy steps pause out of this wait.
+    void install(sqlite3* db) { sqlite3_busy_handler(db, &OpenWait::busy, this); }
+    // One more pause; false when the time-out is spent.
+    bool pause()
+    {
+        static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        constexpr int kLast = int(std::size(kDelays)) - 1;
+        const int delay = std::min(kDelays[std::min(pauses_, kLast)], limitMs_ - sleptMs_);
+        if (delay <= 0)
+            return false;
+        sqlite3_sleep(delay);
+        sleptMs_ += delay;
+        ++pauses_;
+        return true;
+    }
+
+private:
+    static int busy(void* self, int) { return static_cast<OpenWait*>(self)->pause() ? 1 : 0; }
+    int limitMs_;
+    int sleptMs_ = 0;
+    int pauses_ = 0;
+};
 
 // What a failed read of a store's schema, or its rebuild, says of the file, "" when it
 // read.
@@ -103,6 +134,7 @@ QString readCause(int rc, const QString& message)
            : primary == SQLITE_CORRUPT  ? QStringLiteral("el archivo está dañado")
            : primary == SQLITE_READONLY ? QStringLiteral("es de solo lectura")
            : primary == SQLITE_FULL     ? QStringLiteral("no queda espacio en el disco")
+           : primary == SQLITE_IOERR    ? QStringLiteral("el disco no pudo leerse o escribirse")
                                         : message;
 }
 
@@ -143,7 +175,7 @@ int readNames(sqlite3* db, const char* sql, const QString& bound, const std::fun
 
 // The file's tables, and the columns of those `columnsOf` names, read through `uri`
 // opened with `flags`; SQLite's extended result code.
-int schemaAt(const QByteArray& uri, int flags, int timeoutSeconds, const QSet<QString>& columnsOf, Schema& schema,
+int schemaAt(const QByteArray& uri, int flags, OpenWait& wait, const QSet<QString>& columnsOf, Schema& schema,
              QString& message)
 {
     sqlite3* raw = nullptr;
@@ -151,7 +183,7 @@ int schemaAt(const QByteArray& uri, int flags, int timeoutSeconds, const QSet<QS
     const plat::sqlite::Handle db(raw);
     if (rc == SQLITE_OK) {
         // A station in the middle of a commit keeps readers out for a moment: wait as a statement would.
-        waitWhileBusy(raw, timeoutSeconds);
+        wait.install(raw);
         rc = readNames(raw, "SELECT name FROM sqlite_master WHERE type = 'table'", QString(),
                        [&](const QString& name) { schema.tables << name; });
     }
@@ -191,7 +223,8 @@ QString readCopy(const QString& file, const QSet<QString>& columnsOf, Schema& sc
     }
     schema = {};
     QString message;
-    return readCause(schemaAt(QUrl::fromLocalFile(copy).toEncoded(), SQLITE_OPEN_READWRITE, 1, columnsOf, schema, message),
+    OpenWait own(1);   // the private copy is held by no station
+    return readCause(schemaAt(QUrl::fromLocalFile(copy).toEncoded(), SQLITE_OPEN_READWRITE, own, columnsOf, schema, message),
                      message);
 }
 
@@ -210,7 +243,7 @@ bool journalLeft(const QString& file)
 // short left, is applied to a private copy: reading it in place would make the index beside
 // the file or ignore the change the program's own open applies. A store keeping a log with
 // none beside it is read as it stands on disk: a read-only open would make the log there.
-QString readSchema(const QString& file, bool wal, int timeoutSeconds, const QSet<QString>& columnsOf, Schema& schema)
+QString readSchema(const QString& file, bool wal, OpenWait& wait, const QSet<QString>& columnsOf, Schema& schema)
 {
     const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
     const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
@@ -222,14 +255,33 @@ QString readSchema(const QString& file, bool wal, int timeoutSeconds, const QSet
     if (wal && !log) {
         if (journalLeft(file))
             return readCopy(file, columnsOf, schema);
-        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro&immutable=1"), SQLITE_OPEN_READONLY, timeoutSeconds, columnsOf,
-                      schema, message);
+        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro&immutable=1"), SQLITE_OPEN_READONLY, wait, columnsOf, schema,
+                      message);
     } else {
-        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro"), SQLITE_OPEN_READONLY, timeoutSeconds, columnsOf, schema, message);
+        rc = schemaAt(uri + QByteArrayLiteral("?mode=ro"), SQLITE_OPEN_READONLY, wait, columnsOf, schema, message);
         if (rc == SQLITE_READONLY_ROLLBACK)
             return readCopy(file, columnsOf, schema);
     }
     return readCause(rc, message);
+}
+
+// The store runs with its write-ahead log, and the switch is kept in the file. A store
+// without it (one made by the sqlite3 shell) is switched once no other station uses it,
+// within the open's one wait; one that cannot be switched is not used without the log,
+// whatever the cause, and nothing is written to it. "" when the store keeps its log.
+QString switchToLog(sqlite3* db, OpenWait& wait)
+{
+    for (;;) {
+        QString mode;
+        const int rc = readNames(db, "PRAGMA journal_mode=WAL", QString(), [&mode](const QString& m) { mode = m; });
+        if (rc == SQLITE_OK)
+            return mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0
+                ? QString()
+                : QStringLiteral("no admite el registro de escritura anticipada (-wal) con que trabaja el sistema");
+        // A station writing keeps the switch out at once, without SQLite's own wait.
+        if ((rc & 0xff) != SQLITE_BUSY || !wait.pause())
+            return readCause(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
 }
 
 // An entry "TABLE.COLUMN" of the tables a connection is told names a column the program
@@ -449,9 +501,10 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
     // and whose the file is: nothing is written to a file, its journal mode included,
     // before that. The mark in the header spares only the one-time reindex: another
     // program's file may carry the same number, so every open reads the tables.
+    OpenWait wait(timeoutSeconds);
     {
         Schema schema;
-        QString cause = readSchema(file, wal, timeoutSeconds, columnsAskedOf(ours), schema);
+        QString cause = readSchema(file, wal, wait, columnsAskedOf(ours), schema);
         if (cause.isEmpty())
             cause = foreignCause(schema, ours);
         if (!cause.isEmpty()) {
@@ -474,22 +527,24 @@ bool LiteStore::open(const QString& file, int timeoutSeconds, const std::optiona
         return false;
     }
     sqlite3_extended_result_codes(db_.get(), 1);
-    setBusyTimeout(timeoutSeconds);
+    wait.install(db_.get());
     if (!plat::bridge::RegisterFunctions(db_.get())) {
         error = openError(file, QStringLiteral("no se pudo preparar el almacén"));
         close();
         return false;
     }
     // Every committed row survives a power cut; the log keeps a commit to one sync.
-    // The switch to the log is kept in the file; a store another station holds in
-    // the old journal mode goes on in that mode until it is free.
-    sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (const QString cause = reindexOnce(); !cause.isEmpty()) {
+    QString cause = switchToLog(db_.get(), wait);
+    if (cause.isEmpty()) {
+        sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        cause = reindexOnce();
+    }
+    if (!cause.isEmpty()) {
         error = openError(file, cause);
         close();
         return false;
     }
+    setBusyTimeout(timeoutSeconds);
     alive_ = std::make_shared<bool>(true);
     return true;
 }
@@ -514,8 +569,8 @@ void LiteStore::setBusyTimeout(int seconds)
 
 // Indexes built by another program (the sqlite3 shell) follow SQLite's own NOCASE;
 // they are rebuilt once with ours, and the file is marked so it happens only once.
-// The rebuild takes the write lock, waited for once as a statement waits; a store
-// that cannot be rebuilt is not used under our collation. "" when done, else the cause.
+// The rebuild takes the write lock within the open's one wait; a store that cannot be
+// rebuilt is not used under our collation. "" when done, else the cause.
 QString LiteStore::reindexOnce()
 {
     sqlite3* db = db_.get();

@@ -97,8 +97,15 @@ ResultadoCampo ValidarCampo(const QString& dataField, const QString& valorCaja, 
         if (valor.isEmpty())
             return Falla(QStringLiteral("Debe informar el campo Unidad de Negocio!!!"));
         const QString codigo = util.FormatearCodigo(valor, 4);
-        if (!gDB().ExisteEnTabla(QStringLiteral("v_ta_unidadnegocio"), codigo, QStringLiteral("codigo"), nullptr, 8,
-                                 QString(), true))
+        ado::Recordset rs;
+        const bool existe = gDB().ExisteEnTabla(QStringLiteral("v_ta_unidadnegocio"), codigo, QStringLiteral("codigo"),
+                                                &rs, 8, QString(), true);
+        // A table that could not be read (the lookup has told why) says nothing of the code.
+        const bool leida = rs.State() == ado::adStateOpen;
+        gDB().CierraRecordset(rs);
+        if (!leida)
+            return Falla(QStringLiteral("No se pudo leer la Unidad de Negocio Informada!!!"));
+        if (!existe)
             return Falla(QStringLiteral("La Unidad de Negocio Informada es incorrecta!!!"));
         return {};
     }
@@ -143,8 +150,11 @@ ResultadoCampo ValidarCampo(const QString& dataField, const QString& valorCaja, 
         const bool existe = gDB().ExisteEnTabla(QStringLiteral("VT_CLIENTES"), valor, QStringLiteral("CODIGO"), &rs, 8,
                                                 QString(), true);
         if (!existe || rs.State() != ado::adStateOpen || rs.EOF_()) {
+            // A table that could not be read (the lookup has told why) says nothing of the customer.
+            const bool leida = rs.State() == ado::adStateOpen;
             gDB().CierraRecordset(rs);
-            ResultadoCampo r = Falla(QStringLiteral("El cliente informado es incorrecto!!!"));
+            ResultadoCampo r = Falla(leida ? QStringLiteral("El cliente informado es incorrecto!!!")
+                                           : QStringLiteral("No se pudo leer el cliente informado!!!"));
             r.etiqueta = puntos;
             return r;
         }

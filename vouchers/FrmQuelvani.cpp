@@ -668,9 +668,14 @@ void FrmQuelvani::GrabarComprobantes()
             datos.cuit = vb::NZ(cuit);
             ast::EstadoNumeracion estado = ast::EstadoNumeracion::Propuesto;
             datos.tipoReg = ast::ObtieneTipoRegCont(primera.tc, &estado);
-            datos.periodo = ObtenerPeriodo(primera.fecha);
+            bool periodoLeido = false;
+            if (estado != ast::EstadoNumeracion::Fallo)
+                datos.periodo = ObtenerPeriodo(primera.fecha, periodoLeido);
             if (estado == ast::EstadoNumeracion::Fallo) {
                 motivo = QStringLiteral("No se pudo obtener el tipo de registro contable del comprobante ") + primera.tc
+                    + QStringLiteral("!!!");
+            } else if (!periodoLeido) {
+                motivo = QStringLiteral("No se pudo obtener el período contable de la fecha ") + primera.fecha
                     + QStringLiteral("!!!");
             } else if (datos.periodo == 0) {
                 motivo = QStringLiteral("La fecha ") + primera.fecha

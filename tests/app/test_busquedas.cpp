@@ -1,5 +1,7 @@
 // Account, period and server-date lookups on a seeded store.
 #include "tests/app/AppFixture.h"
+#include "tests/support/OtraEstacion.h"
+#include <functional>
 
 namespace {
 
@@ -82,14 +84,20 @@ TEST_F(BusquedasTest, BuscarCuentaSucursal)
 
 TEST_F(BusquedasTest, SaldoCuenta)
 {
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001")), 150.25);
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("2002")), 0);   // null balance
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("3003")), 0);   // no row
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001"), QStringLiteral("7")), 120);   // 150 - 30
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("1001"), QStringLiteral("8")), 999);   // no credits
+    auto saldo = [](const char* cuenta, const char* vendedor = "") {
+        bool leido = false;
+        const double s = SaldoCuenta(QString::fromLatin1(cuenta), QString::fromLatin1(vendedor), leido);
+        EXPECT_TRUE(leido) << cuenta;
+        return s;
+    };
+    EXPECT_DOUBLE_EQ(saldo("1001"), 150.25);
+    EXPECT_DOUBLE_EQ(saldo("2002"), 0);   // null balance
+    EXPECT_DOUBLE_EQ(saldo("3003"), 0);   // no row
+    EXPECT_DOUBLE_EQ(saldo("1001", "7"), 120);   // 150 - 30
+    EXPECT_DOUBLE_EQ(saldo("1001", "8"), 999);   // no credits
     // the final-consumer account reads nothing: no balance even with rows
     store->exec(QStringLiteral("INSERT INTO Ve_SaldosCta (Cuenta, Saldo) VALUES ('9999', 5);"));
-    EXPECT_DOUBLE_EQ(SaldoCuenta(QStringLiteral("9999")), 0);
+    EXPECT_DOUBLE_EQ(saldo("9999"), 0);
 }
 
 TEST_F(BusquedasTest, ObtenerPeriodo)
@@ -102,10 +110,81 @@ TEST_F(BusquedasTest, ObtenerPeriodo)
         {QDate(2024, 7, 1), 2024},  {QDate(2024, 12, 3), 2024}, {QDate(2023, 6, 30), 0},
         {QDate(2025, 7, 1), 0},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(ObtenerPeriodo(c.fecha), c.periodo) << c.fecha.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("05/01/2024")), 2023);
-    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("no es fecha")), 0);
+    bool leido = false;
+    for (const auto& c : casos) {
+        EXPECT_EQ(ObtenerPeriodo(c.fecha, leido), c.periodo) << c.fecha.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(leido);
+    }
+    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("05/01/2024"), leido), 2023);
+    EXPECT_EQ(ObtenerPeriodo(QStringLiteral("no es fecha"), leido), 0);
+    EXPECT_TRUE(leido);
+}
+
+// A lookup whose read fails is told by the data layer once, whatever the operator
+// answered, and reaches the caller as a read that failed: no closed recordset is read,
+// no value or "not found" stands in for it.
+TEST_F(BusquedasTest, AReadThatFailsIsToldOnceAndNeverTakenForAValue)
+{
+    const struct {
+        const char* lectura;   // what the statement that fails reads
+        std::function<bool()> falla;   // the lookup, true when it told its caller the read failed
+    } casos[] = {
+        {"MA_CUENTAS", [] {
+             QString codigo = QStringLiteral("1001");
+             ado::RecordsetPtr rs;
+             return !BuscarCuenta(codigo, rs, true, false) && rs->State() == ado::adStateClosed;
+         }},
+        {"CodigoOpcional", [] {   // the second read, by optional code
+             QString codigo = QStringLiteral("A1");
+             ado::RecordsetPtr rs;
+             return !BuscarCuenta(codigo, rs, true, false) && rs->State() == ado::adStateClosed
+                 && codigo == QStringLiteral("A1");
+         }},
+        {"vt_clientes", [] {
+             QString codigo = QStringLiteral("C1");
+             ado::RecordsetPtr rs;
+             return !BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0)
+                 && rs->State() == ado::adStateClosed;
+         }},
+        {"ma_cuentassuc", [] {
+             QString codigo = QStringLiteral("1001");
+             ado::RecordsetPtr rs;
+             return !BuscarCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 3)
+                 && rs->State() == ado::adStateClosed;
+         }},
+        {"Ve_SaldosCta", [] {
+             bool leido = true;
+             return SaldoCuenta(QStringLiteral("1001"), QString(), leido) == 0 && !leido;
+         }},
+        {"VE_CPTES_CREDITOS_PENDIENTES", [] {
+             bool leido = true;
+             return SaldoCuenta(QStringLiteral("1001"), QStringLiteral("7"), leido) == 0 && !leido;
+         }},
+        {"CuentaConsunmidorFinal", [] {
+             bool leido = true;
+             return SaldoCuenta(QStringLiteral("9999"), QString(), leido) == 0 && !leido;
+         }},
+        {"MV_EJERCICIOS", [] {
+             bool leido = true;
+             return ObtenerPeriodo(QStringLiteral("05/01/2024"), leido) == 0 && !leido;
+         }},
+    };
+    for (const auto& c : casos) {
+        for (const int respuesta : {plat::mb::IdAbort, plat::mb::IdIgnore}) {
+            SCOPED_TRACE(std::string(c.lectura) + " " + std::to_string(respuesta));
+            testing_support::SentenciasObservadas observadas([&](const QString& sql) {
+                if (sql.contains(QLatin1String(c.lectura), Qt::CaseInsensitive))
+                    testing_support::SentenciasObservadas::Fallar();
+            });
+            prompts.shown.clear();
+            prompts.msgAnswers.clear();
+            prompts.answerMsgBox(respuesta);
+            bool fallo = false;
+            EXPECT_NO_THROW(fallo = c.falla());
+            EXPECT_TRUE(fallo);
+            EXPECT_EQ(prompts.shown.size(), 1u);
+        }
+    }
 }
 
 TEST_F(BusquedasTest, FechaServidor)

@@ -130,10 +130,13 @@ TEST_F(ConfigTest, ConfiguracionIlegibleMantieneLasVistasRestringidas)
     Conectar();
     store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
     gConfidencialidad = false;
-    // every key read reports twice (the opening, then Cfg's own report); each is left
-    prompts.answerMsgBoxes(plat::mb::IdAbort, 88);
+    // every key read is reported once, by the opening, and left: the closed recordset is
+    // not read and reported again
+    prompts.answerMsgBoxes(plat::mb::IdAbort, 44);
     CargarConfiguracion(QStringLiteral("/"));
-    EXPECT_EQ(prompts.shown.size(), 88u);
+    EXPECT_EQ(prompts.shown.size(), 44u);
+    for (const auto& m : prompts.shown)
+        EXPECT_TRUE(m.title.contains(QStringLiteral("AbrirRecordset"))) << m.title.toStdString();
     EXPECT_TRUE(gConfidencialidad);
     QFile log(ArchivoLogManejoErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -144,14 +147,19 @@ TEST_F(ConfigTest, CfgConRespuestaReintentarDevuelveVacio)
 {
     Conectar();
     store->exec(QStringLiteral("DROP TABLE TA_CONFIGURACION;"));
-    prompts.answerMsgBox(plat::mb::IdIgnore);   // the open's own report: go on
-    prompts.answerMsgBox(plat::mb::IdRetry);    // Cfg's report: retry gives up the read
-    prompts.answerMsgBox(plat::mb::IdIgnore);
+    prompts.answerMsgBox(plat::mb::IdRetry);    // the open's own report: the open runs again
+    prompts.answerMsgBox(plat::mb::IdIgnore);   // and fails again: go on, without the value
+    prompts.answerMsgBox(plat::mb::IdAbort);    // the second read: leave
     QString aux = QStringLiteral("previo");
+    bool leido = true;
+    EXPECT_EQ(Cfg(QStringLiteral("CFondo"), leido), QString());
+    EXPECT_FALSE(leido);
     EXPECT_EQ(Cfg(QStringLiteral("CFondo"), aux), QString());
     EXPECT_EQ(aux, QStringLiteral("previo"));
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_TRUE(prompts.shown[1].title.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
+    // the opening's reports only: the closed recordset is never read and reported again
+    ASSERT_EQ(prompts.shown.size(), 3u);
+    for (const auto& m : prompts.shown)
+        EXPECT_TRUE(m.title.contains(QStringLiteral("AbrirRecordset"))) << m.title.toStdString();
 }
 
 TEST_F(ConfigTest, CfgZBSinBaseAbiertaInformaUnaVezYDevuelveVacio)

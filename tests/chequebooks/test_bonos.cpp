@@ -4,6 +4,7 @@
 #include "chequebooks/Bonos.h"
 #include "tests/chequebooks/BonosFixture.h"
 #include "tests/support/OtraEstacion.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bonos;
@@ -95,12 +96,14 @@ TEST_F(BonosTest, RangeOfABook)
 TEST_F(BonosTest, OverlappingRangesNameTheStoredBookVoidedOrNot)
 {
     store->exec(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA) VALUES (9, '   1', 1001, 1100)"));
+    bool leido = false;
     for (bool anulado : {false, true}) {
         store->exec(QStringLiteral("UPDATE V_MV_BONOS SET ANULADO = %1 WHERE IDBONO = 9").arg(anulado ? 1 : 0));
         for (auto [d, h] : {std::pair{1050, 1150}, {950, 1050}, {1020, 1080}, {950, 1200}})
-            EXPECT_EQ(LibroSuperpuesto(d, h), QStringLiteral("9")) << d << "-" << h;
-        EXPECT_EQ(LibroSuperpuesto(1101, 1200), QString());
-        EXPECT_EQ(LibroSuperpuesto(501, 1000), QString());
+            EXPECT_EQ(LibroSuperpuesto(d, h, leido), QStringLiteral("9")) << d << "-" << h;
+        EXPECT_EQ(LibroSuperpuesto(1101, 1200, leido), QString());
+        EXPECT_EQ(LibroSuperpuesto(501, 1000, leido), QString());
+        EXPECT_TRUE(leido);
     }
 }
 
@@ -154,6 +157,51 @@ TEST_F(BonosTest, CustomerAccountAdmission)
     EXPECT_EQ(ValidarCuentaContable(QStringLiteral("2150001"), true).descripcion, QStringLiteral("BONOS EMITIDOS"));
     EXPECT_EQ(ValidarCuentaContable(QString(), false).mensaje, QStringLiteral("Debe informar la Cuenta Contable a Debitar"));
     EXPECT_EQ(ValidarCuentaContable(QStringLiteral("nada"), true).mensaje, QStringLiteral("La cuenta ingresada es inexistente."));
+}
+
+// An account that cannot be read is refused for that, after the reader's one report, not
+// taken for an account that does not exist.
+TEST_F(BonosTest, AnAccountThatCannotBeReadIsRefusedForThat)
+{
+    const Configuracion cfg = Configuracion::Leer();
+    const std::function<Cuenta()> validaciones[] = {
+        [&] { return ValidarCuentaCliente(QStringLiteral("1135001"), cfg); },
+        [] { return ValidarCuentaContable(QStringLiteral("2150001"), true); },
+        [] { return ValidarCuentaContable(QStringLiteral("2150001"), false); },
+    };
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter instalado(&prompts);
+    testing_support::SentenciasObservadas observadas([](const QString& sql) {
+        if (sql.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive))
+            testing_support::SentenciasObservadas::Fallar();
+    });
+    for (const auto& validar : validaciones) {
+        prompts.shown.clear();
+        prompts.answerMsgBox(plat::mb::IdAbort);
+        const Cuenta r = validar();
+        EXPECT_EQ(r.mensaje, QStringLiteral("No se pudo leer la cuenta ingresada."));
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
+}
+
+// A load date whose operative window cannot be read is refused for that, after the
+// reader's one report, not called out of range.
+TEST_F(BonosTest, ALoadDateWhoseWindowCannotBeReadIsRefusedForThat)
+{
+    plat::ScriptedPrompter prompts;
+    plat::ScopedPrompter instalado(&prompts);
+    testing_support::SentenciasObservadas observadas([](const QString& sql) {
+        if (sql.contains(QLatin1String("FECHAOPERHASTA")))
+            testing_support::SentenciasObservadas::Fallar();
+    });
+    for (const int respuesta : {plat::mb::IdAbort, plat::mb::IdIgnore}) {
+        SCOPED_TRACE(respuesta);
+        prompts.shown.clear();
+        prompts.answerMsgBox(respuesta);
+        EXPECT_EQ(ValidarFechaCarga(QStringLiteral("15/03/2024")),
+                  QStringLiteral("No se pudo leer el rango de fechas operativas posibles."));
+        EXPECT_EQ(prompts.shown.size(), 1u);
+    }
 }
 
 TEST_F(BonosTest, DirectEntryPrefixAndLoadDate)

@@ -656,6 +656,75 @@ TEST_F(FormsTest, CreditWarningLetsTheTotalBoxGoOn)
     }
 }
 
+// A read a field check needs fails: after the data layer's one report the check says in
+// Spanish what it could not read, whatever the operator answered there. A check that
+// refuses (the book, the account, the overlap) refuses for that and keeps the focus; the
+// credit check, a warning, says the credit was not checked and the box goes on, its range
+// and description done.
+TEST_F(FormsTest, AFieldCheckWhoseReadFailsSaysSoAndNeverPassesAsChecked)
+{
+    store->exec(QStringLiteral("UPDATE VT_CLIENTES SET LIMITE_CREDITO = 1000000"));
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        const char* lectura;   // what the statement that fails reads
+        const char* mensaje;
+        bool aviso;            // the credit warning's notice, not a refusal
+    };
+    const Caso casos[] = {
+        {"TOTAL", "1000", "Ve_SaldosCta", "No se verificó el crédito de la cuenta 1135001: no se pudo leer su saldo.", true},
+        {"TOTAL", "1000", "vt_clientes",
+         "No se verificó el crédito de la cuenta 1135001: no se pudo leer su límite de crédito.", true},
+        {"CUENTA", "CB1", "Ve_SaldosCta", "No se verificó el crédito de la cuenta 1135001: no se pudo leer su saldo.", true},
+        {"CUENTA", "1135001", "MA_CUENTAS", "No se pudo leer la cuenta ingresada.", false},
+        {"DESDE", "501", "desde,hasta", "No se pudo verificar que el rango de numeración no se superponga con otra chequera.",
+         false},
+        {"IDBONO", "9", "RTRIM(idbono)", "No se pudo verificar si la chequera 00000009 está grabada.", false},
+    };
+    for (const Caso& c : casos) {
+        for (const int respuesta : {plat::mb::IdAbort, plat::mb::IdIgnore}) {
+            SCOPED_TRACE(std::string(c.campo) + " " + c.lectura + " " + std::to_string(respuesta));
+            frmV_MV_BONOS f;
+            f.Form_Load(bonosfx::LineaComando(*store));
+            Activar(f);
+            Entrar(f, "IDBONO", QStringLiteral("8"));
+            Entrar(f, "CUENTA", QStringLiteral("1135001"));
+            Entrar(f, "UNITARIO", QStringLiteral("100"));
+            Entrar(f, "TOTAL", QStringLiteral("1000"));
+            QLineEdit* caja = f.Campo(QString::fromLatin1(c.campo));
+            caja->setFocus();
+            f.lblCantidad->clear();
+            f.lbldesc[2]->setText(QStringLiteral("..."));
+            ASSERT_TRUE(prompts.shown.empty());
+            {
+                testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+                    if (texto.contains(QLatin1String(c.lectura), Qt::CaseInsensitive))
+                        testing_support::SentenciasObservadas::Fallar();
+                });
+                prompts.answerMsgBox(respuesta);
+                prompts.answerMsgBox(plat::mb::IdOK);
+                Entrar(f, c.campo, QString::fromLatin1(c.valor));
+            }
+            ASSERT_EQ(prompts.shown.size(), 2u) << qPrintable(prompts.shown.back().prompt);
+            EXPECT_EQ(prompts.shown[1].prompt, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(prompts.shown[1].title, c.aviso ? QStringLiteral("ATENCIóN!!!") : QStringLiteral("Aviso al operador..."));
+            EXPECT_EQ(QApplication::focusWidget() == caja, !c.aviso);
+            if (!c.aviso) {
+                EXPECT_EQ(caja->text(), QString::fromLatin1(c.valor));
+            } else if (c.campo == std::string("TOTAL")) {
+                EXPECT_EQ(f.lblCantidad->text(), QStringLiteral("10"));
+            } else {
+                EXPECT_EQ(caja->text(), QStringLiteral("1135001"));
+                EXPECT_NE(f.lbldesc[2]->text(), QStringLiteral("..."));
+            }
+            // a book not read is no new book: the entry of book 8 stays
+            EXPECT_EQ(Caja(f, "UNITARIO"), QStringLiteral("100"));
+            prompts.shown.clear();
+        }
+    }
+    EXPECT_EQ(Valor(*store, QStringLiteral("SELECT COUNT(*) FROM V_MV_BONOS")).toInt(), 1);
+}
+
 TEST_F(FormsTest, CreditWarningComparesExactlyUpToTheLargestAmount)
 {
     // One voucher of the book's whole total each time, so only the credit check speaks.

@@ -677,15 +677,15 @@ TEST_F(GrabacionTest, AVoucherTypeUnreadableUnderTheLockIsNotTakenForOneLeftBlan
         if (sql.contains(QLatin1String("BONOS_TC")) && ++lecturas == 2)
             testing_support::SentenciasObservadas::Fallar();
     });
-    // The data layer's report and the reader's own, held under the lock and shown after the
-    // rollback, then the refusal.
-    prompts.answerMsgBoxes(plat::mb::IdOK, 3);
+    // The data layer's report, held under the lock and shown after the rollback, then the
+    // refusal: the reader does not report the closed recordset again.
+    prompts.answerMsgBoxes(plat::mb::IdOK, 2);
     EXPECT_FALSE(GrabarLibro(Libro8()));
     EXPECT_GE(lecturas, 2);
-    ASSERT_EQ(prompts.shown.size(), 3u) << qPrintable(prompts.shown.back().prompt);
+    ASSERT_EQ(prompts.shown.size(), 2u) << qPrintable(prompts.shown.back().prompt);
     EXPECT_TRUE(prompts.shown[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")))
         << prompts.shown[0].prompt.toStdString();
-    EXPECT_EQ(prompts.shown[2].prompt,
+    EXPECT_EQ(prompts.shown[1].prompt,
               QStringLiteral("No se pudo leer el comprobante configurado para el asiento de las chequeras."));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);
@@ -718,7 +718,7 @@ TEST_F(GrabacionTest, AnUnreadableSettingOfTheEntryStoresNothing)
         const char* nombre;
         const char* clave;
         int primeraFallida;   // the read of the key (1: before the lock) that starts to fail
-        int respuesta;        // to each of the two reports of the failed read
+        int respuesta;        // to the data layer's report of the failed read
         const char* rechazo;
     };
     const Caso casos[] = {
@@ -742,18 +742,18 @@ TEST_F(GrabacionTest, AnUnreadableSettingOfTheEntryStoresNothing)
         });
         prompts.shown.clear();
         prompts.msgAnswers.clear();
-        prompts.answerMsgBoxes(c.respuesta, 2);
+        prompts.answerMsgBox(c.respuesta);
         prompts.answerMsgBox(plat::mb::IdOK);
         EXPECT_FALSE(GrabarLibro(Libro8()));
         EXPECT_EQ(lecturas, c.primeraFallida);
-        EXPECT_EQ(prompts.shown.size(), 3u);
-        if (prompts.shown.size() != 3u)
+        // one report of the read, never a second of the closed recordset, then the refusal
+        EXPECT_EQ(prompts.shown.size(), 2u);
+        if (prompts.shown.size() != 2u)
             continue;
-        // under the lock the read's two reports are held and shown after the rollback, with OK only
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(prompts.shown[i].buttons == plat::mb::OKOnly + plat::mb::Critical, c.primeraFallida == 2)
-                << prompts.shown[i].prompt.toStdString();
-        EXPECT_EQ(prompts.shown[2].prompt, QString::fromUtf8(c.rechazo));
+        // under the lock the read's report is held and shown after the rollback, with OK only
+        EXPECT_EQ(prompts.shown[0].buttons == plat::mb::OKOnly + plat::mb::Critical, c.primeraFallida == 2)
+            << prompts.shown[0].prompt.toStdString();
+        EXPECT_EQ(prompts.shown[1].prompt, QString::fromUtf8(c.rechazo));
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS WHERE IDBONO = 8"), 0);
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_BONOS_DETALLE"), 0);
         EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS"), 0);

@@ -259,12 +259,17 @@ TEST_F(Consultas, DatosTablaIgnoraErrorNoMuestraNada)
         EXPECT_EQ(v.toString(), QString());
     }
     EXPECT_TRUE(prompts.shown.empty());
-    // without IgnoraError the opening's failure is reported as before
-    prompts.answerMsgBox(mb::IdAbort);
-    prompts.answerMsgBox(mb::IdAbort);
-    db.DatosTabla(QStringLiteral("NOEXISTE"), QStringLiteral("1"), QStringLiteral("NoHay"));
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_TRUE(prompts.shown[0].title.contains(QStringLiteral("AbrirRecordset")));
+    // without IgnoraError the opening's failure is reported once, by the opening, whatever
+    // the answer, and the lookup gives no value: the closed recordset is not read
+    for (const int respuesta : {mb::IdAbort, mb::IdIgnore}) {
+        SCOPED_TRACE(respuesta);
+        prompts.shown.clear();
+        prompts.answerMsgBox(respuesta);
+        const QVariant sinValor = db.DatosTabla(QStringLiteral("NOEXISTE"), QStringLiteral("1"), QStringLiteral("NoHay"));
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].title.contains(QStringLiteral("AbrirRecordset")));
+        EXPECT_TRUE(sinValor.isNull());
+    }
 }
 
 TEST_F(Consultas, MaximosYMinimos)

@@ -138,6 +138,15 @@ struct FechaCaso {
     bool dentro;
 };
 
+// Whether the date is inside the operative window; every bound read.
+bool Dentro(const QDateTime& fecha)
+{
+    bool leido = false;
+    const bool dentro = ast::FechaOperativaValida(fecha, leido);
+    EXPECT_TRUE(leido);
+    return dentro;
+}
+
 TEST_F(AsientosTest, OperativeWindowIncludesBothEndsReadDayFirst)
 {
     cfg(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("05/01/2024"));
@@ -152,7 +161,7 @@ TEST_F(AsientosTest, OperativeWindowIncludesBothEndsReadDayFirst)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.fecha);
-        EXPECT_EQ(ast::FechaOperativaValida(vb::ParseDate(QString::fromLatin1(c.fecha))), c.dentro);
+        EXPECT_EQ(Dentro(vb::ParseDate(QString::fromLatin1(c.fecha))), c.dentro);
     }
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -162,7 +171,7 @@ TEST_F(AsientosTest, OperativeWindowWithABadSettingWarnsAndShutsEverythingOut)
     cfg(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2024"));
     cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/13/2024"));
     prompts.answerMsgBox(plat::mb::IdOK);
-    EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
+    EXPECT_FALSE(Dentro(vb::ParseDate(QStringLiteral("01/06/2024"))));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].prompt, QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"));
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("AVISO AL OPERADOR"));
@@ -172,8 +181,8 @@ TEST_F(AsientosTest, OperativeWindowWithABadSettingWarnsAndShutsEverythingOut)
     exec(QStringLiteral("DELETE FROM TA_CONFIGURACION;"));
     prompts.shown.clear();
     prompts.answerMsgBoxes(plat::mb::IdOK, 4);
-    EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
-    EXPECT_TRUE(ast::FechaOperativaValida(vb::ZeroDate()));
+    EXPECT_FALSE(Dentro(vb::ParseDate(QStringLiteral("01/06/2024"))));
+    EXPECT_TRUE(Dentro(vb::ZeroDate()));
     EXPECT_EQ(mensajes().count(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles")), 2);
 }
 
@@ -192,7 +201,9 @@ TEST_F(AsientosTest, OperativeWindowWithAnUnreadableBoundShutsEverythingOut)
         prompts.shown.clear();
         prompts.msgAnswers.clear();
         prompts.answerMsgBoxes(plat::mb::IdIgnore, 2);
-        EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024"))));
+        bool leido = true;
+        EXPECT_FALSE(ast::FechaOperativaValida(vb::ParseDate(QStringLiteral("01/06/2024")), leido));
+        EXPECT_FALSE(leido);
         EXPECT_FALSE(prompts.shown.empty());
         for (const QString& m : mensajes())
             EXPECT_FALSE(m.startsWith(QStringLiteral("Verifique la configuración"))) << m.toStdString();

@@ -208,13 +208,15 @@ TEST(AdoStoreOpen, AStoreWhoseLogIndexOrJournalCannotBeWrittenIsRefusedAsReadOnl
     }
 }
 
-// A store another station holds is waited for once, as a statement waits: a station in
-// the middle of a commit on a store without a log keeps even readers out, and one holding
-// the write lock keeps out the rebuild of the indexes with the program's collation that a
-// store the program never opened gets before anything runs on it. Let go within the wait,
-// the store opens rebuilt and marked; kept past it, the open says so in Spanish, naming the
-// file, and writes nothing: no run goes on with indexes that disagree with the collation.
-TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
+// A store another station holds is waited for once, as a statement waits, over the whole
+// open: a station in the middle of a commit on a store without a log keeps even readers
+// out, one reading or writing keeps out the switch to the log the program runs with, and
+// one holding the write lock keeps out the rebuild of the indexes with the program's
+// collation that a store the program never opened gets before anything runs on it. Let
+// go within the wait, the store opens with its log, rebuilt and marked; kept past it, the
+// open says so in Spanish, naming the file, and writes nothing: no run goes on without the
+// log or with indexes that disagree with the collation.
+TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForOnceAsAStatementWaits)
 {
     // One wait of the time-out, as this machine's store pauses through it (pauses not slept).
     int pausasDeUna = 0;
@@ -231,22 +233,34 @@ TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
         pausasDeUna = espera.pausas();
     }
     ASSERT_GT(pausasDeUna, 0);
+    enum class Tiene { Lectura, Escritura, Exclusiva };
     const struct {
         const char* name;
         const char* journal;
-        bool midCommit;
+        Tiene tiene;
+        bool abiertaAntes;   // opened and marked by the program once, then put back without a log
     } cases[] = {
-        {"mid-commit, no log", "DELETE", true},
-        {"write lock, no log", "DELETE", false},
-        {"write lock, log", "WAL", false},
+        {"mid-commit, no log", "DELETE", Tiene::Exclusiva, false},
+        {"write lock, no log", "DELETE", Tiene::Escritura, false},
+        {"write lock, log", "WAL", Tiene::Escritura, false},
+        {"a read, no log", "DELETE", Tiene::Lectura, false},
+        {"a read, no log, opened before", "DELETE", Tiene::Lectura, true},
+        {"write lock, no log, opened before", "DELETE", Tiene::Escritura, true},
     };
     for (const auto& c : cases) {
         for (const bool letsGo : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (letsGo ? ", lets go" : ", kept"));
             TestStore store{QStringLiteral("OCUPADA"), TestStore::Schema};
+            if (c.abiertaAntes) {
+                Connection programa;
+                programa.setStoreTables(TestStore::schemaTables());
+                programa.Open(store.connectionString());
+            }
             store.exec(QStringLiteral("PRAGMA journal_mode = %1;").arg(QLatin1String(c.journal)));
             OtraEstacion otra(store.file());
-            ASSERT_EQ(otra.Tomar(c.midCommit), SQLITE_OK);
+            ASSERT_EQ(c.tiene == Tiene::Lectura ? otra.Ejecutar(QStringLiteral("BEGIN; SELECT COUNT(*) FROM TA_USUARIOS;"))
+                                                : otra.Tomar(c.tiene == Tiene::Exclusiva),
+                      SQLITE_OK);
             const FileState before = FileState::of(store.file());
             EsperaObservada espera(
                 [&] {
@@ -263,6 +277,9 @@ TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
                 Recordset rs;
                 rs.Open(QStringLiteral("PRAGMA user_version"), &cn);
                 EXPECT_EQ(rs.Fields(0).Value.toLongLong(), 1146246705);
+                Recordset modo;
+                modo.Open(QStringLiteral("PRAGMA journal_mode"), &cn);
+                EXPECT_EQ(modo.Fields(0).Value.toString(), QStringLiteral("wal"));
                 continue;
             }
             try {
@@ -278,6 +295,37 @@ TEST(AdoStoreOpen, AStoreAnotherStationKeepsIsWaitedForAsAStatementWaits)
             EXPECT_TRUE(FileState::of(store.file()) == before);
         }
     }
+}
+
+// A store that cannot be switched to its log for a cause of its own (here a disk that
+// refuses writes) is not used without it: the open says why in Spanish and leaves the
+// file as it was, also when the program marked it before.
+TEST(AdoStoreOpen, AStoreThatCannotTakeItsLogIsRefusedWithTheCause)
+{
+    TestStore store{QStringLiteral("SINREGISTRO"), TestStore::Schema};
+    {
+        Connection programa;
+        programa.setStoreTables(TestStore::schemaTables());
+        programa.Open(store.connectionString());
+    }
+    store.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+    const FileState before = FileState::of(store.file());
+    Connection cn;
+    cn.setStoreTables(TestStore::schemaTables());
+    QString descripcion;
+    {
+        const DiscoQueFalla disco;
+        try {
+            cn.Open(store.connectionString());
+        } catch (const AppError& e) {
+            descripcion = e.Description();
+        }
+    }
+    EXPECT_EQ(descripcion, QStringLiteral("No se puede abrir la base de datos \"%1\": el disco no pudo leerse o "
+                                          "escribirse.")
+                               .arg(QDir::toNativeSeparators(store.file())));
+    EXPECT_EQ(cn.State(), adStateClosed);
+    EXPECT_TRUE(FileState::of(store.file()) == before);
 }
 
 // A connection told no tables knows no file to be ours: it opens not even the

@@ -3,6 +3,7 @@
 #include "app/ModGlobal.h"
 #include "platform/Prompter.h"
 #include "platform/Vb.h"
+#include "tests/support/OtraEstacion.h"
 #include "tests/vouchers/Fixture.h"
 #include "vouchers/Anulados.h"
 #include <QLocale>
@@ -105,6 +106,36 @@ TEST_F(ValidacionCabecera, EachFieldAsATableOfCases)
         EXPECT_EQ(r.etiqueta.value_or(QString()), c.etiqueta);
     }
     EXPECT_TRUE(prompter.shown.empty()) << "validation itself shows nothing";
+}
+
+// A lookup whose table cannot be read refuses the box for that, after the data layer's
+// one report, whatever the operator answered there: it never calls the value wrong.
+TEST_F(ValidacionCabecera, ABoxWhoseTableCannotBeReadIsRefusedForThat)
+{
+    const struct {
+        const char* campo;
+        const char* valor;
+        const char* tabla;
+        const char* mensaje;
+    } casos[] = {
+        {"UNEGOCIO", "1", "v_ta_unidadnegocio", "No se pudo leer la Unidad de Negocio Informada!!!"},
+        {"CUENTA", "C002", "VT_CLIENTES", "No se pudo leer el cliente informado!!!"},
+    };
+    for (const auto& c : casos) {
+        for (const int respuesta : {plat::mb::IdAbort, plat::mb::IdIgnore}) {
+            SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(respuesta));
+            testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+                if (texto.contains(QLatin1String(c.tabla), Qt::CaseInsensitive))
+                    testing_support::SentenciasObservadas::Fallar();
+            });
+            prompter.shown.clear();
+            prompter.answerMsgBox(respuesta);
+            const ResultadoCampo r = ValidarCampo(QString::fromLatin1(c.campo), QString::fromLatin1(c.valor), {});
+            EXPECT_FALSE(r.valido);
+            EXPECT_EQ(r.mensaje, QString::fromLatin1(c.mensaje));
+            EXPECT_EQ(prompter.shown.size(), 1u);
+        }
+    }
 }
 
 TEST(ListaDeNumeros, OneRowPerNumberWithTheVoucherKey)

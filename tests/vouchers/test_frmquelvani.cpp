@@ -402,31 +402,44 @@ TEST_F(FormularioAnulados, EscInTheDatePickerLeavesTheBoxAsItWas)
 }
 
 // A value taken once from the first row cannot be read: the run stores nothing, whatever
-// the operator answered to the reader's report, and says so; the list stays.
+// the operator answered to the reader's report, and says in Spanish which value it could
+// not read; the list stays.
 TEST_F(FormularioAnulados, AFirstRowValueThatCannotBeReadStoresNothing)
 {
     Abrir();
     Cabecera(QStringLiteral("05/03/2024"), QStringLiteral("1"), QStringLiteral("2"));
     QTest::mouseClick(frm->cmdEjecutar, Qt::LeftButton);
     ASSERT_EQ(frm->MSFlexGrid1->rows(), 4);
-    for (int respuesta : {mb::IdAbort, mb::IdIgnore}) {
-        SCOPED_TRACE(respuesta);
-        testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
-            if (texto.contains(QLatin1String("vt_clientes"), Qt::CaseInsensitive))
-                testing_support::SentenciasObservadas::Fallar();
-        });
-        prompter.shown.clear();
-        prompter.msgAnswers.clear();
-        prompter.answerMsgBoxes(respuesta, 2);
-        prompter.answerMsgBox(mb::IdOK);
-        QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
-        ASSERT_FALSE(prompter.shown.empty());
-        EXPECT_EQ(Ultimo().prompt, QStringLiteral("No se pudo leer el documento del cliente C002!!!") + vb::CRLF
-                                       + QStringLiteral("No se grabó ningún comprobante."));
-        EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 0);
-        EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), 0);
-        EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
-        EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+    const struct {
+        const char* lectura;   // what the statement that fails reads
+        const char* motivo;
+    } casos[] = {
+        {"vt_clientes", "No se pudo leer el documento del cliente C002!!!"},
+        {"MA_SUBDIARIOSCOMPROBANTES", "No se pudo obtener el tipo de registro contable del comprobante FC!!!"},
+        {"MV_EJERCICIOS", "No se pudo obtener el período contable de la fecha 05/03/2024!!!"},
+        {"MAX([NUMERO ASIENTO])", "No se pudo obtener el número de asiento contable!!!"},
+    };
+    for (const auto& c : casos) {
+        for (int respuesta : {mb::IdAbort, mb::IdIgnore}) {
+            SCOPED_TRACE(std::string(c.lectura) + " " + std::to_string(respuesta));
+            testing_support::SentenciasObservadas sentencias([&](const QString& texto) {
+                if (texto.contains(QLatin1String(c.lectura), Qt::CaseInsensitive))
+                    testing_support::SentenciasObservadas::Fallar();
+            });
+            prompter.shown.clear();
+            prompter.msgAnswers.clear();
+            prompter.answerMsgBox(respuesta);
+            prompter.answerMsgBox(mb::IdOK);
+            QTest::mouseClick(frm->cmdGrabar, Qt::LeftButton);
+            // the reader's report, then the one refusal
+            ASSERT_EQ(prompter.shown.size(), 2u);
+            EXPECT_EQ(prompter.shown[1].prompt, QString::fromUtf8(c.motivo) + vb::CRLF
+                                                    + QStringLiteral("No se grabó ningún comprobante."));
+            EXPECT_EQ(V("SELECT COUNT(*) FROM V_MV_CPTE WHERE ANULADA = 1").toInt(), 0);
+            EXPECT_EQ(V("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle = 'Dorvamex'").toInt(), 0);
+            EXPECT_EQ(frm->MSFlexGrid1->rows(), 4);
+            EXPECT_TRUE(frm->cmdGrabar->isEnabled());
+        }
     }
 }
 

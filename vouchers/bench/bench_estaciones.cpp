@@ -37,7 +37,8 @@ anulados::DatosCorrida Datos(DB_Dll& db)
     anulados::DatosCorrida d;
     d.cuit = QStringLiteral("20-12345678-9");
     d.tipoReg = ast::ObtieneTipoRegCont(QStringLiteral("FC"));
-    d.periodo = ObtenerPeriodo(QStringLiteral("05/03/2024"));
+    bool leido = false;
+    d.periodo = ObtenerPeriodo(QStringLiteral("05/03/2024"), leido);
     d.nroAsiento = ast::ValidaTCRegistraciones(3, QString::number(d.periodo), d.tipoReg, nullptr, &db.gCnn());
     d.usuario = QStringLiteral("ana");
     d.fechaHora = QStringLiteral("05/03/2024 10:00:00");
