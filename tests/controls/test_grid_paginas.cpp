@@ -104,6 +104,76 @@ protected:
             "|| printf('%d', (i * 7) % 5), i % 7, 0.1 + ((i * 37) % 60) / 1000.0, 2 + ((i * 13) % 50) / 1000.0 FROM n;"));
     }
 
+    // The pages of the reference: all of it on one page when the statement is shown whole.
+    static std::vector<QStringList> PaginasDe(const QString& ref, bool unaPagina, long tamano)
+    {
+        std::vector<QStringList> paginas;
+        if (unaPagina) {
+            paginas.push_back(Ultimas(ref));
+            return paginas;
+        }
+        for (long o = 0;; o += tamano) {
+            const QStringList p = Ultimas(ref + QStringLiteral(" LIMIT %1 OFFSET %2").arg(tamano).arg(o));
+            if (p.isEmpty())
+                break;
+            paginas.push_back(p);
+        }
+        return paginas;
+    }
+
+    // Sorts on the case's column as the operator would.
+    static void Ordenar(ZbDbGrid& g, const Caso& c)
+    {
+        if (!*c.columna)
+            return;
+        g.setRowCol(1, ColumnaDe(g, QString::fromUtf8(c.columna)));
+        c.sentido == 1 ? g.ImgOrdenAsc_Click() : g.ImgOrdenDesc_Click();
+    }
+
+    // The page on show is the reference's page of the same number.
+    static void Igual(const ZbDbGrid& g, const std::vector<QStringList>& paginas, const char* como)
+    {
+        EXPECT_EQ(Claves(g).join(QLatin1Char(' ')).toStdString(),
+                  paginas[size_t(g.PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
+            << como << " page " << g.PaginaActual();
+    }
+
+    // Every page reached by each move is the reference's page of the same number; false
+    // when the pages are not even as many.
+    static bool Moverse(ZbDbGrid& g, const std::vector<QStringList>& paginas)
+    {
+        qsizetype total = 0;
+        for (const QStringList& p : paginas)
+            total += p.size();
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(g.TotalRegistros(), total);
+        EXPECT_EQ(g.UltimaPagina(), int(paginas.size()));
+        if (total == 0 || g.UltimaPagina() != int(paginas.size()))
+            return false;
+        const int n = g.UltimaPagina();
+        auto igual = [&](const char* como) { Igual(g, paginas, como); };
+        int uno = 1;
+        g.CargarPagina(uno);
+        igual("first");
+        for (int p = 2; p <= n; ++p) {
+            g.cmdSiguiente_Click();
+            igual("next");
+        }
+        for (int p = n - 1; p >= 1; --p) {
+            g.cmdAnterior_Click();
+            igual("previous");
+        }
+        for (int p : {n, 1, (n + 1) / 2, 2, n - 1, n, (n + 1) / 2}) {
+            if (p < 1 || p > n)
+                continue;
+            g.CargarPagina(p);
+            igual("jump");
+        }
+        g.cmdUltimo_Click();
+        igual("last");
+        return true;
+    }
+
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
     // `antes` acts as the operator would after the sort (a search, a further sort).
@@ -115,56 +185,14 @@ protected:
         auto g = Grid(QString::fromUtf8(c.sql), tamano);
         if (columnas)
             columnas(*g);
-        if (*c.columna) {
-            g->setRowCol(1, ColumnaDe(*g, QString::fromUtf8(c.columna)));
-            c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
-        }
+        Ordenar(*g, c);
         if (antes)
             antes(*g);
-        std::vector<QStringList> paginas;
-        const QString ref = QString::fromUtf8(c.referencia);
-        if (c.unaPagina) {
-            paginas.push_back(Ultimas(ref));
-        } else {
-            for (long o = 0;; o += tamano) {
-                const QStringList p =
-                    Ultimas(ref + QStringLiteral(" LIMIT %1 OFFSET %2").arg(tamano).arg(o));
-                if (p.isEmpty())
-                    break;
-                paginas.push_back(p);
-            }
-        }
-        qsizetype total = 0;
-        for (const QStringList& p : paginas)
-            total += p.size();
-        ASSERT_GT(total, 0);
-        EXPECT_EQ(g->TotalRegistros(), total);
-        ASSERT_EQ(g->UltimaPagina(), int(paginas.size()));
+        const std::vector<QStringList> paginas = PaginasDe(QString::fromUtf8(c.referencia), c.unaPagina, tamano);
+        if (!Moverse(*g, paginas))
+            return;
         const int n = g->UltimaPagina();
-        auto igual = [&](const char* como) {
-            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')).toStdString(),
-                      paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
-                << como << " page " << g->PaginaActual();
-        };
-        int uno = 1;
-        g->CargarPagina(uno);
-        igual("first");
-        for (int p = 2; p <= n; ++p) {
-            g->cmdSiguiente_Click();
-            igual("next");
-        }
-        for (int p = n - 1; p >= 1; --p) {
-            g->cmdAnterior_Click();
-            igual("previous");
-        }
-        for (int p : {n, 1, (n + 1) / 2, 2, n - 1, n, (n + 1) / 2}) {
-            if (p < 1 || p > n)
-                continue;
-            g->CargarPagina(p);
-            igual("jump");
-        }
-        g->cmdUltimo_Click();
-        igual("last");
+        auto igual = [&](const char* como) { Igual(*g, paginas, como); };
         // The server's text of each page, run on the same connection.
         for (int p = 1; p <= n; ++p) {
             controls::GridQuery q = g->Consulta();
@@ -582,7 +610,15 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         "INSERT INTO INU SELECT ID, A FROM T;"
         "CREATE VIEW VT AS SELECT * FROM T WHERE B > 0;"
         "CREATE VIEW VD AS SELECT ID, A FROM T UNION ALL SELECT ID, A FROM T WHERE B = 1;"
-        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"));
+        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"
+        // Keys unique only as another collation compares them.
+        "CREATE TABLE P5 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U5 ON P5 (ID COLLATE BINARY);"
+        "CREATE TABLE P6 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U6 ON P6 (ID);"
+        "CREATE TABLE P7 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT, PRIMARY KEY (ID COLLATE BINARY));"
+        "CREATE TABLE P8 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT, PRIMARY KEY (ID COLLATE BINARY)) WITHOUT ROWID;"
+        "INSERT INTO P6 SELECT printf('K%02d', ID), 'a' || ID FROM T WHERE ID <= 10;"
+        "INSERT INTO P5 SELECT * FROM P6; INSERT INTO P5 VALUES ('k10', 'otra');"
+        "INSERT INTO P7 SELECT * FROM P5; INSERT INTO P8 SELECT * FROM P5;"));
     const Forma formas[] = {
         // No key, or a key that may hold NULLs: the statement as written, whole.
         {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W ORDER BY X", true}},
@@ -597,6 +633,11 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         {{"SELECT A, B FROM VT", "A", 1, "SELECT ID FROM T WHERE B > 0 ORDER BY A, ID", false}},
         {{"SELECT A FROM VD WHERE A <> 'x'", "", 0, "SELECT A FROM VD WHERE A <> 'x'", true}},
         {{"SELECT A FROM VN", "", 0, "SELECT A FROM VN", true}},
+        // A unique index or primary key is the key only where it compares as the column does.
+        {{"SELECT A, ID FROM P5 ORDER BY ID", "", 0, "SELECT ID FROM P5 ORDER BY ID", true}},
+        {{"SELECT A, ID FROM P6 ORDER BY ID", "", 0, "SELECT ID FROM P6 ORDER BY ID", false}},
+        {{"SELECT A, ID FROM P7 ORDER BY ID", "", 0, "SELECT ID FROM P7 ORDER BY ID", true}},
+        {{"SELECT A, ID FROM P8 ORDER BY ID", "", 0, "SELECT ID FROM P8 ORDER BY ID", true}},
     };
     for (const Forma& f : formas)
         Comparar(f, 4);
