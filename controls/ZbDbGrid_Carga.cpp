@@ -99,6 +99,9 @@ void ZbDbGrid::LoadZbDBGrid()
 {
     if (cargando_)
         return;
+    // A load reads the data again: the key is told again, unless the store says that
+    // nothing it was told by has changed.
+    q_.RevisarClave();
     ComprobarClave(q_);
     if (!q_.Paginable()) {
         // Statements that cannot be paged are neither re-sorted nor given other columns.
@@ -123,7 +126,9 @@ void ZbDbGrid::LoadZbDBGrid()
     if (!cmdColumnas->isHidden())
         LeerCampos();
     conservarOrden();
+    claveAlDia_ = true;
     CargarPaginas();
+    claveAlDia_ = false;
     alPrincipio();
 }
 
@@ -224,6 +229,9 @@ void ZbDbGrid::CargarPaginas()
     CmdCancel->show();
     if (cancelarCarga_)
         return;
+    // Rows counted again may no longer hold each key once.
+    if (totalRegistros_ == 0 && !claveAlDia_)
+        q_.RevisarClave();
     ComprobarClave(q_);
     const bool antes = cargando_;
     cargando_ = true;

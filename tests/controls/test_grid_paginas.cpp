@@ -88,6 +88,11 @@ struct Forma {
     const char* busca = "";      // "caption=text" typed into the search
     const char* segunda = "";    // a further column sorted on (the multi-column sort), up ("caption#n" too)
     const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
+    // Another station's change once the list is on show, and the same rows as `referencia`
+    // reads them after it (whole on one page when `trasUnaPagina`).
+    const char* otraEstacion = "";
+    const char* tras = "";
+    bool trasUnaPagina = false;
 };
 
 class GridPaginas : public GridFixture {
@@ -268,6 +273,34 @@ protected:
         };
         SCOPED_TRACE(std::string("search ") + f.busca);
         Comparar(f.caso, tamano, operar, elegir);
+        if (*f.otraEstacion)
+            CompararTras(f, tamano);
+    }
+
+    // Lists sorted as the operator sorts them, then another station's change: each way of
+    // reading the data again shows the rows as they are now.
+    void CompararTras(const Forma& f, long tamano)
+    {
+        SCOPED_TRACE(f.caso.sql);
+        const QString sql = QString::fromUtf8(f.caso.sql);
+        const std::pair<const char*, std::function<void(ZbDbGrid&)>> maneras[] = {
+            {"Actualizar", [](ZbDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }},
+            {"the host's load", [&](ZbDbGrid& g) { g.setSQL(sql); g.LoadZbDBGrid(); }},
+            {"a reload", [](ZbDbGrid& g) { g.LoadZbDBGrid(); }},
+        };
+        std::vector<std::unique_ptr<ZbDbGrid>> grids;
+        for (size_t i = 0; i < std::size(maneras); ++i) {
+            grids.push_back(Grid(sql, tamano));
+            Ordenar(*grids.back(), f.caso);
+        }
+        Ejecutar(QString::fromUtf8(f.otraEstacion));
+        const std::vector<QStringList> paginas = PaginasDe(QString::fromUtf8(f.tras), f.trasUnaPagina, tamano);
+        for (size_t i = 0; i < std::size(maneras); ++i) {
+            SCOPED_TRACE(std::string("after another station's change, ") + maneras[i].first);
+            maneras[i].second(*grids[i]);
+            Moverse(*grids[i], paginas);
+        }
+        SinMensajes();
     }
 };
 
@@ -611,6 +644,17 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         "CREATE VIEW VT AS SELECT * FROM T WHERE B > 0;"
         "CREATE VIEW VD AS SELECT ID, A FROM T UNION ALL SELECT ID, A FROM T WHERE B = 1;"
         "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"
+        // Keys another station is about to repeat or free: in views, and in tables whose
+        // unique index goes or comes.
+        "CREATE TABLE P (ID INTEGER PRIMARY KEY, A VARCHAR(20), B INT);"
+        "INSERT INTO P SELECT ID, printf('a%02d', (ID * 7) % 30), ID % 5 FROM T WHERE ID <= 30;"
+        "CREATE TABLE X (ID INT, A VARCHAR(20), B INT);"
+        "CREATE VIEW VX AS SELECT ID, A, B FROM P UNION ALL SELECT ID, A, B FROM X;"
+        "CREATE TABLE Y (ID INT, A VARCHAR(20), B INT); INSERT INTO Y VALUES (5, 'dup', 9);"
+        "CREATE VIEW VY AS SELECT ID, A, B FROM P UNION ALL SELECT ID, A, B FROM Y;"
+        "CREATE TABLE SU (ID INT NOT NULL, A VARCHAR(20), B INT); CREATE UNIQUE INDEX USU ON SU (ID);"
+        "INSERT INTO SU SELECT * FROM P;"
+        "CREATE TABLE SN (ID INT NOT NULL, A VARCHAR(20), B INT); INSERT INTO SN SELECT * FROM P;"
         // Keys unique only as another collation compares them.
         "CREATE TABLE P5 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U5 ON P5 (ID COLLATE BINARY);"
         "CREATE TABLE P6 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U6 ON P6 (ID);"
@@ -633,6 +677,16 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         {{"SELECT A, B FROM VT", "A", 1, "SELECT ID FROM T WHERE B > 0 ORDER BY A, ID", false}},
         {{"SELECT A FROM VD WHERE A <> 'x'", "", 0, "SELECT A FROM VD WHERE A <> 'x'", true}},
         {{"SELECT A FROM VN", "", 0, "SELECT A FROM VN", true}},
+        // A key judged on the rows is judged again once they may have changed; one the store
+        // declares, once its schema may have.
+        {{"SELECT A, B, ID FROM VX", "A", 1, "SELECT ID FROM VX ORDER BY A, ID", false}, "", "", "",
+         "INSERT INTO X VALUES (5, 'dup', 9), (6, 'dup2', 9)", "SELECT ID FROM VX ORDER BY A", true},
+        {{"SELECT A, B, ID FROM VY", "A", 1, "SELECT ID FROM VY ORDER BY A", true}, "", "", "", "DELETE FROM Y",
+         "SELECT ID FROM VY ORDER BY A, ID", false},
+        {{"SELECT A, B, ID FROM SU", "A", 2, "SELECT ID FROM SU ORDER BY A DESC, ID", false}, "", "", "",
+         "DROP INDEX USU; INSERT INTO SU VALUES (5, 'dup', 9)", "SELECT ID FROM SU ORDER BY A DESC", true},
+        {{"SELECT A, B, ID FROM SN", "A", 2, "SELECT ID FROM SN ORDER BY A DESC", true}, "", "", "",
+         "CREATE UNIQUE INDEX USN ON SN (ID)", "SELECT ID FROM SN ORDER BY A DESC, ID", false},
         // A unique index or primary key is the key only where it compares as the column does.
         {{"SELECT A, ID FROM P5 ORDER BY ID", "", 0, "SELECT ID FROM P5 ORDER BY ID", true}},
         {{"SELECT A, ID FROM P6 ORDER BY ID", "", 0, "SELECT ID FROM P6 ORDER BY ID", false}},
