@@ -179,6 +179,49 @@ protected:
         return true;
     }
 
+    // Every text a cell of the page shows, typed into the all-pages search on its column and
+    // on "Todos", finds exactly the rows that show it; Actualizar brings the list back.
+    void BuscarCadaTexto(ZbDbGrid& g)
+    {
+        g.setFind(2);
+        const int cols = g.MsFlexGrid->cols();
+        const QStringList filas = FilasDe(g);
+        auto claves = [&](const QString& t, int columna) {
+            QStringList out;
+            for (const QString& f : filas) {
+                const QStringList celdas = f.split(QLatin1Char('|'));
+                for (int c = 0; c < celdas.size(); ++c)
+                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
+                        out << celdas.last();
+                        break;
+                    }
+            }
+            return out;
+        };
+        // The texts as the whole list showed them: each search leaves only what it found.
+        for (int c = 1; c < cols - 1; ++c)
+            for (const QString& fila : filas) {
+                const QString t = fila.section(QLatin1Char('|'), c - 1, c - 1);
+                if (t.isEmpty())
+                    continue;
+                for (const int columna : {c, -1}) {
+                    SCOPED_TRACE((g.MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
+                                 + (columna < 0 ? " on Todos" : ""));
+                    g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+                    const int entrada = columna < 0 ? 0 : g.CboFiltroCampo->findText(g.MsFlexGrid->text(0, c));
+                    g.CboFiltroCampo->setCurrentIndex(entrada);
+                    QTest::keyClicks(g.txtBuscar, t);
+                    QTest::keyClick(g.txtBuscar, Qt::Key_Return);
+                    QStringList halladas = Claves(g), esperadas = claves(t, columna);
+                    halladas.sort();
+                    esperadas.sort();
+                    EXPECT_EQ(halladas, esperadas);
+                }
+            }
+        g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        EXPECT_EQ(FilasDe(g), filas);
+    }
+
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
     // `antes` acts as the operator would after the sort (a search, a further sort).
@@ -833,42 +876,45 @@ TEST_F(GridPaginas, AnAmountIsFoundByTheTextTheListShowsOfIt)
     for (const char* sql : sentencias) {
         SCOPED_TRACE(sql);
         auto g = Grid(QString::fromUtf8(sql), 50);
-        g->setFind(2);
-        const int cols = g->MsFlexGrid->cols();
-        const QStringList filas = FilasDe(*g);
-        auto claves = [&](const QString& t, int columna) {
-            QStringList out;
-            for (const QString& f : filas) {
-                const QStringList celdas = f.split(QLatin1Char('|'));
-                for (int c = 0; c < celdas.size(); ++c)
-                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
-                        out << celdas.last();
-                        break;
-                    }
-            }
-            return out;
-        };
-        for (int c = 1; c < cols - 1; ++c)
-            for (int r = 1; r < g->MsFlexGrid->rows(); ++r) {
-                const QString t = g->MsFlexGrid->text(r, c);
-                if (t.isEmpty())
-                    continue;
-                for (const int columna : {c, -1}) {
-                    SCOPED_TRACE((g->MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
-                                 + (columna < 0 ? " on Todos" : ""));
-                    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-                    const int entrada = columna < 0 ? 0 : g->CboFiltroCampo->findText(g->MsFlexGrid->text(0, c));
-                    g->CboFiltroCampo->setCurrentIndex(entrada);
-                    QTest::keyClicks(g->txtBuscar, t);
-                    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
-                    QStringList halladas = Claves(*g), esperadas = claves(t, columna);
-                    halladas.sort();
-                    esperadas.sort();
-                    EXPECT_EQ(halladas, esperadas);
-                }
-            }
-        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        EXPECT_EQ(FilasDe(*g), filas);
+        BuscarCadaTexto(*g);
+    }
+    SinMensajes();
+}
+
+// An amount shows the same text in every list that shows it, rounded half away from zero
+// as its decimal text reads (not as its double lies), and the search finds it by that text.
+TEST_F(GridPaginas, AnAmountReadsOneWayInEveryList)
+{
+    struct Caso {
+        int id;
+        const char* valor;
+        const char* muestra;
+    };
+    const Caso casos[] = {
+        {1, "2.675", "2,68"}, {2, "1.005", "1,01"}, {3, "1.115", "1,12"}, {4, "0.285", "0,29"},
+        {5, "-2.675", "-2,68"}, {6, "-1.005", "-1,01"}, {7, "99.995", "100,00"}, {8, "-0.001", "0,00"},
+        {9, "2.5", "2,50"}, {10, "0.1 + 0.2", "0,30"}, {11, "90993.12499999999", "90993,12"},
+        {12, "123456789012.345", "123456789012,35"}, {13, "1000000000000000.125", "1000000000000000,10"},
+        {14, "4503599627370497", "4503599627370497,00"}, {15, "1e20", "100000000000000000000,00"},
+    };
+    QString cambios;
+    for (const Caso& c : casos)
+        cambios += QStringLiteral("UPDATE GRID_PRUEBA SET Importe = %1 WHERE ID = %2;").arg(c.valor).arg(c.id);
+    Ejecutar(cambios);
+    const char* sentencias[] = {
+        "SELECT Codigo, Importe AS Imp, ID FROM GRID_PRUEBA",
+        "SELECT Codigo, Importe, ID FROM GRID_PRUEBA",
+        "SELECT x.Codigo, x.Importe, y.ID FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = x.ID",
+    };
+    for (const char* sql : sentencias) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 50);
+        QHash<QString, QString> porClave;
+        for (const QString& f : FilasDe(*g))
+            porClave.insert(f.section(QLatin1Char('|'), -1), f.section(QLatin1Char('|'), -2, -2));
+        for (const Caso& c : casos)
+            EXPECT_EQ(porClave.value(QString::number(c.id)).toStdString(), c.muestra) << c.valor;
+        BuscarCadaTexto(*g);
     }
     SinMensajes();
 }
