@@ -1,8 +1,9 @@
 #pragma once
-// Numbers rounded to a number of decimals as a person rounds the number written: on the
-// shortest decimal text that reads back as the same double, half away from zero. The
-// list, its search and the embedded store's ROUND all round so: 2.675 (a double just
-// below it) gives 2.68, as the decimal the store holds does on a server.
+// Numbers rounded to a number of decimals as a person rounds the number written: half
+// away from zero on the value's decimal text, the 15 significant digits the list writes
+// any number with (more where the decimals shown need them). The list, its search and
+// the embedded store's ROUND all round so: 2.675 (a double just below it) gives 2.68,
+// as the decimal the store holds does on a server.
 #include <QString>
 
 namespace plat {
