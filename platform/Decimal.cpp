@@ -10,13 +10,14 @@ namespace plat {
 
 namespace {
 
-// |v| written with p significant digits (p from 1 to 17, correctly rounded): its digits
-// and the exponent of the first.
+// |v| written with p significant digits (p from 1 to 17, correctly rounded; 0 for as
+// few as read back as the same double): its digits and the exponent of the first.
 std::string cifras(double a, int p, int& exponente)
 {
     char buf[64];
     const char* const inicio = buf;
-    const char* fin = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1).ptr;
+    const char* fin = p > 0 ? std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, p - 1).ptr
+                            : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific).ptr;
     const char* e = std::find(inicio, fin, 'e');
     std::string digitos;
     digitos.reserve(40);
@@ -29,15 +30,19 @@ std::string cifras(double a, int p, int& exponente)
 
 // The finite value's text with exactly n decimals (n from 0 to 30), rounded half away
 // from zero on its decimal text: 15 significant digits, as the list writes any number
-// (float noise such as 3.0149999999999997 for 3.015 goes), or more, up to the 17 that
-// tell every double apart, where its whole part and the decimals shown need them.
+// (float noise such as 3.0149999999999997 for 3.015 goes), or more where a large whole
+// part leaves too few for the decimals shown, as many as the double holds (at most 17).
 std::string redondeado(double v, int n)
 {
     const double a = std::fabs(v);
     int exponente = 0;
     std::string digitos = cifras(a, 15, exponente);
-    if (const int p = std::max(exponente + 1, 0) + n + 1; p > 15)
-        digitos = cifras(a, std::min(p, 17), exponente);
+    if (const int p = exponente + 1 + n + 1; p > 15) {
+        int e = 0;
+        const int propias = int(cifras(a, 0, e).size());
+        if (propias > 15)
+            digitos = cifras(a, std::min(p, propias), exponente);
+    }
     // Laid out as fixed digits, the whole part's `punto` first (at least one).
     int punto = exponente + 1;
     if (punto < 1) {

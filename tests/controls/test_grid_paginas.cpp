@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <span>
 
 using controls::ZbDbGrid;
 
@@ -903,19 +904,26 @@ TEST_F(GridPaginas, AnAmountReadsOneWayInEveryList)
     QString cambios;
     for (const Caso& c : casos)
         cambios += QStringLiteral("UPDATE GRID_PRUEBA SET Importe = %1 WHERE ID = %2;").arg(c.valor).arg(c.id);
+    // Many decimals shown: none the double does not hold.
+    const Caso largos[] = {{1, "450.27", "450,27000000000000000"}, {2, "0.31303", "0,31303000000000000"},
+                           {3, "1.21 * 3.3", "3,99300000000000000"}};
+    cambios += QStringLiteral("CREATE TABLE LARGOS (ID INTEGER PRIMARY KEY, P DECIMAL(38,17));");
+    for (const Caso& c : largos)
+        cambios += QStringLiteral("INSERT INTO LARGOS VALUES (%1, %2);").arg(c.id).arg(c.valor);
     Ejecutar(cambios);
-    const char* sentencias[] = {
-        "SELECT Codigo, Importe AS Imp, ID FROM GRID_PRUEBA",
-        "SELECT Codigo, Importe, ID FROM GRID_PRUEBA",
-        "SELECT x.Codigo, x.Importe, y.ID FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = x.ID",
+    const std::pair<const char*, std::span<const Caso>> sentencias[] = {
+        {"SELECT Codigo, Importe AS Imp, ID FROM GRID_PRUEBA", casos},
+        {"SELECT Codigo, Importe, ID FROM GRID_PRUEBA", casos},
+        {"SELECT x.Codigo, x.Importe, y.ID FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = x.ID", casos},
+        {"SELECT P AS P1, ID FROM LARGOS", largos},
     };
-    for (const char* sql : sentencias) {
+    for (const auto& [sql, esperados] : sentencias) {
         SCOPED_TRACE(sql);
         auto g = Grid(QString::fromUtf8(sql), 50);
         QHash<QString, QString> porClave;
         for (const QString& f : FilasDe(*g))
             porClave.insert(f.section(QLatin1Char('|'), -1), f.section(QLatin1Char('|'), -2, -2));
-        for (const Caso& c : casos)
+        for (const Caso& c : esperados)
             EXPECT_EQ(porClave.value(QString::number(c.id)).toStdString(), c.muestra) << c.valor;
         BuscarCadaTexto(*g);
     }
