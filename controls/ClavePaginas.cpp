@@ -1,4 +1,5 @@
 #include "controls/ClavePaginas.h"
+#include "controls/PaginaAlmacen.h"
 #include "data/DataGlobals.h"
 
 namespace controls {
@@ -10,16 +11,21 @@ void ComprobarClave(GridQuery& q)
     DB_Dll& db = gDB();
     if (db.gCnn().State() != ado::adStateOpen)
         return;
+    // Read before the key is: a change made meanwhile leaves a stamp that no longer holds.
+    const SellosAlmacen sellos = LeerSellosAlmacen();
+    if (q.ConservarClave(sellos.datos, sellos.esquema))
+        return;
     using Estado = GridQuery::ClaveTabla;
+    using Juicio = GridQuery::JuicioClave;
     // The table the store reads: a user who is no administrator reads a restricted view.
     const FuenteGrid fuente = LeerSentencia(db.SS_TSinonimos(q.SQL)).fuente;
     if (!fuente.argumentos && !fuente.partes.isEmpty()) {
         switch (db.gCnn().KeyOf(fuente.partes, q.NombreClave())) {
         case ado::Connection::KeyKind::Key:
-            q.FijarEstadoClave(Estado::Unica);
+            q.FijarEstadoClave(Estado::Unica, Juicio::Esquema, sellos.esquema);
             return;
         case ado::Connection::KeyKind::NoKey:
-            q.FijarEstadoClave(Estado::NoUnica);
+            q.FijarEstadoClave(Estado::NoUnica, Juicio::Esquema, sellos.esquema);
             return;
         case ado::Connection::KeyKind::NotATable:
             break;
@@ -35,7 +41,7 @@ void ComprobarClave(GridQuery& q)
         db.CierraRecordset(rs);
     }
     db.gCnn().Errors().Clear();
-    q.FijarEstadoClave(unica ? Estado::Unica : Estado::NoUnica);
+    q.FijarEstadoClave(unica ? Estado::Unica : Estado::NoUnica, Juicio::Filas, sellos.datos);
 }
 
 } // namespace controls

@@ -277,13 +277,31 @@ GridQuery::ClaveTabla GridQuery::EstadoClave() const
     return firmaEstadoClave_ == firmaClave() ? estadoClave_ : ClaveTabla::SinConsultar;
 }
 
-void GridQuery::FijarEstadoClave(ClaveTabla estado)
+void GridQuery::FijarEstadoClave(ClaveTabla estado, JuicioClave juicio, const QString& sello)
 {
     estadoClave_ = estado;
     firmaEstadoClave_ = firmaClave();
+    juicioClave_ = juicio;
+    selloClave_ = sello;
+    revisarClave_ = false;
 }
 
-bool GridQuery::ClavePendiente() const { return paginableSinClave() && EstadoClave() == ClaveTabla::SinConsultar; }
+void GridQuery::RevisarClave() { revisarClave_ = true; }
+
+bool GridQuery::ClavePendiente() const
+{
+    return paginableSinClave() && (EstadoClave() == ClaveTabla::SinConsultar || revisarClave_);
+}
+
+bool GridQuery::ConservarClave(const QString& selloDatos, const QString& selloEsquema)
+{
+    if (EstadoClave() == ClaveTabla::SinConsultar || selloClave_.isEmpty())
+        return false;
+    if (selloClave_ != (juicioClave_ == JuicioClave::Filas ? selloDatos : selloEsquema))
+        return false;
+    revisarClave_ = false;
+    return true;
+}
 
 QString GridQuery::SentenciaClaves() const
 {

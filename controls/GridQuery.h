@@ -114,13 +114,24 @@ public:
 
     // ---- the key in what the statement reads ---------------------------------------
     // Whether the key is unique and never NULL in the table the statement reads: the grid
-    // asks the connection once per statement and key, and pages only on a key so known. A
-    // query never told pages as its text allows.
+    // asks the connection, and pages only on a key so known. A query never told pages as
+    // its text allows.
     enum class ClaveTabla { SinConsultar, Unica, NoUnica };
+    // How it was told: by what the store declares of its table, or by counting the rows.
+    enum class JuicioClave { Esquema, Filas };
     ClaveTabla EstadoClave() const;   // SinConsultar again once the statement or the key changes
-    void FijarEstadoClave(ClaveTabla estado);
-    // The statement's shape pages and what its key is has not been told.
+    // sello: the store's stamp of what it was told by (its schema, or its data); empty
+    // where the store gives none.
+    void FijarEstadoClave(ClaveTabla estado, JuicioClave juicio = JuicioClave::Esquema, const QString& sello = {});
+    // The rows, or the schema, may have changed since the key was told (the grid reads the
+    // data again): it is told again unless the stamp it was told by still holds.
+    void RevisarClave();
+    // The statement's shape pages and what its key is has not been told, or is to be told
+    // again.
     bool ClavePendiente() const;
+    // Keeps the key as told when it is only to be told again and the store's stamps now
+    // (of its data, of its schema) are the ones it was told by; true when kept.
+    bool ConservarClave(const QString& selloDatos, const QString& selloEsquema);
     // Where the store cannot tell (a view, a table function): the rows and the distinct
     // keys of what the statement reads under its own WHERE, counted now.
     QString SentenciaClaves() const;
@@ -223,6 +234,9 @@ private:
     QString firmaClave() const;
     ClaveTabla estadoClave_ = ClaveTabla::SinConsultar;
     QString firmaEstadoClave_;   // the statement and key it was told for
+    JuicioClave juicioClave_ = JuicioClave::Esquema;
+    QString selloClave_;         // the stamp it was told by
+    bool revisarClave_ = false;
     // The key's own name (its last part), read once per key.
     const QString& nombreClave() const;
     // An order text read, kept while it is in use.

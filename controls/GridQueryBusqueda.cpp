@@ -49,15 +49,14 @@ QString GridQuery::CondicionColumna(const QString& e, const QString& t, ClaseBus
         }
         // An amount the list shows with fixed decimals is searched in that text: the value
         // rounded to them, every decimal written ("1000.00", "0.13"). The embedded store
-        // writes a rounded number's text short ("1000.0"), so its own format writes them.
+        // writes any amount as the list does, rounding and all ("5" for 5.0, not "5.0").
         const QString n = QString::number(decimales);
         if (decimales >= 0 && dialecto == DialectoGrid::SqlServer)
             return QStringLiteral(" CONVERT(NVARCHAR(MAX),CONVERT(decimal(38,") + n + QStringLiteral("),") + e
                 + QStringLiteral(")) LIKE '%") + numero + QStringLiteral("%'");
-        if (decimales >= 0 && dialecto == DialectoGrid::Sqlite)
-            return QStringLiteral(" (") + e + QStringLiteral(" IS NOT NULL AND printf('%.") + n
-                + QStringLiteral("f', ROUND(") + e + QStringLiteral(", ") + n + QStringLiteral(")) LIKE '%") + numero
-                + QStringLiteral("%')");
+        if (dialecto == DialectoGrid::Sqlite)
+            return QStringLiteral(" dorv_texto(") + e + QStringLiteral(", ") + n + QStringLiteral(") LIKE '%") + numero
+                + QStringLiteral("%'");
         const QString texto = dialecto == DialectoGrid::Oracle
             ? QStringLiteral("REPLACE(") + conv + e + QStringLiteral("), ',', '.')")
             : conv + e + QLatin1Char(')');

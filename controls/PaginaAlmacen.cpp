@@ -52,7 +52,7 @@ void leerClaves(GridQuery& q, const GridQuery::PasoAlmacen& paso)
 
 } // namespace
 
-QString SelloAlmacen()
+SellosAlmacen LeerSellosAlmacen()
 {
     DB_Dll& db = gDB();
     if (db.gCnn().backend() != ado::Backend::Sqlite || db.gCnn().State() != ado::adStateOpen)
@@ -62,13 +62,17 @@ QString SelloAlmacen()
         return {};
     // A link opened again restarts the store's counters: its own open number keeps an
     // earlier link's stamp from matching.
-    QString sello = QString::number(db.gCnn().openSerial()) + QLatin1Char(':');
+    const QString enlace = QString::number(db.gCnn().openSerial()) + QLatin1Char(':');
+    SellosAlmacen sellos{enlace, enlace};
+    for (int c = 0; !rs.BOF() && c < rs.FieldCount(); ++c)
+        sellos.datos += rs.Fields(c).Value.toString() + QLatin1Char(':');
     if (!rs.BOF())
-        for (int c = 0; c < rs.FieldCount(); ++c)
-            sello += rs.Fields(c).Value.toString() + QLatin1Char(':');
+        sellos.esquema += rs.Fields(QStringLiteral("Esquema")).Value.toString();
     db.CierraRecordset(rs);
-    return sello;
+    return sellos;
 }
+
+QString SelloAlmacen() { return LeerSellosAlmacen().datos; }
 
 bool AbrirPaginaAlmacen(GridQuery& q, long pagina, long total, ado::Recordset& rs, QString& sentencia)
 {

@@ -7,8 +7,13 @@ namespace ado { class Recordset; }
 
 namespace controls {
 
-// The store's data stamp now; empty when the main connection is not on the store or
-// the stamp cannot be read.
+// The store's stamps now: of its data (any change, its schema's too) and of its schema
+// alone; empty when the main connection is not on the store or they cannot be read.
+struct SellosAlmacen {
+    QString datos, esquema;
+};
+SellosAlmacen LeerSellosAlmacen();
+// The data stamp alone.
 QString SelloAlmacen();
 
 // Opens page `pagina` of the query into rs: first whatever its plan needs (the edge

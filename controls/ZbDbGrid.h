@@ -265,6 +265,7 @@ private:
     bool cargandoLista_ = false;   // the page-size list is being changed: the selector loads nothing
     bool cargando_ = false;        // a load runs: navigation, sorting and search wait
     bool mostrando_ = false;       // MostrarPagina chooses the page: the selector loads it
+    bool claveAlDia_ = false;      // the key was just told by a load: its count keeps it
     int columnaOrden_ = 0;
     QString nombreOrden_;          // caption of the sorted column: a reload finds it by name
     int vezOrden_ = 0;             // which of the columns under that caption

@@ -6,6 +6,7 @@
 #include "controls/PaginaAlmacen.h"
 #include "app/ModGlobal.h"
 #include "data/DataGlobals.h"
+#include "platform/Decimal.h"
 #include "platform/SqlTokenizer.h"
 #include "platform/Vb.h"
 #include "platform/ui/CursorEspera.h"
@@ -66,13 +67,11 @@ QString textoCelda(const ado::Field& f)
         return dt.time() == QTime(0, 0) ? vb::FormatDate(dt.date()) : vb::FormatDateTime(dt);
     }
     // Numbers read as a Spanish desktop shows them: a decimal comma, no digit grouping (so a
-    // page search for "1000" still finds 1000,00). The values behind stay numbers.
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const int decimales = decimalesDe(f);
-        QString t = v.typeId() == QMetaType::Double && decimales > 0 ? QString::number(v.toDouble(), 'f', decimales)
-                                                                     : vb::Str(v);
-        return t.replace(QLatin1Char('.'), QLatin1Char(','));
-    }
+    // page search for "1000" still finds 1000,00). The values behind stay numbers. An amount
+    // is rounded as the store's statements round it; the store's search reads the same text.
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return plat::TextoNumero(v.toDouble(), v.typeId() == QMetaType::Double ? decimalesDe(f) : -1)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
     return vb::Str(v);
 }
 
@@ -99,6 +98,9 @@ void ZbDbGrid::LoadZbDBGrid()
 {
     if (cargando_)
         return;
+    // A load reads the data again: the key is told again, unless the store says that
+    // nothing it was told by has changed.
+    q_.RevisarClave();
     ComprobarClave(q_);
     if (!q_.Paginable()) {
         // Statements that cannot be paged are neither re-sorted nor given other columns.
@@ -123,7 +125,9 @@ void ZbDbGrid::LoadZbDBGrid()
     if (!cmdColumnas->isHidden())
         LeerCampos();
     conservarOrden();
+    claveAlDia_ = true;
     CargarPaginas();
+    claveAlDia_ = false;
     alPrincipio();
 }
 
@@ -224,6 +228,9 @@ void ZbDbGrid::CargarPaginas()
     CmdCancel->show();
     if (cancelarCarga_)
         return;
+    // Rows counted again may no longer hold each key once.
+    if (totalRegistros_ == 0 && !claveAlDia_)
+        q_.RevisarClave();
     ComprobarClave(q_);
     const bool antes = cargando_;
     cargando_ = true;

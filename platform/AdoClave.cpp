@@ -3,6 +3,8 @@
 #include "platform/AdoInternal.h"
 #include "platform/SqlTokenizer.h"
 
+#include <sqlite3.h>
+
 namespace ado {
 
 namespace {
@@ -50,16 +52,33 @@ KeyKind claveLite(Connection::Impl& d, QStringList partes, const QString& column
         return KeyKind::NotATable;
     int cid = -1, enClave = 0;
     bool noNulo = false, suClave = false;
+    QString nombre;
     for (const QVariantList& c : *cols) {
         enClave += c[3].toInt() > 0 ? 1 : 0;
         if (mismoNombre(c[1].toString(), columna)) {
             cid = c[0].toInt();
+            nombre = c[1].toString();
             noNulo = c[2].toInt() != 0;
             suClave = c[3].toInt() == 1;
         }
     }
     if (cid < 0)
         return KeyKind::NoKey;
+    // The pages compare the column by its own collation; an index that compares it
+    // otherwise may hold two keys the pages take for one.
+    const char* colacion = nullptr;
+    const int rc = sqlite3_table_column_metadata(d.lite.handle(), dondeEsta.toUtf8().constData(),
+                                                 tabla.toUtf8().constData(), nombre.toUtf8().constData(), nullptr,
+                                                 &colacion, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || !colacion)
+        return KeyKind::NotATable;
+    const QString suColacion = QString::fromUtf8(colacion);
+    auto soloLaColumna = [&](const QVariant& indice) {
+        const auto* partes =
+            filas("SELECT cid, coll FROM pragma_index_xinfo(?1, ?2) WHERE key = 1", {indice, dondeEsta});
+        return partes && partes->size() == 1 && partes->front()[0].toInt() == cid
+            && mismoNombre(partes->front()[1].toString(), suColacion);
+    };
     const auto* indices =
         filas("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, ?2)", {tabla, dondeEsta});
     if (!indices)
@@ -67,15 +86,16 @@ KeyKind claveLite(Connection::Impl& d, QStringList partes, const QString& column
     const std::vector<QVariantList> unicos = *indices;
     // A primary key with an index of its own is no rowid (INTEGER PRIMARY KEY is the
     // rowid, never NULL) and, in a rowid table, holds NULLs unless declared NOT NULL.
-    const bool indicePropio = std::any_of(unicos.begin(), unicos.end(),
-                                          [](const QVariantList& i) { return i[2].toString() == QLatin1String("pk"); });
-    if (enClave == 1 && suClave && (sinRowid || noNulo || !indicePropio))
+    const auto propio = std::find_if(unicos.begin(), unicos.end(),
+                                     [](const QVariantList& i) { return i[2].toString() == QLatin1String("pk"); });
+    const bool indicePropio = propio != unicos.end();
+    if (enClave == 1 && suClave && (sinRowid || noNulo || !indicePropio)
+        && (!indicePropio || soloLaColumna((*propio)[0])))
         return KeyKind::Key;
     for (const QVariantList& i : unicos) {
         if (i[1].toInt() == 0 || i[3].toInt() != 0 || !noNulo)
             continue;
-        const auto* partesIndice = filas("SELECT cid FROM pragma_index_info(?1, ?2)", {i[0], dondeEsta});
-        if (partesIndice && partesIndice->size() == 1 && partesIndice->front()[0].toInt() == cid)
+        if (soloLaColumna(i[0]))
             return KeyKind::Key;
     }
     return KeyKind::NoKey;

@@ -106,8 +106,11 @@ QString Rewrite(const QString& statement, const SchemaHints& hints = {});
 // trailing blanks ignored, accents kept; "á" sorts after "a" and before "b", "ñ"
 // after "n"), like() with SQL Server's patterns ([set], [^set]) folding accented
 // letters and ignoring the value's trailing blanks, upper()/lower() for every
-// letter, instr() comparing as the collation does (CHARINDEX), and the helper
-// functions the rewriter emits. Call it before any statement runs on the handle.
+// letter, instr() comparing as the collation does (CHARINDEX), round() rounding half
+// away from zero on the value's shortest decimal text, as a server rounds its decimals
+// (CONVERT to decimal is a round()), dorv_texto() giving the text a list shows of an
+// amount (platform/Decimal.h), and the helper functions the rewriter emits. Call it
+// before any statement runs on the handle.
 // An index on a NOCASE column that another program (the sqlite3 shell) built with
 // non-ASCII letters in its keys may be out of this order: "REINDEX NOCASE" fixes it.
 // Returns false when registration failed.

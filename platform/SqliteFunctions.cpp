@@ -5,7 +5,8 @@ namespace plat::bridge {
 
 bool RegisterFunctions(sqlite3* db)
 {
-    return db && detail::registerComparisonRules(db) && detail::registerDateFunctions(db);
+    return db && detail::registerComparisonRules(db) && detail::registerDateFunctions(db)
+        && detail::registerNumberFunctions(db);
 }
 
 } // namespace plat::bridge

@@ -9,6 +9,7 @@ namespace plat::bridge::detail {
 
 bool registerComparisonRules(sqlite3* db);   // NOCASE, like, upper, lower, instr, CHARINDEX, RIGHT
 bool registerDateFunctions(sqlite3* db);     // dorv_todate, dorv_dateadd, dorv_datediff, dorv_datepart
+bool registerNumberFunctions(sqlite3* db);   // round, dorv_texto
 
 inline QString textArg(sqlite3_value* v)
 {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <span>
 
 using controls::ZbDbGrid;
 
@@ -88,6 +89,11 @@ struct Forma {
     const char* busca = "";      // "caption=text" typed into the search
     const char* segunda = "";    // a further column sorted on (the multi-column sort), up ("caption#n" too)
     const char* columnas = "";   // "X|Y": the columns chosen in the column chooser, in order
+    // Another station's change once the list is on show, and the same rows as `referencia`
+    // reads them after it (whole on one page when `trasUnaPagina`).
+    const char* otraEstacion = "";
+    const char* tras = "";
+    bool trasUnaPagina = false;
 };
 
 class GridPaginas : public GridFixture {
@@ -104,6 +110,119 @@ protected:
             "|| printf('%d', (i * 7) % 5), i % 7, 0.1 + ((i * 37) % 60) / 1000.0, 2 + ((i * 13) % 50) / 1000.0 FROM n;"));
     }
 
+    // The pages of the reference: all of it on one page when the statement is shown whole.
+    static std::vector<QStringList> PaginasDe(const QString& ref, bool unaPagina, long tamano)
+    {
+        std::vector<QStringList> paginas;
+        if (unaPagina) {
+            paginas.push_back(Ultimas(ref));
+            return paginas;
+        }
+        for (long o = 0;; o += tamano) {
+            const QStringList p = Ultimas(ref + QStringLiteral(" LIMIT %1 OFFSET %2").arg(tamano).arg(o));
+            if (p.isEmpty())
+                break;
+            paginas.push_back(p);
+        }
+        return paginas;
+    }
+
+    // Sorts on the case's column as the operator would.
+    static void Ordenar(ZbDbGrid& g, const Caso& c)
+    {
+        if (!*c.columna)
+            return;
+        g.setRowCol(1, ColumnaDe(g, QString::fromUtf8(c.columna)));
+        c.sentido == 1 ? g.ImgOrdenAsc_Click() : g.ImgOrdenDesc_Click();
+    }
+
+    // The page on show is the reference's page of the same number.
+    static void Igual(const ZbDbGrid& g, const std::vector<QStringList>& paginas, const char* como)
+    {
+        EXPECT_EQ(Claves(g).join(QLatin1Char(' ')).toStdString(),
+                  paginas[size_t(g.PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
+            << como << " page " << g.PaginaActual();
+    }
+
+    // Every page reached by each move is the reference's page of the same number; false
+    // when the pages are not even as many.
+    static bool Moverse(ZbDbGrid& g, const std::vector<QStringList>& paginas)
+    {
+        qsizetype total = 0;
+        for (const QStringList& p : paginas)
+            total += p.size();
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(g.TotalRegistros(), total);
+        EXPECT_EQ(g.UltimaPagina(), int(paginas.size()));
+        if (total == 0 || g.UltimaPagina() != int(paginas.size()))
+            return false;
+        const int n = g.UltimaPagina();
+        auto igual = [&](const char* como) { Igual(g, paginas, como); };
+        int uno = 1;
+        g.CargarPagina(uno);
+        igual("first");
+        for (int p = 2; p <= n; ++p) {
+            g.cmdSiguiente_Click();
+            igual("next");
+        }
+        for (int p = n - 1; p >= 1; --p) {
+            g.cmdAnterior_Click();
+            igual("previous");
+        }
+        for (int p : {n, 1, (n + 1) / 2, 2, n - 1, n, (n + 1) / 2}) {
+            if (p < 1 || p > n)
+                continue;
+            g.CargarPagina(p);
+            igual("jump");
+        }
+        g.cmdUltimo_Click();
+        igual("last");
+        return true;
+    }
+
+    // Every text a cell of the page shows, typed into the all-pages search on its column and
+    // on "Todos", finds exactly the rows that show it; Actualizar brings the list back.
+    void BuscarCadaTexto(ZbDbGrid& g)
+    {
+        g.setFind(2);
+        const int cols = g.MsFlexGrid->cols();
+        const QStringList filas = FilasDe(g);
+        auto claves = [&](const QString& t, int columna) {
+            QStringList out;
+            for (const QString& f : filas) {
+                const QStringList celdas = f.split(QLatin1Char('|'));
+                for (int c = 0; c < celdas.size(); ++c)
+                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
+                        out << celdas.last();
+                        break;
+                    }
+            }
+            return out;
+        };
+        // The texts as the whole list showed them: each search leaves only what it found.
+        for (int c = 1; c < cols - 1; ++c)
+            for (const QString& fila : filas) {
+                const QString t = fila.section(QLatin1Char('|'), c - 1, c - 1);
+                if (t.isEmpty())
+                    continue;
+                for (const int columna : {c, -1}) {
+                    SCOPED_TRACE((g.MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
+                                 + (columna < 0 ? " on Todos" : ""));
+                    g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+                    const int entrada = columna < 0 ? 0 : g.CboFiltroCampo->findText(g.MsFlexGrid->text(0, c));
+                    g.CboFiltroCampo->setCurrentIndex(entrada);
+                    QTest::keyClicks(g.txtBuscar, t);
+                    QTest::keyClick(g.txtBuscar, Qt::Key_Return);
+                    QStringList halladas = Claves(g), esperadas = claves(t, columna);
+                    halladas.sort();
+                    esperadas.sort();
+                    EXPECT_EQ(halladas, esperadas);
+                }
+            }
+        g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        EXPECT_EQ(FilasDe(g), filas);
+    }
+
     // Loads the case, sorts as the operator would and compares every page reached by
     // each move with the reference's page of the same number.
     // `antes` acts as the operator would after the sort (a search, a further sort).
@@ -115,56 +234,14 @@ protected:
         auto g = Grid(QString::fromUtf8(c.sql), tamano);
         if (columnas)
             columnas(*g);
-        if (*c.columna) {
-            g->setRowCol(1, ColumnaDe(*g, QString::fromUtf8(c.columna)));
-            c.sentido == 1 ? g->ImgOrdenAsc_Click() : g->ImgOrdenDesc_Click();
-        }
+        Ordenar(*g, c);
         if (antes)
             antes(*g);
-        std::vector<QStringList> paginas;
-        const QString ref = QString::fromUtf8(c.referencia);
-        if (c.unaPagina) {
-            paginas.push_back(Ultimas(ref));
-        } else {
-            for (long o = 0;; o += tamano) {
-                const QStringList p =
-                    Ultimas(ref + QStringLiteral(" LIMIT %1 OFFSET %2").arg(tamano).arg(o));
-                if (p.isEmpty())
-                    break;
-                paginas.push_back(p);
-            }
-        }
-        qsizetype total = 0;
-        for (const QStringList& p : paginas)
-            total += p.size();
-        ASSERT_GT(total, 0);
-        EXPECT_EQ(g->TotalRegistros(), total);
-        ASSERT_EQ(g->UltimaPagina(), int(paginas.size()));
+        const std::vector<QStringList> paginas = PaginasDe(QString::fromUtf8(c.referencia), c.unaPagina, tamano);
+        if (!Moverse(*g, paginas))
+            return;
         const int n = g->UltimaPagina();
-        auto igual = [&](const char* como) {
-            EXPECT_EQ(Claves(*g).join(QLatin1Char(' ')).toStdString(),
-                      paginas[size_t(g->PaginaActual() - 1)].join(QLatin1Char(' ')).toStdString())
-                << como << " page " << g->PaginaActual();
-        };
-        int uno = 1;
-        g->CargarPagina(uno);
-        igual("first");
-        for (int p = 2; p <= n; ++p) {
-            g->cmdSiguiente_Click();
-            igual("next");
-        }
-        for (int p = n - 1; p >= 1; --p) {
-            g->cmdAnterior_Click();
-            igual("previous");
-        }
-        for (int p : {n, 1, (n + 1) / 2, 2, n - 1, n, (n + 1) / 2}) {
-            if (p < 1 || p > n)
-                continue;
-            g->CargarPagina(p);
-            igual("jump");
-        }
-        g->cmdUltimo_Click();
-        igual("last");
+        auto igual = [&](const char* como) { Igual(*g, paginas, como); };
         // The server's text of each page, run on the same connection.
         for (int p = 1; p <= n; ++p) {
             controls::GridQuery q = g->Consulta();
@@ -240,6 +317,34 @@ protected:
         };
         SCOPED_TRACE(std::string("search ") + f.busca);
         Comparar(f.caso, tamano, operar, elegir);
+        if (*f.otraEstacion)
+            CompararTras(f, tamano);
+    }
+
+    // Lists sorted as the operator sorts them, then another station's change: each way of
+    // reading the data again shows the rows as they are now.
+    void CompararTras(const Forma& f, long tamano)
+    {
+        SCOPED_TRACE(f.caso.sql);
+        const QString sql = QString::fromUtf8(f.caso.sql);
+        const std::pair<const char*, std::function<void(ZbDbGrid&)>> maneras[] = {
+            {"Actualizar", [](ZbDbGrid& g) { g.Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); }},
+            {"the host's load", [&](ZbDbGrid& g) { g.setSQL(sql); g.LoadZbDBGrid(); }},
+            {"a reload", [](ZbDbGrid& g) { g.LoadZbDBGrid(); }},
+        };
+        std::vector<std::unique_ptr<ZbDbGrid>> grids;
+        for (size_t i = 0; i < std::size(maneras); ++i) {
+            grids.push_back(Grid(sql, tamano));
+            Ordenar(*grids.back(), f.caso);
+        }
+        Ejecutar(QString::fromUtf8(f.otraEstacion));
+        const std::vector<QStringList> paginas = PaginasDe(QString::fromUtf8(f.tras), f.trasUnaPagina, tamano);
+        for (size_t i = 0; i < std::size(maneras); ++i) {
+            SCOPED_TRACE(std::string("after another station's change, ") + maneras[i].first);
+            maneras[i].second(*grids[i]);
+            Moverse(*grids[i], paginas);
+        }
+        SinMensajes();
     }
 };
 
@@ -582,7 +687,26 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         "INSERT INTO INU SELECT ID, A FROM T;"
         "CREATE VIEW VT AS SELECT * FROM T WHERE B > 0;"
         "CREATE VIEW VD AS SELECT ID, A FROM T UNION ALL SELECT ID, A FROM T WHERE B = 1;"
-        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"));
+        "CREATE VIEW VN AS SELECT CASE WHEN B = 1 THEN NULL ELSE ID END AS ID, A FROM T;"
+        // Keys another station is about to repeat or free: in views, and in tables whose
+        // unique index goes or comes.
+        "CREATE TABLE P (ID INTEGER PRIMARY KEY, A VARCHAR(20), B INT);"
+        "INSERT INTO P SELECT ID, printf('a%02d', (ID * 7) % 30), ID % 5 FROM T WHERE ID <= 30;"
+        "CREATE TABLE X (ID INT, A VARCHAR(20), B INT);"
+        "CREATE VIEW VX AS SELECT ID, A, B FROM P UNION ALL SELECT ID, A, B FROM X;"
+        "CREATE TABLE Y (ID INT, A VARCHAR(20), B INT); INSERT INTO Y VALUES (5, 'dup', 9);"
+        "CREATE VIEW VY AS SELECT ID, A, B FROM P UNION ALL SELECT ID, A, B FROM Y;"
+        "CREATE TABLE SU (ID INT NOT NULL, A VARCHAR(20), B INT); CREATE UNIQUE INDEX USU ON SU (ID);"
+        "INSERT INTO SU SELECT * FROM P;"
+        "CREATE TABLE SN (ID INT NOT NULL, A VARCHAR(20), B INT); INSERT INTO SN SELECT * FROM P;"
+        // Keys unique only as another collation compares them.
+        "CREATE TABLE P5 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U5 ON P5 (ID COLLATE BINARY);"
+        "CREATE TABLE P6 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT); CREATE UNIQUE INDEX U6 ON P6 (ID);"
+        "CREATE TABLE P7 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT, PRIMARY KEY (ID COLLATE BINARY));"
+        "CREATE TABLE P8 (ID TEXT NOT NULL COLLATE NOCASE, A TEXT, PRIMARY KEY (ID COLLATE BINARY)) WITHOUT ROWID;"
+        "INSERT INTO P6 SELECT printf('K%02d', ID), 'a' || ID FROM T WHERE ID <= 10;"
+        "INSERT INTO P5 SELECT * FROM P6; INSERT INTO P5 VALUES ('k10', 'otra');"
+        "INSERT INTO P7 SELECT * FROM P5; INSERT INTO P8 SELECT * FROM P5;"));
     const Forma formas[] = {
         // No key, or a key that may hold NULLs: the statement as written, whole.
         {{"SELECT X, ID FROM W ORDER BY X", "", 0, "SELECT ID FROM W ORDER BY X", true}},
@@ -597,6 +721,21 @@ TEST_F(GridPaginas, AStatementIsPagedOnlyOnAKeyItsTableHoldsOnceAndNeverNull)
         {{"SELECT A, B FROM VT", "A", 1, "SELECT ID FROM T WHERE B > 0 ORDER BY A, ID", false}},
         {{"SELECT A FROM VD WHERE A <> 'x'", "", 0, "SELECT A FROM VD WHERE A <> 'x'", true}},
         {{"SELECT A FROM VN", "", 0, "SELECT A FROM VN", true}},
+        // A key judged on the rows is judged again once they may have changed; one the store
+        // declares, once its schema may have.
+        {{"SELECT A, B, ID FROM VX", "A", 1, "SELECT ID FROM VX ORDER BY A, ID", false}, "", "", "",
+         "INSERT INTO X VALUES (5, 'dup', 9), (6, 'dup2', 9)", "SELECT ID FROM VX ORDER BY A", true},
+        {{"SELECT A, B, ID FROM VY", "A", 1, "SELECT ID FROM VY ORDER BY A", true}, "", "", "", "DELETE FROM Y",
+         "SELECT ID FROM VY ORDER BY A, ID", false},
+        {{"SELECT A, B, ID FROM SU", "A", 2, "SELECT ID FROM SU ORDER BY A DESC, ID", false}, "", "", "",
+         "DROP INDEX USU; INSERT INTO SU VALUES (5, 'dup', 9)", "SELECT ID FROM SU ORDER BY A DESC", true},
+        {{"SELECT A, B, ID FROM SN", "A", 2, "SELECT ID FROM SN ORDER BY A DESC", true}, "", "", "",
+         "CREATE UNIQUE INDEX USN ON SN (ID)", "SELECT ID FROM SN ORDER BY A DESC, ID", false},
+        // A unique index or primary key is the key only where it compares as the column does.
+        {{"SELECT A, ID FROM P5 ORDER BY ID", "", 0, "SELECT ID FROM P5 ORDER BY ID", true}},
+        {{"SELECT A, ID FROM P6 ORDER BY ID", "", 0, "SELECT ID FROM P6 ORDER BY ID", false}},
+        {{"SELECT A, ID FROM P7 ORDER BY ID", "", 0, "SELECT ID FROM P7 ORDER BY ID", true}},
+        {{"SELECT A, ID FROM P8 ORDER BY ID", "", 0, "SELECT ID FROM P8 ORDER BY ID", true}},
     };
     for (const Forma& f : formas)
         Comparar(f, 4);
@@ -738,42 +877,55 @@ TEST_F(GridPaginas, AnAmountIsFoundByTheTextTheListShowsOfIt)
     for (const char* sql : sentencias) {
         SCOPED_TRACE(sql);
         auto g = Grid(QString::fromUtf8(sql), 50);
-        g->setFind(2);
-        const int cols = g->MsFlexGrid->cols();
-        const QStringList filas = FilasDe(*g);
-        auto claves = [&](const QString& t, int columna) {
-            QStringList out;
-            for (const QString& f : filas) {
-                const QStringList celdas = f.split(QLatin1Char('|'));
-                for (int c = 0; c < celdas.size(); ++c)
-                    if ((columna < 0 || c == columna - 1) && celdas[c].contains(t, Qt::CaseInsensitive)) {
-                        out << celdas.last();
-                        break;
-                    }
-            }
-            return out;
-        };
-        for (int c = 1; c < cols - 1; ++c)
-            for (int r = 1; r < g->MsFlexGrid->rows(); ++r) {
-                const QString t = g->MsFlexGrid->text(r, c);
-                if (t.isEmpty())
-                    continue;
-                for (const int columna : {c, -1}) {
-                    SCOPED_TRACE((g->MsFlexGrid->text(0, c) + QLatin1Char('=') + t).toStdString()
-                                 + (columna < 0 ? " on Todos" : ""));
-                    g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-                    const int entrada = columna < 0 ? 0 : g->CboFiltroCampo->findText(g->MsFlexGrid->text(0, c));
-                    g->CboFiltroCampo->setCurrentIndex(entrada);
-                    QTest::keyClicks(g->txtBuscar, t);
-                    QTest::keyClick(g->txtBuscar, Qt::Key_Return);
-                    QStringList halladas = Claves(*g), esperadas = claves(t, columna);
-                    halladas.sort();
-                    esperadas.sort();
-                    EXPECT_EQ(halladas, esperadas);
-                }
-            }
-        g->Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        EXPECT_EQ(FilasDe(*g), filas);
+        BuscarCadaTexto(*g);
+    }
+    SinMensajes();
+}
+
+// An amount shows the same text in every list that shows it, rounded half away from zero
+// on its decimal text (not as its double lies), and the search finds it by that text.
+TEST_F(GridPaginas, AnAmountReadsOneWayInEveryList)
+{
+    struct Caso {
+        int id;
+        const char* valor;
+        const char* muestra;
+    };
+    const Caso casos[] = {
+        {1, "2.675", "2,68"}, {2, "1.005", "1,01"}, {3, "1.115", "1,12"}, {4, "0.285", "0,29"},
+        {5, "-2.675", "-2,68"}, {6, "-1.005", "-1,01"}, {7, "99.995", "100,00"}, {8, "-0.001", "0,00"},
+        {9, "2.5", "2,50"}, {10, "0.1 + 0.2", "0,30"}, {11, "90993.12499999999", "90993,13"},
+        {12, "123456789012.345", "123456789012,35"}, {13, "1000000000000000.125", "1000000000000000,10"},
+        {14, "4503599627370497", "4503599627370497,00"}, {15, "1e20", "100000000000000000000,00"},
+        // A tie reached by arithmetic (3.0149999999999997), digits a large amount needs.
+        {16, "21 * 1.005 / 7", "3,02"}, {17, "12345678901234.56", "12345678901234,56"},
+        {18, "10000000000000.045", "10000000000000,05"},
+    };
+    QString cambios;
+    for (const Caso& c : casos)
+        cambios += QStringLiteral("UPDATE GRID_PRUEBA SET Importe = %1 WHERE ID = %2;").arg(c.valor).arg(c.id);
+    // Many decimals shown: none the double does not hold.
+    const Caso largos[] = {{1, "450.27", "450,27000000000000000"}, {2, "0.31303", "0,31303000000000000"},
+                           {3, "1.21 * 3.3", "3,99300000000000000"}};
+    cambios += QStringLiteral("CREATE TABLE LARGOS (ID INTEGER PRIMARY KEY, P DECIMAL(38,17));");
+    for (const Caso& c : largos)
+        cambios += QStringLiteral("INSERT INTO LARGOS VALUES (%1, %2);").arg(c.id).arg(c.valor);
+    Ejecutar(cambios);
+    const std::pair<const char*, std::span<const Caso>> sentencias[] = {
+        {"SELECT Codigo, Importe AS Imp, ID FROM GRID_PRUEBA", casos},
+        {"SELECT Codigo, Importe, ID FROM GRID_PRUEBA", casos},
+        {"SELECT x.Codigo, x.Importe, y.ID FROM GRID_PRUEBA x JOIN GRID_PRUEBA y ON y.ID = x.ID", casos},
+        {"SELECT P AS P1, ID FROM LARGOS", largos},
+    };
+    for (const auto& [sql, esperados] : sentencias) {
+        SCOPED_TRACE(sql);
+        auto g = Grid(QString::fromUtf8(sql), 50);
+        QHash<QString, QString> porClave;
+        for (const QString& f : FilasDe(*g))
+            porClave.insert(f.section(QLatin1Char('|'), -1), f.section(QLatin1Char('|'), -2, -2));
+        for (const Caso& c : esperados)
+            EXPECT_EQ(porClave.value(QString::number(c.id)).toStdString(), c.muestra) << c.valor;
+        BuscarCadaTexto(*g);
     }
     SinMensajes();
 }

@@ -468,8 +468,9 @@ TEST(GridQuery, SearchConditions)
          " ([N] >= TO_DATE('01/02/2024','DD/MM/YYYY') AND [N] < TO_DATE('02/02/2024','DD/MM/YYYY'))"},
         {"mañana", C::Fecha, DialectoGrid::SqlServer, ""},
         // Amounts: the comma the list shows is the database's decimal point; text keeps it.
+        // The embedded store writes an amount as the list does, with that point.
         {"1000,5", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%1000.5%'"},
-        {"0,5", C::Decimal, DialectoGrid::Sqlite, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%0.5%'"},
+        {"0,5", C::Decimal, DialectoGrid::Sqlite, " dorv_texto([N], -1) LIKE '%0.5%'"},
         {"12.5", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%12.5%'"},
         {"1,5'", C::Decimal, DialectoGrid::SqlServer, " CONVERT(NVARCHAR(MAX),[N]) LIKE '%1.5''%'"},
         {"1000,5", C::Decimal, DialectoGrid::Oracle, " REPLACE(CONVERT(NVARCHAR,[N]), ',', '.') LIKE '%1000.5%'"},
